@@ -1,0 +1,315 @@
+#include "LogFileAccess.h"
+
+#include "platform/codec.h"
+#include "platform/exceptions.h"
+#include "platform/fileio.h"
+#include "platform/sysutils.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+
+using namespace platform;
+
+const char* const kLogHeader = "#;Date;UTC;Band;Mode;Call;RST TX;RST RX;DOK;Name;QTH;Locator;TX Pwr;Comments;QSL out;QSL in";
+const char* const kLogFileVersion = "1.2";
+
+namespace {
+
+constexpr qint64 kChunk = 1 << 16;
+
+[[noreturn]] void IoError(const QString& what, const QString& file, const QString& why) {
+    throw EInOutError(QString("%1 \"%2\": %3").arg(what, file, why));
+}
+
+// Buffered writing of lines; Commit flushes and closes, any failure is an EInOutError.
+class LineWriter {
+public:
+    LineWriter(const QString& fileName, QIODevice::OpenMode mode) : name_(fileName), file_(fileName) {
+        if (mode & QIODevice::Append) {
+            if (!FileExists(fileName)) IoError("Log-Datei nicht gefunden", fileName, "Datei existiert nicht");
+        }
+        if (!file_.open(mode)) IoError("Datei kann nicht zum Schreiben ge\u00f6ffnet werden", fileName, file_.errorString());
+    }
+    void WriteLine(const char* data, qsizetype size) {
+        buf_.append(data, size);
+        buf_.append("\r\n", 2);
+        if (buf_.size() >= kChunk) Flush();
+    }
+    void WriteLine(const QByteArray& line) { WriteLine(line.constData(), line.size()); }
+    void Flush() {
+        if (buf_.isEmpty()) return;
+        if (file_.write(buf_) != buf_.size()) IoError("Datei kann nicht geschrieben werden", name_, file_.errorString());
+        buf_.clear();
+    }
+    void Close() {
+        Flush();
+        if (!file_.flush()) IoError("Datei kann nicht geschrieben werden", name_, file_.errorString());
+        file_.close();
+    }
+
+private:
+    QString name_;
+    QFile file_;
+    QByteArray buf_;
+};
+
+}  // namespace
+
+// ---- LineReader ------------------------------------------------------------------------
+
+TLogFile::LineReader::LineReader(const QString& fileName) : name_(fileName), file_(std::make_unique<QFile>(fileName)) {
+    if (!QFileInfo(fileName).isFile() || !file_->open(QIODevice::ReadOnly))
+        IoError("Log-Datei kann nicht zum Lesen ge\u00f6ffnet werden", fileName,
+                QFileInfo::exists(fileName) ? file_->errorString() : QString("Datei existiert nicht"));
+}
+
+TLogFile::LineReader::~LineReader() = default;
+
+bool TLogFile::LineReader::Fill() {
+    if (eof_) return false;
+    if (pos_ > 0) { buf_.remove(0, pos_); pos_ = 0; }
+    const qsizetype old = buf_.size();
+    buf_.resize(old + kChunk);
+    const qint64 got = file_->read(buf_.data() + old, kChunk);
+    if (got < 0) IoError("Log-Datei kann nicht gelesen werden", name_, file_->errorString());
+    buf_.resize(old + got);
+    if (got == 0) eof_ = true;
+    return got > 0;
+}
+
+bool TLogFile::LineReader::AtEnd() {
+    while (pos_ >= buf_.size()) if (!Fill()) return true;
+    return false;
+}
+
+bool TLogFile::LineReader::Next(const char*& data, qsizetype& size) {
+    if (AtEnd()) return false;
+    qsizetype scanFrom = pos_;
+    for (;;) {
+        const char* start = buf_.constData() + scanFrom;
+        const void* nl = std::memchr(start, '\n', size_t(buf_.size() - scanFrom));
+        if (nl) {
+            const qsizetype end = static_cast<const char*>(nl) - buf_.constData();
+            data = buf_.constData() + pos_;
+            size = end - pos_;
+            pos_ = end + 1;
+            break;
+        }
+        const qsizetype consumed = buf_.size() - pos_;
+        if (!Fill()) {  // last line without a line end
+            data = buf_.constData() + pos_;
+            size = buf_.size() - pos_;
+            pos_ = buf_.size();
+            break;
+        }
+        scanFrom = pos_ + consumed;  // Fill moved the unread rest to the front
+    }
+    if (size > 0 && data[size - 1] == '\r') --size;
+    ++line_;
+    return true;
+}
+
+// ---- TLogFile --------------------------------------------------------------------------
+
+TLogFile::TLogFile(const QString& fileName) : FFileName(fileName) {}
+TLogFile::~TLogFile() = default;
+
+QString TLogFile::StripSeparator(const QString& text) {
+    if (!text.contains(';')) return text;
+    QString r = text;
+    r.remove(';');
+    return r;
+}
+
+QByteArray TLogFile::BuildLine(const TDS& ds) {
+    QByteArray line;
+    line.reserve(128);
+    for (int i = 1; i <= kTdsFields; ++i) {
+        if (i > 1) line += ';';
+        AppendAnsi(line, StripSeparator(ds[i]));
+    }
+    // Line breaks are stored as the six characters #13#10; a lone CR or LF counts as one too,
+    // so that nothing written here can split the record's line.
+    if (line.contains('\r') || line.contains('\n')) {
+        line.replace("\r\n", "#13#10");
+        line.replace('\r', "#13#10");
+        line.replace('\n', "#13#10");
+    }
+    return line;
+}
+
+bool TLogFile::SplitLine(const char* data, qsizetype size, TDS& ds) {
+    int field = 1;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (data[i] != ';') continue;
+        ds[field] = FromAnsi(std::string_view(data + start, size_t(i - start)));
+        start = i + 1;
+        if (field == kTdsFields) return false;  // a 17th field follows
+        ++field;
+    }
+    ds[field] = FromAnsi(std::string_view(data + start, size_t(size - start)));
+    for (int i = field + 1; i <= kTdsFields; ++i) ds[i].clear();
+    if (ds[dsComments].contains("#13#10")) ds[dsComments].replace("#13#10", "\r\n");
+    return true;
+}
+
+QString TLogFile::ReplaceCopyName(const QString& fileName) {
+    // The copy must lie beside the log, so only the file name part is searched for ".log".
+    const qsizetype slash = fileName.lastIndexOf('/');
+    const qsizetype pos = fileName.indexOf(".log", slash + 1);
+    return pos < 0 ? fileName + ".tmp" : fileName.left(pos) + ".tmp";
+}
+
+void TLogFile::CreateNew() {
+    CloseFile();
+    LineWriter w(FFileName, QIODevice::WriteOnly | QIODevice::Truncate);
+    w.WriteLine(kLogHeader, qsizetype(std::strlen(kLogHeader)));
+    w.Close();
+}
+
+void TLogFile::OpenForRead() {
+    FFile = std::make_unique<LineReader>(FFileName);
+    const char* d;
+    qsizetype n;
+    FFile->Next(d, n);  // the header, unread
+}
+
+bool TLogFile::ReadNext(TDS& ds) {
+    if (!FFile) IoError("Log-Datei ist nicht zum Lesen ge\u00f6ffnet", FFileName, "kein Lesevorgang aktiv");
+    const char* d;
+    qsizetype n;
+    if (!FFile->Next(d, n)) return false;
+    if (!SplitLine(d, n, ds))
+        throw ERangeError(QString("Log-Datei \"%1\", Zeile %2: mehr als %3 Felder")
+                              .arg(FFileName).arg(FFile->LineNumber()).arg(kTdsFields));
+    return true;
+}
+
+void TLogFile::CloseFile() { FFile.reset(); }
+
+bool TLogFile::ReadAt(TDS& ds, int n) {
+    if (n < 1) n = 1;
+    OpenForRead();
+    const char* d;
+    qsizetype size;
+    for (int i = 1; i < n; ++i) {
+        if (!FFile->Next(d, size)) { CloseFile(); return false; }
+    }
+    struct Closer { TLogFile* f; ~Closer() { f->CloseFile(); } } closer{this};
+    return ReadNext(ds);
+}
+
+bool TLogFile::ReplaceRecord(const TDS& ds, int n) {
+    if (n < 1) n = 1;
+    const QString copyName = ReplaceCopyName(FFileName);
+    LineReader in(FFileName);
+    bool done = false;
+    try {
+        LineWriter out(copyName, QIODevice::WriteOnly | QIODevice::Truncate);
+        const char* d;
+        qsizetype size;
+        for (int i = 0; i < n; ++i) {  // the header and records 1 .. n-1
+            if (!in.Next(d, size)) break;
+            out.WriteLine(d, size);
+            if (in.AtEnd()) {
+                out.Close();
+                QFile::remove(copyName);
+                return false;
+            }
+        }
+        in.Next(d, size);  // the old record n
+        out.WriteLine(BuildLine(ds));
+        while (in.Next(d, size)) out.WriteLine(d, size);
+        out.Close();
+        done = true;
+        CommitReplace(copyName, FFileName);
+    } catch (...) {
+        if (!done) QFile::remove(copyName);  // the log is untouched; a complete copy stays on a failed rename
+        throw;
+    }
+    return true;
+}
+
+void TLogFile::AppendRecord(const TDS& ds) {
+    LineWriter w(FFileName, QIODevice::WriteOnly | QIODevice::Append);
+    w.WriteLine(BuildLine(ds));
+    w.Close();
+}
+
+namespace {
+
+// Puts dots into a date written without them: ddmmyy and ddmmyyyy.
+QString DotDate(const QString& s) {
+    if (s.contains('.')) return s;
+    if (s.size() == 6 || s.size() == 8) return s.left(2) + '.' + s.mid(2, 2) + '.' + s.mid(4);
+    return s;
+}
+
+bool IsWholeNumber(const QString& s) {
+    int v;
+    return TryStrToInt(s, v);
+}
+
+void AddToComments(TDS& ds, const QString& text) { ds[dsComments] += " / " + text; }
+
+void RepairRecord(TDS& ds, int number) {
+    ds[dsNr] = QString::number(number);
+    ds[dsBand] = AnsiLower(ds[dsBand]);
+    for (int f : {dsMode, dsCall, dsDok, dsLocator, dsTxPwr}) ds[f] = AnsiUpper(ds[f]);
+
+    QString& pwr = ds[dsTxPwr];
+    if (!pwr.endsWith('W')) {
+        if (pwr.isEmpty()) pwr = "1W";
+        else if (IsWholeNumber(pwr)) pwr += 'W';
+        else { AddToComments(ds, pwr); pwr = "1W"; }
+    }
+    if (const qsizetype mw = pwr.indexOf("MW"); mw >= 0)
+        pwr = FloatToStr(StrToFloat(pwr.left(mw)) / 1000) + 'W';
+    else if (const qsizetype kw = pwr.indexOf("KW"); kw >= 0)
+        pwr = FloatToStr(StrToFloat(pwr.left(kw)) * 1000) + 'W';
+
+    TDateTime dt;
+    QString date = DotDate(ds[dsDate]);
+    if (TryStrToDate(date, dt)) ds[dsDate] = FormatDateTime("dd.mm.yyyy", dt);
+    else { AddToComments(ds, date); ds[dsDate] = FormatDateTime("dd.mm.yyyy", Date()); }
+
+    for (int f : {dsQslOut, dsQslIn}) {
+        if (ds[f].isEmpty()) continue;
+        const QString q = DotDate(ds[f]);
+        if (TryStrToDate(q, dt)) ds[f] = FormatDateTime("dd.mm.yyyy", dt);
+        else { AddToComments(ds, q); ds[f].clear(); }
+    }
+
+    QString utc = ds[dsUtc];
+    if (!utc.contains(':')) {
+        if (utc.size() == 4) utc = utc.left(2) + ':' + utc.mid(2);
+        else if (utc.size() == 6) utc = utc.left(2) + ':' + utc.mid(2, 2) + ':' + utc.mid(4);
+    }
+    if (TryStrToTime(utc, dt)) ds[dsUtc] = FormatDateTime("hh:nn:ss", dt);
+    else { AddToComments(ds, utc); ds[dsUtc] = FormatDateTime("hh:nn:ss", Time()); }
+}
+
+}  // namespace
+
+void TLogFile::Repair() {
+    const QString copyName = FFileName + ".tmp";
+    TLogFile copy(copyName);
+    copy.CreateNew();
+    {
+        // One stream for the whole copy; on any error the log stays as it was.
+        LineWriter out(copyName, QIODevice::WriteOnly | QIODevice::Append);
+        TLogFile reader(FFileName);
+        reader.OpenForRead();
+        TDS ds;
+        int number = 0;
+        while (reader.ReadNext(ds)) {
+            RepairRecord(ds, ++number);
+            out.WriteLine(BuildLine(ds));
+        }
+        reader.CloseFile();
+        out.Close();
+    }
+    CommitReplace(copyName, FFileName);
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The log file store: one QSO per line of a plain text file, addressed by position only.
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <memory>
+
+class QFile;
+
+// Index of each field of a QSO record; the same order in the file, the lists and every reader.
+enum TdsField {
+    dsNr = 1, dsDate, dsUtc, dsBand, dsMode, dsCall, dsRstTx, dsRstRx, dsDok,
+    dsName, dsQth, dsLocator, dsTxPwr, dsComments, dsQslOut, dsQslIn
+};
+constexpr int kTdsFields = 16;
+
+// One QSO: 16 text fields with index 1 to 16.
+struct TDS {
+    std::array<QString, kTdsFields> f;
+    QString& operator[](int i) { return f[size_t(i - 1)]; }
+    const QString& operator[](int i) const { return f[size_t(i - 1)]; }
+    bool operator==(const TDS&) const = default;
+};
+
+extern const char* const kLogHeader;       // line 1 of every log
+extern const char* const kLogFileVersion;  // shown by the about box and the status bar
+
+class TLogFile {
+public:
+    explicit TLogFile(const QString& fileName);
+    ~TLogFile();
+    TLogFile(const TLogFile&) = delete;
+    TLogFile& operator=(const TLogFile&) = delete;
+
+    const QString& FileName() const { return FFileName; }
+
+    // Creates the file, or empties an existing one, with only the header line.
+    void CreateNew();
+    // Opens for reading and skips line 1, whatever it holds.
+    void OpenForRead();
+    // The next record; false at the end with ds unchanged. A line with more than 16 fields is
+    // an ERangeError naming the file and the line; ds then holds its first 16 fields.
+    bool ReadNext(TDS& ds);
+    void CloseFile();
+    // Record n (line n+1); n below 1 reads record 1. False when there is no record n.
+    bool ReadAt(TDS& ds, int n);
+    // Writes ds in place of record n through a complete copy that replaces the log in one step.
+    // False, with the log unchanged and no copy left, when there is no record n.
+    bool ReplaceRecord(const TDS& ds, int n);
+    // Adds ds as a new last line; the file must exist.
+    void AppendRecord(const TDS& ds);
+    // Renumbers the records and brings every field into its normal form.
+    void Repair();
+
+    static QString StripSeparator(const QString& text);
+    // The record as one line of the file, without its line end.
+    static QByteArray BuildLine(const TDS& ds);
+    // Splits one line (without its line end); false when it holds more than 16 fields,
+    // ds then holding the first 16.
+    static bool SplitLine(const char* data, qsizetype size, TDS& ds);
+    // The temporary copy that ReplaceRecord writes beside the log.
+    static QString ReplaceCopyName(const QString& fileName);
+
+    class LineReader;
+
+private:
+    QString FFileName;
+    std::unique_ptr<LineReader> FFile;
+};
+
+// Buffered reading of lines; a line ends at LF, a CR before it is dropped.
+class TLogFile::LineReader {
+public:
+    explicit LineReader(const QString& fileName);  // EInOutError when it cannot be opened
+    ~LineReader();
+    // The next line without its line end; false at the end of the file.
+    bool Next(const char*& data, qsizetype& size);
+    bool AtEnd();
+    qint64 LineNumber() const { return line_; }
+
+private:
+    bool Fill();
+    QString name_;
+    std::unique_ptr<QFile> file_;
+    QByteArray buf_;
+    qsizetype pos_ = 0;
+    bool eof_ = false;
+    qint64 line_ = 0;
+    QByteArray carry_;
+};

@@ -1,0 +1,60 @@
+#include "testutil.h"
+
+#include "logfile/vru.h"
+
+#include <QDir>
+#include <QFile>
+#include <stdexcept>
+
+namespace testutil {
+
+TempAppDir::TempAppDir() {
+    if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
+    SetAppPathForTesting(dir_.path());
+}
+TempAppDir::~TempAppDir() { SetAppPathForTesting(QString()); }
+QString TempAppDir::path() const { return dir_.path() + "/"; }
+QString TempAppDir::file(const QString& name) const { return path() + name; }
+void TempAppDir::write(const QString& name, const QByteArray& data) const { WriteFile(file(name), data); }
+QByteArray TempAppDir::read(const QString& name) const { return ReadFile(file(name)); }
+bool TempAppDir::exists(const QString& name) const { return QFile::exists(file(name)); }
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(("cannot read " + path).toStdString());
+    return f.readAll();
+}
+
+void WriteFile(const QString& path, const QByteArray& data) {
+    QDir().mkpath(path.left(path.lastIndexOf('/')));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error(("cannot write " + path).toStdString());
+    f.write(data);
+}
+
+DialogRecorder::DialogRecorder() {
+    platform::SetDialogHook([this](const platform::DialogRequest& r) {
+        seen.push_back({r.kind, r.caption, r.text});
+        if (r.value) {
+            if (inputs.empty()) return false;
+            *r.value = inputs.front();
+            inputs.erase(inputs.begin());
+            return true;
+        }
+        if (answers.empty()) return true;
+        const bool a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    });
+}
+DialogRecorder::~DialogRecorder() { platform::SetDialogHook({}); }
+
+QStringList DialogRecorder::texts() const {
+    QStringList out;
+    for (const Seen& s : seen) out << s.text;
+    return out;
+}
+
+QString SharedDataDir() { return QStringLiteral(KIVO_SOURCE_DIR "/../shared/data/"); }
+
+}  // namespace testutil
