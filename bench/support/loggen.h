@@ -1,0 +1,15 @@
+#pragma once
+// A generator of realistic logs: varied calls, bands, modes, names, comments with line breaks.
+#include "logfile/LogFileAccess.h"
+
+#include <QString>
+#include <vector>
+
+namespace bench {
+
+// The same records for the same seed.
+std::vector<TDS> GenerateRecords(int count, unsigned seed = 1);
+// Writes a complete log (header and records) to path.
+void GenerateLog(const QString& path, int count, unsigned seed = 1);
+
+}  // namespace bench
