@@ -1,0 +1,8 @@
+#pragma once
+// The converter's own 37 interface texts; the window sets its built-in texts when it is
+// created and the language file then replaces them (all but one).
+#include <QString>
+#include <array>
+
+constexpr int kConverterTextCount = 37;
+std::array<QString, kConverterTextCount>& ConverterText();
