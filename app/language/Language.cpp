@@ -22,6 +22,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <map>
 #include <string>
@@ -105,6 +106,10 @@ void SetItems(QObject* o, const QStringList& items) {
         combo->clear();
         combo->addItems(items);
         combo->setCurrentIndex(chosen < items.size() ? chosen : -1);
+    } else if (auto* table = qobject_cast<QTableWidget*>(o)) {
+        // Its model refuses titles for columns that have no heading item yet.
+        for (int c = 0; c < table->columnCount(); ++c)
+            table->setHorizontalHeaderItem(c, new QTableWidgetItem(c < items.size() ? items[c] : QString()));
     } else if (auto* view = qobject_cast<QAbstractItemView*>(o)) {
         QAbstractItemModel* model = view->model();
         for (int c = 0; c < model->columnCount(); ++c)
