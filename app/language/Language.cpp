@@ -5,6 +5,7 @@
 
 #include "logfile/vru.h"
 #include "platform/application.h"
+#include "platform/exceptions.h"
 #include "platform/inifile.h"
 
 #include <QAbstractButton>
@@ -241,10 +242,12 @@ int RunFirstLanguageLoad(const std::function<void()>& load) {
     try {
         load();
         return 0;
-    } catch (...) {
-        platform::TApplication::HandleCurrentException();
-        return 1;
+    } catch (const platform::Exception& e) {
+        platform::ShowException(e.Message());
+    } catch (const std::exception& e) {
+        platform::ShowException(QString::fromLocal8Bit(e.what()));
     }
+    return 1;
 }
 
 }  // namespace language
