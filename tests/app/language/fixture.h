@@ -12,10 +12,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
-#include <ostream>
 #include <vector>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // The forms the language file writes into, in the order of their first line.
 extern const char* const kLanguageWindows[9];
