@@ -51,6 +51,16 @@ QTabWidget* TabWidgetOfPage(QWidget* page) {
     return nullptr;
 }
 
+// The window a control belongs to: its nearest ancestor that is a window of its own
+// (a menu pops up as a window but belongs to the window that holds it).
+QWidget* OwningWindow(QObject* o) {
+    for (QObject* p = o; p; p = p->parent()) {
+        auto* w = qobject_cast<QWidget*>(p);
+        if (w && w->isWindow() && !qobject_cast<QMenu*>(w)) return w;
+    }
+    return nullptr;
+}
+
 bool TakesCaption(QObject* o) {
     if (qobject_cast<QLabel*>(o) || qobject_cast<QAbstractButton*>(o) || qobject_cast<QGroupBox*>(o) ||
         qobject_cast<QAction*>(o) || qobject_cast<QMenu*>(o))
@@ -156,8 +166,11 @@ QObject* ResolveLine(QWidget* window, const LanguageLine& line) {
     if (!window || !line.window) return nullptr;
     if (line.sets == Sets::WindowCaption) return window;
     if (!line.control) return nullptr;
-    QObject* o = window->findChild<QObject*>(QString::fromLatin1(line.control));
-    return o && TakesKind(o, line.sets) ? o : nullptr;
+    // Side windows may be children of the main window and reuse its control names.
+    for (QObject* o : window->findChildren<QObject*>(QString::fromLatin1(line.control))) {
+        if (OwningWindow(o) == window && TakesKind(o, line.sets)) return o;
+    }
+    return nullptr;
 }
 
 bool ApplyLine(QWidget* window, const LanguageLine& line, const QString& text) {

@@ -184,3 +184,20 @@ TEST_F(ApplyLanguageTest, WindowsThatDoNotExistAreSkipped) {
     EXPECT_EQ(Window("TextForm")->windowTitle(), "Texteditor");
     EXPECT_EQ(UiText()[42], "Summe");
 }
+
+TEST_F(ApplyLanguageTest, SideWindowsInsideTheMainWindowKeepTheirOwnControls) {
+    // Both windows have a Label17 (lines 333 and 357); the map may be a child of the main window.
+    struct Reparent {
+        QWidget* child;
+        Reparent(QWidget* c, QWidget* parent) : child(c) { child->setParent(parent, Qt::Window); }
+        ~Reparent() { child->setParent(nullptr); }  // the fixture owns and frees both
+    } reparent(Window("MapForm"), Window("MainForm"));
+    WriteLanguageFile("deutsch.lng", ShippedFile("deutsch.lng"));
+    ApplyLanguage(*ini);
+    EXPECT_EQ(Control<QLabel>("MapForm", "Label17")->text(), "Richtung");
+    QLabel* own = nullptr;
+    for (QLabel* l : Window("MainForm")->findChildren<QLabel*>("Label17"))
+        if (l->window() == Window("MainForm")) own = l;
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->text(), "Punkte");
+}
