@@ -36,7 +36,7 @@ ConverterTextSink& Sink() {
     return sink;
 }
 
-// Qt breaks lines at a line feed; a carriage return would show as a stray character.
+// Widgets take the line feed alone as their line break.
 QString ForDisplay(const QString& text) {
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

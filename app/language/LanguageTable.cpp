@@ -2,11 +2,6 @@
 
 namespace language {
 
-bool IsItemList(Sets sets) {
-    return sets == Sets::MemoLines || sets == Sets::ComboItems || sets == Sets::ColumnTitles ||
-           sets == Sets::TabCaptions;
-}
-
 const std::array<LanguageLine, kLineCount>& LanguageLines() {
     static const std::array<LanguageLine, kLineCount> lines = {{
         {"MainForm", "Datei1", Sets::MenuCaption, -1},  // 1

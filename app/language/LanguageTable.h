@@ -30,6 +30,4 @@ struct LanguageLine {
 // Line k of the file (counted from 1) is element k - 1.
 const std::array<LanguageLine, kLineCount>& LanguageLines();
 
-bool IsItemList(Sets sets);
-
 }  // namespace language
