@@ -120,6 +120,29 @@ TDS EditRecordFromValues(const EditValues& v) {
     return ds;
 }
 
+EditLoadResult LoadEditedRecord(TLogFile& log, int row, const QString& cell0, TDateTime today) {
+    EditLoadResult r;
+    r.values = EditClearedValues(today);
+    if (cell0.isEmpty()) return r;
+    TDS ds;
+    if (row < 1 || !log.ReadAt(ds, row)) {
+        r.status = EditLoadResult::RecordMissing;
+        r.message = QString("Das QSO Nr. %1 ist im Log \"%2\" nicht (mehr) vorhanden.").arg(row).arg(log.FileName());
+        return r;
+    }
+    try {
+        r.values = EditValuesFromRecord(ds, today);
+    } catch (const EConvertError& e) {
+        r.status = EditLoadResult::Unreadable;
+        r.message = QString("Das QSO Nr. %1 im Log \"%2\" kann nicht bearbeitet werden: %3")
+                        .arg(row).arg(log.FileName(), e.Message());
+        return r;
+    }
+    r.status = EditLoadResult::Loaded;
+    r.recordNo = row;
+    return r;
+}
+
 QString EditSaveResult::Message() const {
     switch (status) {
         case Saved: return {};

@@ -80,6 +80,18 @@ EditValues EditClearedValues(platform::TDateTime today);
 // EConvertError naming the field and its text, and nothing is filled: a page half filled from
 // one QSO and half from the one before would write that mix back on saving.
 EditValues EditValuesFromRecord(const TDS& ds, platform::TDateTime today);
+// Loading the page for the row selected in the log list (row = record position, cell0 its
+// column 0). An empty cell0 gives the cleared page. A record that is no longer in the file, or
+// one whose dates do not read, gives the cleared page and a message naming it; only a loaded
+// record has a recordNo, so nothing else can be saved over it. File errors are thrown.
+struct EditLoadResult {
+    enum Status { Loaded, Empty, RecordMissing, Unreadable };
+    Status status = Empty;
+    int recordNo = 0;  // the record the page holds, 0 for none
+    EditValues values;
+    QString message;   // for RecordMissing and Unreadable
+};
+EditLoadResult LoadEditedRecord(TLogFile& log, int row, const QString& cell0, platform::TDateTime today);
 // The record to write: dates as "dd.mm.yyyy", the time as "hh:nn:ss", unchecked QSL dates
 // empty, texts as they stand (nothing trimmed or case-converted).
 TDS EditRecordFromValues(const EditValues& v);

@@ -215,3 +215,48 @@ TEST(EditReturn, CodesAndTheScrollAfterSaving) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditSaveTest, LoadingGivesTheRecordByPositionOrAClearedPageThatCannotBeSaved) {
+    TLogFile log(path);
+    const TDateTime today = EncodeDate(2026, 12, 15);
+
+    EditLoadResult r = LoadEditedRecord(log, 2, "2", today);
+    EXPECT_EQ(r.status, EditLoadResult::Loaded);
+    EXPECT_EQ(r.recordNo, 2);
+    EXPECT_EQ(r.values.number, "2");
+    EXPECT_EQ(r.values.call, "DL1ABC");
+
+    // A "#" label that is not the record's position: the page holds the record it read.
+    TDS relabelled = Stored();
+    relabelled[dsNr] = "7";
+    ASSERT_TRUE(log.ReplaceRecord(relabelled, 1));
+    r = LoadEditedRecord(log, 1, "7", today);
+    EXPECT_EQ(r.recordNo, 1);
+    EXPECT_EQ(r.values.number, "7");
+
+    r = LoadEditedRecord(log, 1, "", today);
+    EXPECT_EQ(r.status, EditLoadResult::Empty);
+    EXPECT_EQ(r.recordNo, 0);
+    EXPECT_EQ(r.values, EditClearedValues(today));
+
+    r = LoadEditedRecord(log, 9, "9", today);
+    EXPECT_EQ(r.status, EditLoadResult::RecordMissing);
+    EXPECT_EQ(r.recordNo, 0);
+    EXPECT_TRUE(r.message.contains("9"));
+    EXPECT_TRUE(r.message.contains(path));
+
+    TDS bad = Stored();
+    bad[dsNr] = "3";
+    bad[dsQslOut] = "gestern";
+    ASSERT_TRUE(log.ReplaceRecord(bad, 3));
+    r = LoadEditedRecord(log, 3, "3", today);
+    EXPECT_EQ(r.status, EditLoadResult::Unreadable);
+    EXPECT_EQ(r.recordNo, 0);
+    EXPECT_EQ(r.values, EditClearedValues(today));
+    EXPECT_TRUE(r.message.contains("gestern"));
+    EXPECT_EQ(SaveEditedRecord(log, r.recordNo, EditRecordFromValues(r.values)).status, EditSaveResult::NoRecord);
+}
+
+}  // namespace
