@@ -88,6 +88,7 @@ bool SearchConditionMatches(const TDS& ds, int field, int op, const QString& val
                             const DxccNameLookup& dxcc = {});
 
 // A condition prepared once for a whole search: the value lower-cased and converted once.
+// The lookup it is given must outlive it.
 class SearchMatcher {
 public:
     SearchMatcher(int field, int op, const QString& value, const DxccNameLookup* dxcc);
@@ -121,3 +122,19 @@ std::vector<SearchMatcher> PrepareSearch(const SearchQuery& query, const DxccNam
 void SearchLog(TLogFile& log, const SearchQuery& query, const DxccNameLookup& dxcc,
                const std::function<void(const SearchHit&)>& onHit);
 std::vector<SearchHit> SearchLog(TLogFile& log, const SearchQuery& query, const DxccNameLookup& dxcc = {});
+
+// The query builder as the received-card entry and the DOK, DXCC, locator and statistics
+// evaluations use it. The search page implements it, so a query left there stays on the page
+// for the operator; a caller's tests can pass a stand-in.
+class SearchQueryBuilder {
+public:
+    virtual ~SearchQueryBuilder() = default;
+    // Puts the five rows on the page (check boxes, fields, operators, values).
+    virtual void SetQuery(const SearchQuery& query) = 0;
+    // Runs the rows as they stand; false, with nothing run, when no row is checked.
+    virtual bool Run() = 0;
+    // The hits of the last run, in file order (the rows of the result grid).
+    virtual const std::vector<SearchHit>& Hits() const = 0;
+    // Shows the search page and records it in the page history.
+    virtual void ShowPage() = 0;
+};
