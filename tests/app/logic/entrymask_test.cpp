@@ -124,6 +124,12 @@ TEST(EnterOrder, SkipsHiddenFieldsAndSavesInTheLastVisible) {
     // The call field's Tag 1 is its skip flag and still goes to RST TX.
     EXPECT_EQ(DecideEnter(1, noDokLocator, {}).target, MaskField::RstTx);
 
+    for (int i = 0; i < kMaskFieldCount; ++i) {
+        const auto f = MaskField(i);
+        EXPECT_EQ(FieldByControlName(FieldControlName(f)), f);
+    }
+    EXPECT_FALSE(FieldByControlName("BandLabel").has_value());
+
     const auto nameLast = visibleExcept({MaskField::Comments, MaskField::QslOut, MaskField::QslIn});
     EXPECT_EQ(DecideEnter(FieldTag(MaskField::Name), nameLast, {}).kind, EnterStep::Save);
 }
