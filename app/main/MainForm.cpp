@@ -231,8 +231,10 @@ void TMainForm::ReadDefaults() {
 void TMainForm::ReadUserMemo() {
     QString text = settings::ReadText(*Ini, "Allgemein", "UserMemo");
     text.replace("#13#10", "\n");
-    EingabeTS->UserMemo->setPlainText(text);
-    while (EingabeTS->UserMemoLineCount() < 4) EingabeTS->UserMemo->appendPlainText(QString());
+    // Its fourth line shows the contest text, so the memo has at least four.
+    QStringList lines = text.isEmpty() ? QStringList() : text.split('\n');
+    while (lines.size() < 4) lines << QString();
+    EingabeTS->UserMemo->setPlainText(lines.join('\n'));
 }
 
 void TMainForm::ReadOwnSettings() {
