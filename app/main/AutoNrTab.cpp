@@ -2,7 +2,7 @@
 
 #include "EingabePage.h"
 #include "MainForm.h"
-#include "UiText.h"
+#include "app/language/UiText.h"
 #include "platform/dialogs.h"
 #include "platform/sysutils.h"
 

@@ -1,7 +1,7 @@
 #include "DoppelCheckTab.h"
 
 #include "MainForm.h"
-#include "UiText.h"
+#include "app/language/UiText.h"
 #include "platform/dialogs.h"
 
 #include <QCheckBox>

@@ -13,7 +13,8 @@
 #include "PlePage.h"
 #include "SettingsKeys.h"
 #include "SuchePage.h"
-#include "UiText.h"
+#include "app/language/Language.h"
+#include "app/language/UiText.h"
 #include "VorgabenEingabeTab.h"
 #include "logfile/vru.h"
 #include "platform/application.h"
@@ -115,6 +116,8 @@ void TMainForm::BuildMenuBar() {
         languages->addAction(a);
     }
     DeutschMenu->setChecked(true);
+    for (QAction* a : {EnglishMenu, DeutschMenu})
+        connect(a, &QAction::triggered, this, [this] { LanguageSubMenuClick(); });
 }
 
 void TMainForm::BuildPages() {
@@ -176,7 +179,8 @@ void TMainForm::FormCreate() {
             Ini = std::make_unique<TMemIniFile>(QString());
             throw;
         }
-        // (field visibility, function-key bindings and the language menu are read here)
+        // (field visibility and function-key bindings are read here)
+        language::ShowLanguageInMenu(*Ini, LanguageItems());
         ReadDefaults();
         // (the QSL pickers of the mask are set to today here)
         ReadUserMemo();
@@ -331,10 +335,17 @@ void TMainForm::Beenden1Click() { close(); }
 
 // ---- language ------------------------------------------------------------------------------
 
+language::LanguageMenuItems TMainForm::LanguageItems() const { return {LanguageMenu, EnglishMenu, DeutschMenu}; }
+
 void TMainForm::LoadLanguage() {
-    // (the language file is applied here, before the menu and the key captions are rebuilt)
+    ApplyLanguage(*Ini);
     BuildMenu();
     // (the function-key captions are rebuilt here)
+}
+
+void TMainForm::LanguageSubMenuClick() {
+    language::TakeLanguageFromMenu(LanguageItems(), *Ini);
+    LoadLanguage();
 }
 
 // ---- lists ---------------------------------------------------------------------------------

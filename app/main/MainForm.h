@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace language { struct LanguageMenuItems; }
+
 class QAction;
 class QActionGroup;
 class QMenu;
@@ -86,6 +88,9 @@ public:
     void Listenneuladen1Click();
     // Applies the language file, then rebuilds the log-file menu and the function-key captions.
     void LoadLanguage();
+    // Either item of the language menu: takes the checked language and loads it.
+    void LanguageSubMenuClick();
+    language::LanguageMenuItems LanguageItems() const;
 
     // Both lists from the open log; the next QSO number and band, mode and power of the mask.
     void ListeNeuFuellen();

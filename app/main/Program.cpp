@@ -11,6 +11,8 @@
 #include "app/windows/QslInShow.h"
 #include "app/windows/QslPresentation.h"
 #include "app/windows/Text.h"
+#include "app/language/Language.h"
+#include "converter/ConverterText.h"
 #include "converter/LogConverterForm.h"
 #include "platform/application.h"
 
@@ -78,12 +80,8 @@ int RunKivo(int argc, char** argv) {
     program.CreateWindows();
     TMainForm* main = program.Main();
     QObject::connect(main, &TMainForm::Closed, &app, &QCoreApplication::quit);
-    try {
-        main->LoadLanguage();
-    } catch (...) {
-        platform::TApplication::HandleCurrentException();
-        return 1;
-    }
+    language::SetConverterTextSink([](int i, const QString& t) { ConverterText()[size_t(i)] = t; });
+    if (const int rc = language::RunFirstLanguageLoad([main] { main->LoadLanguage(); })) return rc;
     main->show();
     const int code = app.exec();
     program.DestroyWindows();

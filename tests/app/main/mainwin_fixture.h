@@ -2,7 +2,7 @@
 // A temporary program folder, recorded message boxes, a fixed time zone and recognisable
 // interface texts, for tests that build the real main window.
 #include "app/main/MainForm.h"
-#include "app/main/UiText.h"
+#include "app/language/UiText.h"
 #include "platform/codec.h"
 #include "platform/timezone.h"
 #include "support/testutil.h"
@@ -19,19 +19,19 @@ protected:
 
     void SetUp() override {
         platform::SetTimeZoneBiasForTesting(std::optional<int>(-60));
-        for (QString& t : UiText()) t.clear();
-        UiText()[7] = "Keine ganze Zahl";
-        UiText()[8] = "Neue Log-Datei...";
-        UiText()[9] = "Log-Datei";
-        UiText()[10] = "\" existiert nicht!";
-        UiText()[11] = "Neue Log-Datei";
-        UiText()[12] = "Name der Log-Datei:";
-        UiText()[13] = "\" existiert bereits als \"";
-        UiText()[43] = "Das Call muss immer gepr\u00fcft werden";
+        for (QString& t : language::MutableUiText()) t.clear();
+        language::MutableUiText()[7] = "Keine ganze Zahl";
+        language::MutableUiText()[8] = "Neue Log-Datei...";
+        language::MutableUiText()[9] = "Log-Datei";
+        language::MutableUiText()[10] = "\" existiert nicht!";
+        language::MutableUiText()[11] = "Neue Log-Datei";
+        language::MutableUiText()[12] = "Name der Log-Datei:";
+        language::MutableUiText()[13] = "\" existiert bereits als \"";
+        language::MutableUiText()[43] = "Das Call muss immer gepr\u00fcft werden";
     }
     void TearDown() override {
         platform::SetTimeZoneBiasForTesting(std::nullopt);
-        for (QString& t : UiText()) t.clear();
+        for (QString& t : language::MutableUiText()) t.clear();
     }
 
     std::unique_ptr<TMainForm> Start() { return std::make_unique<TMainForm>(); }
