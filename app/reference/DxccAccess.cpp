@@ -1,0 +1,350 @@
+#include "DxccAccess.h"
+
+#include "logfile/vru.h"
+#include "platform/codec.h"
+#include "platform/exceptions.h"
+#include "platform/fileio.h"
+#include "platform/inifile.h"
+#include "platform/sysutils.h"
+
+#include <QFile>
+#include <QHash>
+#include <QStringList>
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+const QString kIniName = QStringLiteral("DXCC.ini");
+const QString kCsvName = QStringLiteral("DXCC.csv");
+const QString kSection = QStringLiteral("DXCC");
+constexpr int kMinFields = 18;
+
+// Lines as a text-file reader sees them: LF ends a line, a CR before it belongs to the line end.
+QStringList SplitLines(const QString& text) {
+    QStringList lines = text.split('\n');
+    for (QString& l : lines)
+        if (l.endsWith('\r')) l.chop(1);
+    return lines;
+}
+
+// The whole of a file that may be missing or unreadable.
+std::optional<QString> ReadText(const QString& path) {
+    if (!platform::FileExists(path)) return std::nullopt;
+    try {
+        return platform::FromAnsi(platform::ReadWholeFile(path));
+    } catch (const platform::EInOutError&) {
+        return std::nullopt;
+    }
+}
+
+QString NameOfLine(const QString& line) {
+    const qsizetype first = line.indexOf(';');
+    if (first < 0) return QString();
+    const qsizetype second = line.indexOf(';', first + 1);
+    if (second < 0) return QString();
+    return line.mid(first + 1, second - first - 1);
+}
+
+void FillInfo(TDxccInfo& info, const QString& call, const QString& prefix, const QString& line, int lineNo) {
+    const QStringList f = dxcc::SplitFields(line);
+    info.Call = call;
+    info.Prefix = prefix;
+    if (f.size() < kMinFields)
+        throw platform::ERangeError(QString("Zeile %1 von \"DXCC.csv\" hat %2 statt mindestens %3 Felder (Rufzeichen %4)")
+                                        .arg(lineNo).arg(f.size()).arg(kMinFields).arg(call));
+    info.MainPrefix = f[17];
+    info.Entity = f[1];
+    info.Continent = f[2];
+    info.Zones = f[4];
+    info.StdZoneName1 = f[7];
+    info.StdZoneName2 = f[8];
+    info.DaylightZoneName1 = f[9];
+    info.DaylightZoneName2 = f[10];
+    info.DstTimeA = f[13];
+    info.DstTimeB = f[14];
+    info.DstRuleA = f[15];
+    info.DstRuleB = f[16];
+    auto toInt = [](const QString& s) { int v; return platform::TryStrToInt(s, v) ? v : 0; };
+    auto toFloat = [](const QString& s) { double v; return platform::TryStrToFloat(s, v) ? v : 0.0; };
+    info.DxccNumber = toInt(f[0]);
+    info.Ranking = toInt(f[3]);
+    info.Longitude = toFloat(f[5]);
+    info.Latitude = toFloat(f[6]);
+    info.UtcOffset = toFloat(f[11]);
+    info.DstOffset = toFloat(f[12]);
+}
+
+// ---- the read-every-time path ----
+
+// The prefix search over a loaded reader: the value N > 0 and the matched key, or 0.
+int SearchIni(const platform::TMemIniFile& ini, const QString& call, QString& key) {
+    key = call;
+    while (key.size() >= 2) {
+        const int n = ini.ReadInteger(kSection, key, 0);
+        if (n > 0) return n;
+        key.chop(1);
+    }
+    key.clear();
+    return 0;
+}
+
+std::optional<platform::TMemIniFile> LoadIni(const QString& path) {
+    try {
+        return platform::TMemIniFile(path);
+    } catch (const platform::EInOutError&) {
+        return platform::TMemIniFile(QString());  // unreadable: as if missing
+    }
+}
+
+// Line n of the CSV, empty past its end; nullopt when the file cannot be read.
+std::optional<QString> ReadLine(const QString& path, int n) {
+    const std::optional<QString> text = ReadText(path);
+    if (!text) return std::nullopt;
+    qsizetype pos = 0;
+    for (int i = 0; i < n; ++i) {
+        pos = text->indexOf('\n', pos);
+        if (pos < 0) return QString();
+        ++pos;
+    }
+    qsizetype end = text->indexOf('\n', pos);
+    QString line = text->mid(pos, end < 0 ? -1 : end - pos);
+    if (line.endsWith('\r')) line.chop(1);
+    return line;
+}
+
+// ---- the cache ----
+
+struct Stamp {
+    bool exists = false;
+    long long size = 0, mtimeSec = 0, mtimeNsec = 0, ctimeSec = 0, ctimeNsec = 0;
+    unsigned long long ino = 0, dev = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp StampOf(const QByteArray& nativePath) {
+    struct stat st;
+    Stamp s;
+    if (::stat(nativePath.constData(), &st) != 0) return s;
+    s.exists = true;
+    s.size = st.st_size;
+    s.mtimeSec = st.st_mtim.tv_sec;
+    s.mtimeNsec = st.st_mtim.tv_nsec;
+    // A changed permission shows only in ctime; an unreadable file may become readable.
+    s.ctimeSec = st.st_ctim.tv_sec;
+    s.ctimeNsec = st.st_ctim.tv_nsec;
+    s.ino = st.st_ino;
+    s.dev = st.st_dev;
+    return s;
+}
+
+struct ViewHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view v) const { return std::hash<std::u16string_view>{}(v); }
+};
+struct ViewEq {
+    using is_transparent = void;
+    bool operator()(std::u16string_view a, std::u16string_view b) const { return a == b; }
+};
+
+std::u16string_view View(const QString& s, qsizetype len) {
+    return std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), size_t(len));
+}
+
+struct Cache {
+    QString folder;
+    QByteArray iniNative, csvNative;
+    QString iniPath, csvPath;
+    bool iniLoaded = false, csvLoaded = false;
+    Stamp iniStamp, csvStamp;
+    // Keys case-folded, only those whose value reads as an integer above 0.
+    std::unordered_map<std::u16string, int, ViewHash, ViewEq> keys;
+    bool csvReadable = false;
+    QStringList lines;
+    QStringList names;
+};
+
+std::mutex gMutex;
+Cache gCache;
+
+// Parses the ini text as the in-memory ini reader does, keeping section DXCC only.
+void ParseIni(Cache& c, const QString& text) {
+    c.keys.clear();
+    std::unordered_map<std::u16string, QString, ViewHash, ViewEq> values;
+    bool inSection = false;
+    for (QString line : text.split('\n')) {
+        if (line.endsWith('\r')) line.chop(1);
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(';')) continue;
+        if (trimmed.startsWith('[') && trimmed.endsWith(']')) {
+            inSection = trimmed.mid(1, trimmed.size() - 2).trimmed().compare(kSection, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!inSection) continue;
+        const qsizetype eq = line.indexOf('=');
+        if (eq < 0) continue;
+        const QString key = line.left(eq).trimmed().toCaseFolded();
+        values[std::u16string(View(key, key.size()))] = line.mid(eq + 1);
+    }
+    for (auto& [key, value] : values) {
+        const int n = platform::StrToIntDef(value, 0);
+        if (n > 0) c.keys.emplace(key, n);
+    }
+}
+
+void Refresh(Cache& c) {
+    const QString folder = GetAppPath();
+    if (folder != c.folder) {
+        c = Cache();
+        c.folder = folder;
+        c.iniPath = folder + kIniName;
+        c.csvPath = folder + kCsvName;
+        c.iniNative = QFile::encodeName(c.iniPath);
+        c.csvNative = QFile::encodeName(c.csvPath);
+    }
+    const Stamp iniStamp = StampOf(c.iniNative);
+    if (!c.iniLoaded || !(iniStamp == c.iniStamp)) {
+        const std::optional<QString> text = ReadText(c.iniPath);
+        ParseIni(c, text.value_or(QString()));
+        c.iniStamp = iniStamp;
+        c.iniLoaded = true;
+    }
+    const Stamp csvStamp = StampOf(c.csvNative);
+    if (!c.csvLoaded || !(csvStamp == c.csvStamp)) {
+        const std::optional<QString> text = ReadText(c.csvPath);
+        c.csvReadable = text.has_value();
+        c.lines = text ? SplitLines(*text) : QStringList();
+        c.names.clear();
+        c.names.reserve(c.lines.size());
+        for (const QString& l : c.lines) c.names << NameOfLine(l);
+        c.csvStamp = csvStamp;
+        c.csvLoaded = true;
+    }
+}
+
+// The prefix search over the cached keys: N > 0 and the length of the matched key, or 0.
+int SearchCached(const Cache& c, const QString& call, qsizetype& keyLen) {
+    if (call.size() < 2 || c.keys.empty()) return 0;
+    const QString folded = call.toCaseFolded();
+    for (qsizetype len = folded.size(); len >= 2; --len) {
+        const auto it = c.keys.find(View(folded, len));
+        if (it != c.keys.end()) {
+            keyLen = len;
+            return it->second;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+namespace dxcc {
+
+QStringList SplitFields(const QString& line) { return line.split(';'); }
+
+void LookupNameUncached(const QString& call, QString& name) {
+    name.clear();
+    const QString folder = GetAppPath();
+    QString key;
+    const int n = SearchIni(*LoadIni(folder + kIniName), call, key);
+    if (n <= 0) return;
+    const std::optional<QString> line = ReadLine(folder + kCsvName, n);
+    if (!line) return;
+    name = NameOfLine(*line);
+}
+
+void LookupInfoUncached(const QString& call, TDxccInfo& info) {
+    info = TDxccInfo();
+    const QString folder = GetAppPath();
+    QString key;
+    const int n = SearchIni(*LoadIni(folder + kIniName), call, key);
+    if (n <= 0) return;
+    const std::optional<QString> line = ReadLine(folder + kCsvName, n);
+    if (!line) return;
+    FillInfo(info, call, key, *line, n);
+}
+
+void ResetCache() {
+    std::lock_guard lock(gMutex);
+    gCache = Cache();
+}
+
+}  // namespace dxcc
+
+void DxccLookupName(const QString& call, QString& name) {
+    name.clear();
+    std::lock_guard lock(gMutex);
+    Refresh(gCache);
+    qsizetype len = 0;
+    const int n = SearchCached(gCache, call, len);
+    if (n <= 0 || !gCache.csvReadable) return;
+    if (n < gCache.names.size()) name = gCache.names[n];
+}
+
+QString DxccLookupName(const QString& call) {
+    QString name;
+    DxccLookupName(call, name);
+    return name;
+}
+
+void DxccLookupInfo(const QString& call, TDxccInfo& info) {
+    info = TDxccInfo();
+    QString line;
+    qsizetype len = 0;
+    int n = 0;
+    {
+        std::lock_guard lock(gMutex);
+        Refresh(gCache);
+        n = SearchCached(gCache, call, len);
+        if (n <= 0 || !gCache.csvReadable) return;
+        if (n < gCache.lines.size()) line = gCache.lines[n];
+    }
+    FillInfo(info, call, call.left(len), line, n);
+}
+
+void CreateDxccIni() { CreateDxccIniIn(GetAppPath()); }
+
+void CreateDxccIniIn(const QString& folder) {
+    const std::optional<QString> text = ReadText(folder + kCsvName);
+    if (!text) return;
+    // Key order of first appearance, value of the last line, keys compared without case.
+    QStringList order;
+    QHash<QString, qsizetype> index;  // folded key -> position in order
+    QStringList values;
+    const QStringList lines = SplitLines(*text);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList f = dxcc::SplitFields(lines[i]);
+        if (f.size() < kMinFields) continue;
+        for (qsizetype k = 17; k < f.size(); ++k) {
+            if (f[k].isEmpty()) continue;
+            const QString folded = f[k].toCaseFolded();
+            const auto it = index.constFind(folded);
+            if (it != index.constEnd()) {
+                values[*it] = f[0];
+            } else {
+                index.insert(folded, order.size());
+                order << f[k];
+                values << f[0];
+            }
+        }
+    }
+    QByteArray out;
+    if (!order.isEmpty()) {
+        out += "[DXCC]\r\n";
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            platform::AppendAnsi(out, order[i]);
+            out += '=';
+            platform::AppendAnsi(out, values[i]);
+            out += "\r\n";
+        }
+        out += "\r\n";
+    }
+    // Written beside and renamed over the old file, so a failed write loses nothing.
+    platform::WriteFileAtomic(folder + kIniName, out);
+}
