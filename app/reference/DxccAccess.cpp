@@ -52,8 +52,23 @@ QString NameOfLine(const QString& line) {
     return line.mid(first + 1, second - first - 1);
 }
 
-void FillInfo(TDxccInfo& info, const QString& call, const QString& prefix, const QString& line, int lineNo) {
-    const QStringList f = dxcc::SplitFields(line);
+// The first 18 fields of a line (all of them when fewer): the lookups read no others.
+QStringList HeadFields(const QString& line) {
+    QStringList f;
+    qsizetype from = 0;
+    while (f.size() < kMinFields) {
+        const qsizetype semi = line.indexOf(';', from);
+        if (semi < 0) {
+            f << line.mid(from);
+            break;
+        }
+        f << line.mid(from, semi - from);
+        from = semi + 1;
+    }
+    return f;
+}
+
+void FillInfo(TDxccInfo& info, const QString& call, const QString& prefix, const QStringList& f, int lineNo) {
     info.Call = call;
     info.Prefix = prefix;
     if (f.size() < kMinFields)
@@ -166,7 +181,7 @@ struct Cache {
     // Keys case-folded, only those whose value reads as an integer above 0.
     std::unordered_map<std::u16string, int, ViewHash, ViewEq> keys;
     bool csvReadable = false;
-    QStringList lines;
+    std::vector<QStringList> heads;  // HeadFields of every line
     QStringList names;
 };
 
@@ -219,10 +234,14 @@ void Refresh(Cache& c) {
     if (!c.csvLoaded || !(csvStamp == c.csvStamp)) {
         const std::optional<QString> text = ReadText(c.csvPath);
         c.csvReadable = text.has_value();
-        c.lines = text ? SplitLines(*text) : QStringList();
+        const QStringList lines = text ? SplitLines(*text) : QStringList();
         c.names.clear();
-        c.names.reserve(c.lines.size());
-        for (const QString& l : c.lines) c.names << NameOfLine(l);
+        c.heads.clear();
+        c.heads.reserve(lines.size());
+        for (const QString& l : lines) {
+            c.names << NameOfLine(l);
+            c.heads.push_back(HeadFields(l));
+        }
         c.csvStamp = csvStamp;
         c.csvLoaded = true;
     }
@@ -267,7 +286,7 @@ void LookupInfoUncached(const QString& call, TDxccInfo& info) {
     if (n <= 0) return;
     const std::optional<QString> line = ReadLine(folder + kCsvName, n);
     if (!line) return;
-    FillInfo(info, call, key, *line, n);
+    FillInfo(info, call, key, dxcc::SplitFields(*line), n);
 }
 
 void ResetCache() {
@@ -295,7 +314,7 @@ QString DxccLookupName(const QString& call) {
 
 void DxccLookupInfo(const QString& call, TDxccInfo& info) {
     info = TDxccInfo();
-    QString line;
+    QStringList fields(1);  // past the end of the file: one empty line
     qsizetype len = 0;
     int n = 0;
     {
@@ -303,9 +322,9 @@ void DxccLookupInfo(const QString& call, TDxccInfo& info) {
         Refresh(gCache);
         n = SearchCached(gCache, call, len);
         if (n <= 0 || !gCache.csvReadable) return;
-        if (n < gCache.lines.size()) line = gCache.lines[n];
+        if (size_t(n) < gCache.heads.size()) fields = gCache.heads[size_t(n)];
     }
-    FillInfo(info, call, call.left(len), line, n);
+    FillInfo(info, call, call.left(len), fields, n);
 }
 
 void CreateDxccIni() { CreateDxccIniIn(GetAppPath()); }
