@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <algorithm>
+#include <ctime>
 #include <sys/stat.h>
 #include <unordered_map>
 #include <vector>
@@ -138,10 +140,21 @@ std::optional<QString> ReadLine(const QString& path, int n) {
 
 struct Stamp {
     bool exists = false;
+    bool recent = false;  // modified so lately that a rewrite might keep the same time stamp
     long long size = 0, mtimeSec = 0, mtimeNsec = 0, ctimeSec = 0, ctimeNsec = 0;
     unsigned long long ino = 0, dev = 0;
     bool operator==(const Stamp&) const = default;
 };
+
+// File times advance in coarse ticks: a file rewritten within the tick of its last change keeps
+// its time stamp. A file changed that lately is read again at the next lookup.
+constexpr long long kRecentNs = 100'000'000;
+
+long long NowNs() {
+    struct timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return ts.tv_sec * 1'000'000'000LL + ts.tv_nsec;
+}
 
 Stamp StampOf(const QByteArray& nativePath) {
     struct stat st;
@@ -156,6 +169,8 @@ Stamp StampOf(const QByteArray& nativePath) {
     s.ctimeNsec = st.st_ctim.tv_nsec;
     s.ino = st.st_ino;
     s.dev = st.st_dev;
+    const long long changed = std::max(s.mtimeSec * 1'000'000'000LL + s.mtimeNsec, s.ctimeSec * 1'000'000'000LL + s.ctimeNsec);
+    s.recent = NowNs() - changed < kRecentNs;
     return s;
 }
 
@@ -224,14 +239,14 @@ void Refresh(Cache& c) {
         c.csvNative = QFile::encodeName(c.csvPath);
     }
     const Stamp iniStamp = StampOf(c.iniNative);
-    if (!c.iniLoaded || !(iniStamp == c.iniStamp)) {
+    if (!c.iniLoaded || !(iniStamp == c.iniStamp) || iniStamp.recent) {
         const std::optional<QString> text = ReadText(c.iniPath);
         ParseIni(c, text.value_or(QString()));
         c.iniStamp = iniStamp;
         c.iniLoaded = true;
     }
     const Stamp csvStamp = StampOf(c.csvNative);
-    if (!c.csvLoaded || !(csvStamp == c.csvStamp)) {
+    if (!c.csvLoaded || !(csvStamp == c.csvStamp) || csvStamp.recent) {
         const std::optional<QString> text = ReadText(c.csvPath);
         c.csvReadable = text.has_value();
         const QStringList lines = text ? SplitLines(*text) : QStringList();

@@ -71,20 +71,20 @@ bool DecodeLocator(const QString& locator, double& lon, double& lat) {
     return true;
 }
 
+double ArcOfCosine(double c) {
+    if (c >= 1) return 0;
+    if (c <= -1) return kHalfCircle;
+    if (c == 0) return kHalfCircle / 2;
+    const double d = std::atan(std::sqrt(1 - c * c) / c);
+    return d < 0 ? d + kHalfCircle : d;
+}
+
 void BearingDistance(double fromLon, double fromLat, double toLon, double toLat, double& bearing, double& km) {
     const double p1 = fromLat / kDegPerRad;
     const double p2 = toLat / kDegPerRad;
     const double dl = (toLon - fromLon) / kDegPerRad;
     const double c = std::sin(p1) * std::sin(p2) + std::cos(p1) * std::cos(p2) * std::cos(dl);
-    double d;
-    if (c >= 1) d = 0;
-    else if (c <= -1) d = kHalfCircle;
-    else if (c == 0) d = kHalfCircle / 2;
-    else {
-        d = std::atan(std::sqrt(1 - c * c) / c);
-        if (d < 0) d += kHalfCircle;
-    }
-    km = kEarthRadiusKm * d;
+    km = kEarthRadiusKm * ArcOfCosine(c);
 
     double b = 0;
     if (p1 != p2) b = (std::fabs(p1 - p2) / (p1 - p2) + 1) * 90;

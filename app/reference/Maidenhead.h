@@ -34,6 +34,11 @@ namespace geo {
 // 0 the arc takes its limit (0, half circle, quarter circle) instead of dividing by zero.
 void BearingDistance(double fromLon, double fromLat, double toLon, double toLat, double& bearing, double& km);
 
+// The arc in radians (of the half circle 3.1415915...) whose cosine is c, by the arc-tangent
+// form; at c = 1, -1 and 0, and beyond 1 or -1 by rounding, its limits 0, the half and the
+// quarter circle.
+double ArcOfCosine(double c);
+
 // Decodes a six-character locator after upper-casing it; false when it is invalid.
 bool DecodeLocator(const QString& locator, double& lon, double& lat);
 
