@@ -17,7 +17,12 @@
 #include <string_view>
 #include <algorithm>
 #include <ctime>
+#include <atomic>
+#include <cerrno>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -198,6 +203,8 @@ struct Cache {
     bool csvReadable = false;
     std::vector<QStringList> heads;  // HeadFields of every line
     QStringList names;
+    bool watched = false;
+    unsigned long long iniChanges = 0, csvChanges = 0;
 };
 
 std::mutex gMutex;
@@ -228,6 +235,93 @@ void ParseIni(Cache& c, const QString& text) {
     }
 }
 
+// Tells of changes in the program folder without a system call per lookup: a thread waits for
+// the folder's change notices and counts those of each file. Without notices (none offered, the
+// folder gone) the lookups compare the files' time stamps on every call instead.
+class FolderWatch {
+public:
+    // Watches folder from now on; false when that is not possible.
+    bool Watch(const QString& folder) {
+        if (!enabled_) return false;
+        if (fd_ < 0) {
+            fd_ = inotify_init1(IN_CLOEXEC);
+            if (fd_ < 0) return false;
+            std::thread([this] { Run(); }).detach();
+        }
+        valid_ = false;
+        const int old = wd_.exchange(-1);
+        if (old >= 0) inotify_rm_watch(fd_, old);
+        const int wd = inotify_add_watch(fd_, QFile::encodeName(folder).constData(),
+                                         IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE |
+                                             IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+        if (wd < 0) return false;
+        wd_ = wd;
+        valid_ = true;
+        return true;
+    }
+    bool Valid() const { return valid_; }
+    unsigned long long IniChanges() const { return iniChanges_; }
+    unsigned long long CsvChanges() const { return csvChanges_; }
+    void SetEnabled(bool on) { enabled_ = on; }
+
+private:
+    void Run() {
+        alignas(struct inotify_event) char buf[8192];
+        for (;;) {
+            const ssize_t n = read(fd_, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                valid_ = false;
+                return;
+            }
+            for (ssize_t at = 0; at < n;) {
+                const auto* ev = reinterpret_cast<const struct inotify_event*>(buf + at);
+                at += ssize_t(sizeof(struct inotify_event) + ev->len);
+                if (ev->mask & IN_Q_OVERFLOW) {
+                    ++iniChanges_;
+                    ++csvChanges_;
+                    continue;
+                }
+                if (ev->wd != wd_) continue;
+                if (ev->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) valid_ = false;
+                const QByteArray name = ev->len ? QByteArray(ev->name) : QByteArray();
+                if (name.isEmpty() || name == "DXCC.ini") ++iniChanges_;
+                if (name.isEmpty() || name == "DXCC.csv") ++csvChanges_;
+            }
+        }
+    }
+
+    int fd_ = -1;
+    std::atomic<int> wd_{-1};
+    std::atomic<bool> valid_{false};
+    std::atomic<bool> enabled_{true};
+    std::atomic<unsigned long long> iniChanges_{0}, csvChanges_{0};
+};
+
+FolderWatch gWatch;
+
+void LoadIniInto(Cache& c) {
+    c.iniStamp = StampOf(c.iniNative);
+    const std::optional<QString> text = ReadText(c.iniPath);
+    ParseIni(c, text.value_or(QString()));
+    c.iniLoaded = true;
+}
+
+void LoadCsvInto(Cache& c) {
+    c.csvStamp = StampOf(c.csvNative);
+    const std::optional<QString> text = ReadText(c.csvPath);
+    c.csvReadable = text.has_value();
+    const QStringList lines = text ? SplitLines(*text) : QStringList();
+    c.names.clear();
+    c.heads.clear();
+    c.heads.reserve(lines.size());
+    for (const QString& l : lines) {
+        c.names << NameOfLine(l);
+        c.heads.push_back(HeadFields(l));
+    }
+    c.csvLoaded = true;
+}
+
 void Refresh(Cache& c) {
     const QString folder = GetAppPath();
     if (folder != c.folder) {
@@ -237,29 +331,25 @@ void Refresh(Cache& c) {
         c.csvPath = folder + kCsvName;
         c.iniNative = QFile::encodeName(c.iniPath);
         c.csvNative = QFile::encodeName(c.csvPath);
+        c.watched = gWatch.Watch(folder);  // before the first read, so that no change is missed
+    }
+    if (c.watched && gWatch.Valid()) {
+        // Counted before reading: a change during the read is read again at the next lookup.
+        const unsigned long long ini = gWatch.IniChanges(), csv = gWatch.CsvChanges();
+        if (!c.iniLoaded || ini != c.iniChanges) {
+            c.iniChanges = ini;
+            LoadIniInto(c);
+        }
+        if (!c.csvLoaded || csv != c.csvChanges) {
+            c.csvChanges = csv;
+            LoadCsvInto(c);
+        }
+        return;
     }
     const Stamp iniStamp = StampOf(c.iniNative);
-    if (!c.iniLoaded || !(iniStamp == c.iniStamp) || iniStamp.recent) {
-        const std::optional<QString> text = ReadText(c.iniPath);
-        ParseIni(c, text.value_or(QString()));
-        c.iniStamp = iniStamp;
-        c.iniLoaded = true;
-    }
+    if (!c.iniLoaded || !(iniStamp == c.iniStamp) || iniStamp.recent) LoadIniInto(c);
     const Stamp csvStamp = StampOf(c.csvNative);
-    if (!c.csvLoaded || !(csvStamp == c.csvStamp) || csvStamp.recent) {
-        const std::optional<QString> text = ReadText(c.csvPath);
-        c.csvReadable = text.has_value();
-        const QStringList lines = text ? SplitLines(*text) : QStringList();
-        c.names.clear();
-        c.heads.clear();
-        c.heads.reserve(lines.size());
-        for (const QString& l : lines) {
-            c.names << NameOfLine(l);
-            c.heads.push_back(HeadFields(l));
-        }
-        c.csvStamp = csvStamp;
-        c.csvLoaded = true;
-    }
+    if (!c.csvLoaded || !(csvStamp == c.csvStamp) || csvStamp.recent) LoadCsvInto(c);
 }
 
 // The prefix search over the cached keys: N > 0 and the length of the matched key, or 0.
@@ -306,6 +396,12 @@ void LookupInfoUncached(const QString& call, TDxccInfo& info) {
 
 void ResetCache() {
     std::lock_guard lock(gMutex);
+    gCache = Cache();
+}
+
+void SetFileWatchForTesting(bool enabled) {
+    std::lock_guard lock(gMutex);
+    gWatch.SetEnabled(enabled);
     gCache = Cache();
 }
 

@@ -51,6 +51,10 @@ void LookupInfoUncached(const QString& call, TDxccInfo& info);
 // Forgets the parsed files; the next lookup reads them again.
 void ResetCache();
 
+// Test-only: without the folder's change notices the lookups compare the files' time stamps on
+// every call (the way they work where notices are not to be had).
+void SetFileWatchForTesting(bool enabled);
+
 // One line of "DXCC.csv" split at every ";" (the text after the last ";" is the last field).
 QStringList SplitFields(const QString& line);
 

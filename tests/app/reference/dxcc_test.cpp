@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <cstdio>
 #include <functional>
 
 using testutil::TempAppDir;
@@ -182,14 +184,15 @@ INSTANTIATE_TEST_SUITE_P(Paths, DxccLookup,
 
 // ---- the cache follows the files ----
 
+// Without the folder's change notices every lookup compares the time stamps.
 TEST(DxccCache, ChangedFilesTakeEffectAtTheNextLookup) {
     TempAppDir app;
-    dxcc::ResetCache();
+    dxcc::SetFileWatchForTesting(false);
     app.write("DXCC.ini", Crlf({"[DXCC]", "DL=1"}));
     app.write("DXCC.csv", Crlf({kHeader, Line(1, "Germany", "DL")}));
     EXPECT_EQ(DxccLookupName("DL1ABC"), "Germany");
 
-    // Same size, new content: only the modification time tells.
+    // Same size, new content, within the same tick of the file clock.
     app.write("DXCC.csv", Crlf({kHeader, Line(1, "Germanx", "DL")}));
     EXPECT_EQ(DxccLookupName("DL1ABC"), "Germanx");
 
@@ -207,6 +210,41 @@ TEST(DxccCache, ChangedFilesTakeEffectAtTheNextLookup) {
     QFile::remove(app.file("DXCC.ini"));
     QFile::rename(app.file("new.ini"), app.file("DXCC.ini"));
     EXPECT_EQ(DxccLookupName("DK1ABC"), "Germany");
+
+    // An old file rewritten with the same size: the time stamp moves on.
+    app.write("DXCC.csv", Crlf({kHeader, Line(1, "Germanz", "DL")}));
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    QFile f(app.file("DXCC.csv"));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(old, QFileDevice::FileModificationTime));
+    f.close();
+    EXPECT_EQ(DxccLookupName("DK1ABC"), "Germanz");
+    dxcc::SetFileWatchForTesting(true);
+}
+
+// With the change notices a change shows as soon as its notice has arrived.
+TEST(DxccCache, ChangeNoticesReachTheCache) {
+    TempAppDir app;
+    dxcc::ResetCache();
+    app.write("DXCC.ini", Crlf({"[DXCC]", "DL=1"}));
+    app.write("DXCC.csv", Crlf({kHeader, Line(1, "Germany", "DL")}));
+    EXPECT_EQ(DxccLookupName("DL1ABC"), "Germany");
+    auto eventually = [](const char* call, const QString& want) {
+        QString got = DxccLookupName(call);
+        for (int i = 0; i < 200 && got != want; ++i) {
+            QThread::msleep(10);
+            got = DxccLookupName(call);
+        }
+        return got;
+    };
+    app.write("DXCC.csv", Crlf({kHeader, Line(1, "Germanx", "DL")}));
+    EXPECT_EQ(eventually("DL1ABC", "Germanx"), "Germanx");
+    app.write("new.ini", Crlf({"[DXCC]", "DK=1"}));
+    ASSERT_EQ(std::rename(QFile::encodeName(app.file("new.ini")).constData(),
+                          QFile::encodeName(app.file("DXCC.ini")).constData()), 0);  // over the old one
+    EXPECT_EQ(eventually("DL1ABC", ""), "");
+    EXPECT_EQ(DxccLookupName("DK1ABC"), "Germanx");
+    QFile::remove(app.file("DXCC.csv"));
+    EXPECT_EQ(eventually("DK1ABC", ""), "");
     dxcc::ResetCache();
 }
 
