@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <ctime>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -204,6 +205,7 @@ struct Cache {
     std::vector<QStringList> heads;  // HeadFields of every line
     QStringList names;
     bool watched = false;
+    std::chrono::steady_clock::time_point lastStamped;
     unsigned long long iniChanges = 0, csvChanges = 0;
 };
 
@@ -336,11 +338,16 @@ void Refresh(Cache& c) {
     if (c.watched && gWatch.Valid()) {
         // Counted before reading: a change during the read is read again at the next lookup.
         const unsigned long long ini = gWatch.IniChanges(), csv = gWatch.CsvChanges();
-        if (!c.iniLoaded || ini != c.iniChanges) {
+        // Network file systems send no notice of changes made elsewhere: compare the time
+        // stamps now and then as well.
+        const auto now = std::chrono::steady_clock::now();
+        const bool look = now - c.lastStamped > std::chrono::seconds(1);
+        if (look) c.lastStamped = now;
+        if (!c.iniLoaded || ini != c.iniChanges || (look && !(StampOf(c.iniNative) == c.iniStamp))) {
             c.iniChanges = ini;
             LoadIniInto(c);
         }
-        if (!c.csvLoaded || csv != c.csvChanges) {
+        if (!c.csvLoaded || csv != c.csvChanges || (look && !(StampOf(c.csvNative) == c.csvStamp))) {
             c.csvChanges = csv;
             LoadCsvInto(c);
         }

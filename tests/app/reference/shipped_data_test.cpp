@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cstring>
+
 namespace {
 
 const QString kBin = QStringLiteral(KIVO_BIN_DIR "/");
@@ -147,6 +149,71 @@ TEST_F(ShippedData, CsvHasTheLayoutTheLookupsRead) {
     EXPECT_TRUE(ja.DstRuleA.isEmpty() && ja.DstRuleB.isEmpty());
     EXPECT_EQ(ja.StdZoneName2, "UTC+9");
     EXPECT_DOUBLE_EQ(ja.UtcOffset, 9);
+}
+
+// The moment (UTC) a daylight-saving rule of the shipped data names in a year, read the way the
+// DXCC information window reads it.
+platform::TDateTime RuleMoment(const QString& rule, const QString& time, int year) {
+    static const char* months[] = {"Januar", "Februar", "Maerz", "April", "Mai", "Juni", "Juli",
+                                   "August", "September", "Oktober", "November", "Dezember"};
+    QString base;
+    bool inMonth = false;
+    if (rule.contains(" des Jahres")) base = rule.mid(rule.indexOf(": ") + 2).section(QString(" des Jahres"), 0, 0);
+    else if (rule.contains("nach dem ")) base = rule.mid(rule.indexOf("nach dem ") + 9);
+    else if (rule.contains("im ")) { base = "1." + rule.mid(rule.indexOf("im ") + 3); inMonth = true; }
+    base = QString(base + "." + QString::number(year)).remove(QChar(' '));
+    for (int m = 0; m < 12; ++m)
+        if (base.contains(months[m])) { base.replace(base.indexOf(months[m]), int(strlen(months[m])), QString::number(m + 1)); break; }
+    platform::TDateTime d = platform::StrToDate(base);
+    const QString ord = rule.mid(rule.indexOf(": ") + 2, 4);
+    const QString day = rule.section(' ', 2).left(2);
+    auto matches = [&](platform::TDateTime t) { return platform::ShortDayName(platform::DayOfWeek(t)).left(2) == day; };
+    if (ord == "Letz") {
+        int y, m, dd;
+        platform::DecodeDate(d, y, m, dd);
+        d = platform::EncodeDate(y, m, platform::DaysInMonth(y, m));
+        while (!matches(d)) d -= 1;
+    } else {
+        const int n = ord == "Erst" ? 1 : ord == "Zwei" ? 2 : ord == "Drit" ? 3 : 0;
+        if (!inMonth) d += 1;
+        for (int seen = 0; n > 0; d += 1)
+            if (matches(d) && ++seen == n) break;
+    }
+    return d + platform::StrToTime(time);
+}
+
+TEST_F(ShippedData, DaylightSavingRulesNameTheRightDays) {
+    struct Case { const char* call; const char* start; const char* end; };
+    const Case cases[] = {  // 2026, UTC
+        {"DL1ABC", "29.03.2026 01:00", "25.10.2026 01:00"},
+        {"W1AW", "08.03.2026 07:00", "01.11.2026 06:00"},
+        {"VK2ABC", "03.10.2026 16:00", "04.04.2026 16:00"},  // 02:00 and 03:00 local on Sundays
+        {"ZL1ABC", "26.09.2026 14:00", "04.04.2026 14:00"},
+        {"CE3ABC", "06.09.2026 04:00", "05.04.2026 03:00"},
+        {"4X1ABC", "27.03.2026 00:00", "24.10.2026 23:00"},
+        {"SU1ABC", "23.04.2026 22:00", "29.10.2026 21:00"},
+        {"ZP5ABC", "04.10.2026 04:00", "22.03.2026 03:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        TDxccInfo i;
+        DxccLookupInfo(c.call, i);
+        EXPECT_EQ(platform::FormatDateTime("dd.mm.yyyy hh:nn", RuleMoment(i.DstRuleA, i.DstTimeA, 2026)), c.start);
+        EXPECT_EQ(platform::FormatDateTime("dd.mm.yyyy hh:nn", RuleMoment(i.DstRuleB, i.DstTimeB, 2026)), c.end);
+    }
+    // Every rule of the file gives a day in the years to come, and summer lasts 5 to 8 months.
+    QStringList lines = platform::FromAnsi(testutil::ReadFile(kBin + "DXCC.csv")).split("\r\n");
+    for (int n = 1; n < lines.size() - 1; ++n) {
+        const QStringList f = dxcc::SplitFields(lines[n]);
+        if (f[15].isEmpty()) continue;
+        SCOPED_TRACE(lines[n].left(40).toStdString());
+        for (int year = 2024; year <= 2032; ++year) {
+            const double a = RuleMoment(f[15], f[13], year), b = RuleMoment(f[16], f[14], year);
+            const double summer = a < b ? b - a : 365 - (a - b);
+            EXPECT_GT(summer, 150);
+            EXPECT_LT(summer, 245);
+        }
+    }
 }
 
 TEST_F(ShippedData, IniIsWhatTheBuilderMakesOfTheCsv) {
