@@ -484,4 +484,6 @@ void CreateDxccIniIn(const QString& folder) {
     }
     // Written beside and renamed over the old file, so a failed write loses nothing.
     platform::WriteFileAtomic(folder + kIniName, out);
+    // The next lookup of this process must see the new file, not wait for its change notice.
+    dxcc::ResetCache();
 }

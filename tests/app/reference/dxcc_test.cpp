@@ -288,7 +288,9 @@ TEST(CreateDxccIni, WritesEveryPrefixWithTheLineNumber) {
     app.write("DXCC.ini", Crlf({"[DXCC]", "OLD=9"}));
     app.write("DXCC.csv", Crlf({kHeader, Line(1, "Germany", "DL", "13,4", {"DA", ""}), "2;zu kurz;EU",
                                 Line(3, "Elsewhere", "XX", "0", {"dl"})}));
+    EXPECT_EQ(DxccLookupName("DA1ABC"), "");
     CreateDxccIni();
+    EXPECT_EQ(DxccLookupName("DA1ABC"), "Germany");  // at once, in this process
     const platform::TMemIniFile ini(app.file("DXCC.ini"));
     EXPECT_EQ(ini.ReadSection("DXCC"), (QStringList{"DL", "DA", "XX"}));  // empty field 19 adds nothing
     EXPECT_EQ(ini.ReadString("DXCC", "DA", ""), "1");
