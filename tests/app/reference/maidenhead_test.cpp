@@ -7,7 +7,7 @@
 #include "platform/sysutils.h"
 #include "support/testutil.h"
 
-#include "qtprint.h"
+#include "testutil.h"
 
 #include <gtest/gtest.h>
 
