@@ -21,13 +21,29 @@ TMemIniFile::TMemIniFile(const QString& fileName) : fileName_(fileName) {
         if (!current) continue;
         const qsizetype eq = line.indexOf('=');
         if (eq < 0) continue;
-        const QString key = line.left(eq).trimmed();
-        const QString value = line.mid(eq + 1);
-        bool replaced = false;
-        for (Entry& e : current->entries)
-            if (e.key.compare(key, Qt::CaseInsensitive) == 0) { e.value = value; replaced = true; break; }
-        if (!replaced) current->entries.push_back({key, value});
+        current->Set(line.left(eq).trimmed(), line.mid(eq + 1));
     }
+}
+
+TMemIniFile::Entry* TMemIniFile::Section::Find(const QString& key) {
+    const auto it = index.constFind(key.toCaseFolded());
+    return it == index.constEnd() ? nullptr : &entries[*it];
+}
+
+const TMemIniFile::Entry* TMemIniFile::Section::Find(const QString& key) const {
+    const auto it = index.constFind(key.toCaseFolded());
+    return it == index.constEnd() ? nullptr : &entries[*it];
+}
+
+void TMemIniFile::Section::Set(const QString& key, const QString& value) {
+    if (Entry* e = Find(key)) { e->value = value; return; }
+    index.insert(key.toCaseFolded(), entries.size());
+    entries.push_back({key, value});
+}
+
+void TMemIniFile::Section::Reindex() {
+    index.clear();
+    for (size_t i = 0; i < entries.size(); ++i) index.insert(entries[i].key.toCaseFolded(), i);
 }
 
 const TMemIniFile::Section* TMemIniFile::FindSection(const QString& name) const {
@@ -45,10 +61,7 @@ TMemIniFile::Section& TMemIniFile::SectionFor(const QString& name) {
 
 const TMemIniFile::Entry* TMemIniFile::FindEntry(const QString& section, const QString& key) const {
     const Section* s = FindSection(section);
-    if (!s) return nullptr;
-    for (const Entry& e : s->entries)
-        if (e.key.compare(key, Qt::CaseInsensitive) == 0) return &e;
-    return nullptr;
+    return s ? s->Find(key) : nullptr;
 }
 
 QString TMemIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
@@ -72,10 +85,7 @@ double TMemIniFile::ReadFloat(const QString& section, const QString& key, double
 }
 
 void TMemIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-    Section& s = SectionFor(section);
-    for (Entry& e : s.entries)
-        if (e.key.compare(key, Qt::CaseInsensitive) == 0) { e.value = value; return; }
-    s.entries.push_back({key, value});
+    SectionFor(section).Set(key, value);
 }
 
 void TMemIniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -116,7 +126,7 @@ void TMemIniFile::EraseSection(const QString& section) {
 void TMemIniFile::DeleteKey(const QString& section, const QString& key) {
     for (Section& s : sections_)
         if (s.name.compare(section, Qt::CaseInsensitive) == 0)
-            std::erase_if(s.entries, [&](const Entry& e) { return e.key.compare(key, Qt::CaseInsensitive) == 0; });
+            if (std::erase_if(s.entries, [&](const Entry& e) { return e.key.compare(key, Qt::CaseInsensitive) == 0; })) s.Reindex();
 }
 
 QByteArray TMemIniFile::ToBytes() const {

@@ -1,6 +1,7 @@
 #pragma once
 // The in-memory ini file: read once, changed in memory, written whole by UpdateFile.
 // Sections and keys are matched without regard to case; their order is kept.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -39,7 +40,17 @@ public:
 
 private:
     struct Entry { QString key, value; };
-    struct Section { QString name; std::vector<Entry> entries; };
+    // Keys are found through an index of their case-folded names: files of many thousand
+    // keys (the DXCC prefixes) must not cost a scan per key.
+    struct Section {
+        QString name;
+        std::vector<Entry> entries;
+        QHash<QString, size_t> index;
+        Entry* Find(const QString& key);
+        const Entry* Find(const QString& key) const;
+        void Set(const QString& key, const QString& value);
+        void Reindex();
+    };
     const Section* FindSection(const QString& name) const;
     Section& SectionFor(const QString& name);
     const Entry* FindEntry(const QString& section, const QString& key) const;
