@@ -79,12 +79,11 @@ void TSuchePage::BuildControls() {
     rows->setColumnStretch(1, 1);
     rows->setColumnStretch(2, 1);
     rows->setColumnStretch(3, 2);
-    sCheckBox[0]->setChecked(true);
-
     SearchBtn = new QPushButton("Suche starten!", this);
     SearchBtn->setObjectName("SearchBtn");
     rows->addWidget(SearchBtn, kSearchRows, 3, Qt::AlignRight);
     connect(SearchBtn, &QPushButton::clicked, this, [this] { SearchBtnClick(); });
+    sCheckBox[0]->setChecked(true);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName("Memo1");
