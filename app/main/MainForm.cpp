@@ -233,8 +233,10 @@ void TMainForm::ReadDefaults() {
 void TMainForm::ReadUserMemo() {
     QString text = settings::ReadText(*Ini, "Allgemein", "UserMemo");
     text.replace("#13#10", "\n");
-    EingabeTS->UserMemo->setPlainText(text);
-    while (EingabeTS->UserMemoLineCount() < 4) EingabeTS->UserMemo->appendPlainText(QString());
+    // Its fourth line shows the contest text, so the memo has at least four.
+    QStringList lines = text.isEmpty() ? QStringList() : text.split('\n');
+    while (lines.size() < 4) lines << QString();
+    EingabeTS->UserMemo->setPlainText(lines.join('\n'));
 }
 
 void TMainForm::ReadOwnSettings() {
@@ -345,8 +347,9 @@ void TMainForm::RefillGrid(TLogListModel& rows, bool setMaskLabels) {
         return;
     }
     const QString name = LogFile->FileName();
-    TLogFile::LineReader reader(name);
     rows.Refill(QFileInfo(name).size(), [&] {
+        // Opened inside the refill: a log that cannot be read leaves empty lists, not stale rows.
+        TLogFile::LineReader reader(name);
         const char* d;
         qsizetype n;
         reader.Next(d, n);  // the header, unread
