@@ -130,6 +130,21 @@ TEST_F(EditPageTest, AnEmptyRowShowsAClearedPageThatCannotBeSaved) {
     EXPECT_EQ(CurrentPage(), e);
 }
 
+TEST_F(EditPageTest, ARecordWhoseDateDoesNotReadIsNotHalfLoaded) {
+    WriteLog({Qso(1, "DL1AAA"), Qso(2, "F5BBB", "32.13.2024")});
+    Open();
+    e = form->EditierenTS;
+    OpenFromList(1);
+    OpenFromList(2);
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].kind, MsgKind::Error);
+    EXPECT_TRUE(dialogs.seen[0].text.contains("32.13.2024")) << dialogs.seen[0].text.toStdString();
+    EXPECT_EQ(e->eCallEdit->text(), "") << "nothing of the record before stays on the page";
+    const QByteArray before = dir.read("test.log");
+    ClickSave();
+    EXPECT_EQ(dir.read("test.log"), before) << "a page without a record writes nothing";
+}
+
 TEST_F(EditPageTest, PowerFilterAndItsW) {
     OpenFromList(1);
     e->eTxPwrEdit->clear();
