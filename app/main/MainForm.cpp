@@ -12,6 +12,7 @@
 #include "OptionenPage.h"
 #include "PlePage.h"
 #include "SettingsKeys.h"
+#include "StatusBarTab.h"
 #include "SuchePage.h"
 #include "app/language/Language.h"
 #include "app/language/UiText.h"
@@ -163,6 +164,8 @@ void TMainForm::BuildPages() {
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName("StatusBar");
     setStatusBar(StatusBar);
+    BuildStatusBar();
+    BuildPageHistory();
 }
 
 // ---- the settings pass ---------------------------------------------------------------------
@@ -195,10 +198,9 @@ void TMainForm::FormCreate() {
         LocatorList = LocatorTable = TTabellenFelder(1, std::vector<QString>(1));
         // (function-key captions and the reference-log options are read here)
         setWindowTitle(kCaption);
-        // (callbook, clock, QSL, status bar options are read here)
-        PageHistory[0] = {1, 0, 0};
-        PageHistory[1] = {0, 0, 0};
-        for (int r = 2; r <= 6; ++r) PageHistory[size_t(r)] = {-1, -1, -1};
+        // (callbook, clock and QSL options are read here)
+        StatusBarTS->StatusBarEdit->setText(settings::ReadText(*Ini, "StatusBar", "Text"));
+        PageHistory = TPageHistory();
         // (Morse options are read here)
         complete = true;
     } catch (...) {

@@ -2,6 +2,7 @@
 // The main window: owner of the state that its pages share (the settings, the open log, the
 // options read at start), the menu, the page controls and the status bar. Each page, and each
 // tab of the evaluation and option pages, is a class of its own that reaches the others here.
+#include "app/logic/pagehistory.h"
 #include "logfile/LogFileAccess.h"
 #include "platform/inifile.h"
 
@@ -17,6 +18,7 @@ class QActionGroup;
 class QMenu;
 class QStatusBar;
 class QTabWidget;
+class QToolButton;
 class QWidget;
 class TLogGrid;
 class TLogListModel;
@@ -27,6 +29,7 @@ class TSuchePage;
 class TAuswertungenPage;
 class TOptionenPage;
 class TPlePage;
+class TStatusBarTab;
 
 // A table of texts, as the locator evaluation keeps its list and its map of squares.
 using TTabellenFelder = std::vector<std::vector<QString>>;
@@ -47,8 +50,8 @@ public:
     double UtcOffsetDays = 0;                     // UTC = local time + UtcOffsetDays
     TTabellenFelder LocatorList, LocatorTable;
     std::vector<TDS> RefTable;
-    // Row 0, first entry: the position 1..6; rows 1..6: (main page, evaluation tab, option tab).
-    std::array<std::array<qint8, 3>, 7> PageHistory{};
+    // The Back/Next history of (main page, evaluation tab, option tab); see MainFormHistory.cpp.
+    TPageHistory PageHistory;
     TDS PleQso;
     int HamCapConnection = 0;
     bool HrdConnected = false;
@@ -67,6 +70,9 @@ public:
     QTabWidget* MainPageControl = nullptr;
     QWidget* ButtonPanel = nullptr;   // beside the page tabs: Back, Next, the radio link button
     QStatusBar* StatusBar = nullptr;
+    QToolButton* BackSpeedButton = nullptr;   // on ButtonPanel
+    QToolButton* NextSpeedButton = nullptr;
+    TStatusBarTab* StatusBarTS = nullptr;     // the options tab "StatusBar" (TabSheet2)
 
     TEingabePage* EingabeTS = nullptr;        // page 0
     TListePage* ListeTS = nullptr;            // page 1
@@ -103,6 +109,12 @@ public:
     // Writes the settings file from memory.
     void SaveSettings();
 
+    // The page history (MainFormHistory.cpp): SetHistory records the pages shown now; it is
+    // the change handler of the three page controls and is called after showing a page.
+    void SetHistory();
+    void BackSpeedButtonClick();
+    void NextSpeedButtonClick();
+
     // The main menu's pictures by their index (28: a log, 2: the new-log command).
     static QIcon MenuImage(int index);
 
@@ -115,6 +127,8 @@ protected:
 private:
     void BuildMenuBar();
     void BuildPages();
+    void BuildPageHistory();
+    void BuildStatusBar();
     void ReadDefaults();
     void ReadUserMemo();
     void ReadOwnSettings();

@@ -1,8 +1,238 @@
 #include "SuchePage.h"
 
+#include "EditierenPage.h"
+#include "LogGrid.h"
+#include "LogListModel.h"
 #include "MainForm.h"
+#include "ReferenceSeams.h"
+#include "platform/sysutils.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace platform;
+
+namespace {
+// The hourglass for as long as the search runs, however it ends.
+class HourGlass {
+public:
+    HourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~HourGlass() { QApplication::restoreOverrideCursor(); }
+};
+
+const QStringList kFormatNotes = {
+    "Formatvorschriften:", "Datum    dd.mm.yyyy", "Uhrzeit  hh:nn:ss", "Band     immer mit Einheit",
+    "         (z.B. 70cm)", "TX Pwr   #W (z.B. 0,5W)"};
+}  // namespace
 
 TSuchePage::TSuchePage(TMainForm& form, QWidget* parent) : QWidget(parent), form_(form) {
     setObjectName("SucheTS");
-    (void)form_;
+    BuildControls();
+    sCheckBoxClick();
+}
+
+void TSuchePage::BuildControls() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    auto* top = new QHBoxLayout;
+    outer->addLayout(top);
+    auto* rows = new QGridLayout;
+    top->addLayout(rows, 1);
+    for (int i = 0; i < kSearchRows; ++i) {
+        const QString n = QString::number(i + 1);
+        sCheckBox[size_t(i)] = new QCheckBox(this);
+        sCheckBox[size_t(i)]->setObjectName("sCheckBox" + n);
+        auto* feld = new QComboBox(this);
+        feld->setObjectName("sFeldComboBox" + n);
+        feld->addItems(SearchFieldNames());
+        feld->setCurrentIndex(-1);
+        feld->setMaxVisibleItems(kSearchFieldCount);
+        sFeldComboBox[size_t(i)] = feld;
+        auto* op = new QComboBox(this);
+        op->setObjectName("sOperatorComboBox" + n);
+        op->addItems(SearchOperatorNames());
+        op->setCurrentIndex(-1);
+        sOperatorComboBox[size_t(i)] = op;
+        sEdit[size_t(i)] = new QLineEdit(this);
+        sEdit[size_t(i)]->setObjectName("sEdit" + n);
+        sEdit[size_t(i)]->installEventFilter(this);
+        rows->addWidget(sCheckBox[size_t(i)], i, 0);
+        rows->addWidget(feld, i, 1);
+        rows->addWidget(op, i, 2);
+        rows->addWidget(sEdit[size_t(i)], i, 3);
+
+        connect(sCheckBox[size_t(i)], &QCheckBox::toggled, this, [this] { sCheckBoxClick(); });
+        // Only a choice of the operator runs the restriction: setting an index by program
+        // (the typing defaults, the query builder) does not.
+        connect(feld, &QComboBox::activated, this, [this] { sOperatorComboBox1Change(); });
+        connect(op, &QComboBox::activated, this, [this] { sOperatorComboBox1Change(); });
+        connect(sEdit[size_t(i)], &QLineEdit::textChanged, this, [this, i] { sEditChange(i + 1); });
+    }
+    rows->setColumnStretch(1, 1);
+    rows->setColumnStretch(2, 1);
+    rows->setColumnStretch(3, 2);
+    SearchBtn = new QPushButton("Suche starten!", this);
+    SearchBtn->setObjectName("SearchBtn");
+    rows->addWidget(SearchBtn, kSearchRows, 3, Qt::AlignRight);
+    connect(SearchBtn, &QPushButton::clicked, this, [this] { SearchBtnClick(); });
+    sCheckBox[0]->setChecked(true);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName("Memo1");
+    Memo1->setReadOnly(true);
+    Memo1->setFocusPolicy(Qt::NoFocus);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QPalette p = Memo1->palette();
+    p.setColor(QPalette::Text, QColor(255, 0, 0));
+    p.setColor(QPalette::Base, p.color(QPalette::Window));
+    Memo1->setPalette(p);
+    QFont mono = Memo1->font();
+    mono.setStyleHint(QFont::TypeWriter);
+    mono.setFamily("monospace");
+    Memo1->setFont(mono);
+    Memo1->setPlainText(kFormatNotes.join('\n'));
+    Memo1->setFixedWidth(220);
+    top->addWidget(Memo1);
+
+    results_ = new TLogListModel(this);
+    sStringGrid = new TLogGrid("sStringGrid", this);
+    sStringGrid->SetLogModel(results_);
+    outer->addWidget(sStringGrid, 1);
+    connect(sStringGrid, &QAbstractItemView::doubleClicked, this, [this] { sStringGridDblClick(); });
+    connect(sStringGrid, &TLogGrid::MouseUp, this, &TSuchePage::sStringGridMouseUp);
+}
+
+// ---- rows ------------------------------------------------------------------------------------
+
+SearchQuery TSuchePage::Query() const {
+    SearchQuery q;
+    for (int i = 0; i < kSearchRows; ++i) {
+        SearchCondition& r = q.rows[size_t(i)];
+        r.checked = sCheckBox[size_t(i)]->isChecked();
+        r.field = sFeldComboBox[size_t(i)]->currentIndex();
+        r.op = sOperatorComboBox[size_t(i)]->currentIndex();
+        r.value = sEdit[size_t(i)]->text();
+    }
+    return q;
+}
+
+void TSuchePage::sCheckBoxClick() {
+    bool any = false;
+    for (int i = 0; i < kSearchRows; ++i) {
+        const bool on = sCheckBox[size_t(i)]->isChecked();
+        sFeldComboBox[size_t(i)]->setEnabled(on);
+        sOperatorComboBox[size_t(i)]->setEnabled(on);
+        sEdit[size_t(i)]->setEnabled(on);
+        any = any || on;
+    }
+    SearchBtn->setEnabled(any);
+}
+
+void TSuchePage::sOperatorComboBox1Change() {
+    SearchQuery q = Query();
+    if (!ApplyOperatorRestriction(q)) return;
+    for (int i = 0; i < kSearchRows; ++i) sFeldComboBox[size_t(i)]->setCurrentIndex(q.rows[size_t(i)].field);
+}
+
+void TSuchePage::sEditChange(int row) {
+    SearchCondition c = Query().Row(row);
+    if (!ApplyTypingDefaults(c)) return;
+    sFeldComboBox[size_t(row - 1)]->setCurrentIndex(c.field);
+    sOperatorComboBox[size_t(row - 1)]->setCurrentIndex(c.op);
+}
+
+bool TSuchePage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched))
+        return sEdit1KeyPress(static_cast<QKeyEvent*>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TSuchePage::sEdit1KeyPress(QKeyEvent* key) {
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    SearchBtnClick();
+    return true;
+}
+
+// ---- the search ------------------------------------------------------------------------------
+
+void TSuchePage::SearchBtnClick() {
+    HourGlass hourGlass;
+    hitRecords_.clear();
+    hitsCache_.clear();
+    hitsCacheValid_ = false;
+    for (int c = 0; c < kTdsFields; ++c) sStringGrid->SetColWidth(c, form_.ListeStringGrid->ColWidth(c));
+    if (!form_.LogFile) {
+        results_->Clear();
+        return;
+    }
+    const SearchQuery query = Query();
+    const DxccNameLookup dxcc = ReferenceLookups().DxccLookupName;
+    // The hits found before a file error stay in the grid; the error goes on to the error box.
+    results_->Refill(0, [&] {
+        SearchLog(*form_.LogFile, query, dxcc, [&](const SearchHit& hit) {
+            const QByteArray line = TLogFile::BuildLine(hit.record);
+            results_->AddLine(line.constData(), line.size());
+            hitRecords_.push_back(hit.recordNo);
+        });
+    });
+}
+
+const std::vector<SearchHit>& TSuchePage::Hits() const {
+    if (!hitsCacheValid_) {
+        hitsCache_.clear();
+        hitsCache_.reserve(hitRecords_.size());
+        for (size_t i = 0; i < hitRecords_.size(); ++i)
+            hitsCache_.push_back(SearchHit{hitRecords_[i], results_->Record(int(i) + 1)});
+        hitsCacheValid_ = true;
+    }
+    return hitsCache_;
+}
+
+// ---- opening a hit ---------------------------------------------------------------------------
+
+void TSuchePage::sStringGridDblClick() {
+    const int row = sStringGrid->Row();
+    // A hit opens by its position in the file; the grid's "#" column is only its label. A grid
+    // without hits has nothing to open: its empty cell is no number.
+    const int n = row >= 1 && row <= int(hitRecords_.size()) ? hitRecords_[size_t(row - 1)]
+                                                              : StrToInt(sStringGrid->Cells(0, row));
+    form_.EditierenTS->OpenQso(n, erSearch);
+}
+
+void TSuchePage::sStringGridMouseUp(Qt::MouseButton, Qt::KeyboardModifiers modifiers, int) {
+    if (modifiers & Qt::ControlModifier) sStringGridDblClick();
+}
+
+// ---- the query builder -----------------------------------------------------------------------
+
+void TSuchePage::SetQuery(const SearchQuery& query) {
+    for (int i = 0; i < kSearchRows; ++i) {
+        const SearchCondition& r = query.rows[size_t(i)];
+        sCheckBox[size_t(i)]->setChecked(r.checked);
+        // The value first: its typing defaults fill only empty selections, which the
+        // caller's field and operator then set as given.
+        sEdit[size_t(i)]->setText(r.value);
+        sFeldComboBox[size_t(i)]->setCurrentIndex(r.field);
+        sOperatorComboBox[size_t(i)]->setCurrentIndex(r.op);
+    }
+    sCheckBoxClick();
+}
+
+bool TSuchePage::Run() {
+    if (!SearchBtn->isEnabled()) return false;
+    SearchBtnClick();
+    return true;
+}
+
+void TSuchePage::ShowPage() {
+    form_.MainPageControl->setCurrentWidget(this);
+    form_.SetHistory();
 }

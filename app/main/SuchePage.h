@@ -1,14 +1,66 @@
 #pragma once
-// The page "Suche": up to five conditions over the open log.
-#include <QWidget>
+// The page "Suche": up to five conditions over the open log, and the query builder that the
+// received-card entry and the evaluations fill and run.
+#include "app/logic/search.h"
 
+#include <QWidget>
+#include <array>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QKeyEvent;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class TLogGrid;
+class TLogListModel;
 class TMainForm;
 
-class TSuchePage : public QWidget {
+class TSuchePage : public QWidget, public SearchQueryBuilder {
     Q_OBJECT
 public:
     explicit TSuchePage(TMainForm& form, QWidget* parent = nullptr);
 
+    // Row n (1 to 5) is index n-1: sCheckBox1 .. sCheckBox5 and so on.
+    std::array<QCheckBox*, kSearchRows> sCheckBox{};
+    std::array<QComboBox*, kSearchRows> sFeldComboBox{};
+    std::array<QComboBox*, kSearchRows> sOperatorComboBox{};
+    std::array<QLineEdit*, kSearchRows> sEdit{};
+    QPushButton* SearchBtn = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    // The hits: heading row 0, one row per hit; one empty row when there is none.
+    TLogGrid* sStringGrid = nullptr;
+
+    // ---- handlers --------------------------------------------------------------------------
+    void sCheckBoxClick();
+    void sOperatorComboBox1Change();
+    void sEditChange(int row);  // sEdit1Change .. sEdit5Change, row 1 .. 5
+    bool sEdit1KeyPress(QKeyEvent* key);
+    void SearchBtnClick();
+    void sStringGridDblClick();
+    void sStringGridMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int row);
+
+    // The rows as the controls hold them.
+    SearchQuery Query() const;
+
+    // ---- the query builder -----------------------------------------------------------------
+    void SetQuery(const SearchQuery& query) override;
+    bool Run() override;
+    const std::vector<SearchHit>& Hits() const override;
+    void ShowPage() override;
+    // The number of hits of the last search (the grid's rows below its heading, if filled).
+    int HitCount() const { return int(hitRecords_.size()); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void BuildControls();
+
     TMainForm& form_;
+    TLogListModel* results_ = nullptr;
+    std::vector<int> hitRecords_;                 // record position of each grid row
+    mutable std::vector<SearchHit> hitsCache_;    // built when a caller asks for the records
+    mutable bool hitsCacheValid_ = true;
 };

@@ -1,0 +1,46 @@
+#include "CheckDatePicker.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <cmath>
+
+using namespace platform;
+
+namespace {
+const QDate kZeroDate(1899, 12, 30);
+}
+
+QDate ToQDate(TDateTime dt) { return kZeroDate.addDays(qint64(std::floor(dt))); }
+
+QTime ToQTime(TDateTime dt) {
+    const double frac = dt - std::floor(dt);
+    const int ms = int(std::llround(frac * 86400000.0)) % 86400000;
+    return QTime(0, 0).addMSecs(ms);
+}
+
+TDateTime FromQDate(const QDate& d) { return TDateTime(kZeroDate.daysTo(d)); }
+
+TDateTime FromQTime(const QTime& t) { return QTime(0, 0).msecsTo(t) / 86400000.0; }
+
+TCheckDatePicker::TCheckDatePicker(const QString& name, QWidget* parent) : QWidget(parent) {
+    setObjectName(name);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    CheckBox = new QCheckBox(this);
+    DateEdit = new QDateEdit(this);
+    DateEdit->setDisplayFormat("dd.MM.yyyy");
+    DateEdit->setMinimumDate(QDate(100, 1, 1));
+    DateEdit->setCalendarPopup(true);
+    layout->addWidget(CheckBox);
+    layout->addWidget(DateEdit, 1);
+    setFocusProxy(DateEdit);
+    connect(CheckBox, &QCheckBox::toggled, this, [this] { emit Changed(); });
+    connect(DateEdit, &QDateEdit::dateChanged, this, [this] { emit Changed(); });
+}
+
+bool TCheckDatePicker::Checked() const { return CheckBox->isChecked(); }
+void TCheckDatePicker::SetChecked(bool checked) { CheckBox->setChecked(checked); }
+TDateTime TCheckDatePicker::Date() const { return FromQDate(DateEdit->date()); }
+void TCheckDatePicker::SetDate(TDateTime date) { DateEdit->setDate(ToQDate(date)); }
