@@ -1,12 +1,17 @@
 #include "AllgemeinTab.h"
 
 #include "MainForm.h"
+#include "app/reference/Maidenhead.h"
 #include "logfile/vru.h"
+#include "platform/dialogs.h"
 #include "platform/sysutils.h"
 #include "platform/timezone.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,8 +56,37 @@ TAllgemeinTab::TAllgemeinTab(TMainForm& form, QWidget* parent) : QWidget(parent)
     g->addWidget(QslPathLabel, 3, 0);
     g->addWidget(QslPathEdit, 3, 1, 1, 2);
     g->addWidget(QslPathBtn, 3, 3);
+
+    SunGroupBox = new QGroupBox("Sonenauf- / untergang", this);
+    SunGroupBox->setObjectName("SunGroupBox");
+    auto* sg = new QGridLayout(SunGroupBox);
+    SunLabel = new QLabel("Zenit der Sonne:", SunGroupBox);
+    SunLabel->setObjectName("SunLabel");
+    SunEdit = new QLineEdit(SunEditStartText(), SunGroupBox);
+    SunEdit->setObjectName("SunEdit");
+    sg->addWidget(SunLabel, 0, 0);
+    sg->addWidget(SunEdit, 0, 1);
+    struct SunButton { QPushButton*& member; const char* name; const char* text; int tag; };
+    const SunButton buttons[] = {
+        {Sun90Btn, "Sun90Btn", "offiziell: 90° 50'  (empfohlen)", 90},
+        {Sun96Btn, "Sun96Btn", "zivil: 96°  (Dämmerung)", 96},
+        {Sun102Btn, "Sun102Btn", "nautisch: 102°", 102},
+        {Sun108Btn, "Sun108Btn", "astronomisch: 108°  (totale Nacht)", 108},
+    };
+    int row = 1;
+    for (const SunButton& b : buttons) {
+        b.member = new QPushButton(QString::fromUtf8(b.text), SunGroupBox);
+        b.member->setObjectName(b.name);
+        sg->addWidget(b.member, row++, 0, 1, 2);
+        const int tag = b.tag;
+        connect(b.member, &QPushButton::clicked, this, [this, tag] { Sun90BtnClick(tag); });
+    }
+    g->addWidget(SunGroupBox, 4, 0, 1, 4);
     g->setColumnStretch(4, 1);
-    g->setRowStretch(4, 1);
+    g->setRowStretch(5, 1);
+
+    connect(SunEdit, &QLineEdit::textChanged, this, [this] { SunEditChange(); });
+    for (QLineEdit* e : {EigCallEdit, EigLocatorEdit, SunEdit}) e->installEventFilter(this);
 
     for (QLineEdit* e : {EigCallEdit, EigLocatorEdit, UtcDiffEdit, QslPathEdit})
         connect(e, &QLineEdit::textChanged, this, [this] { EigEditChange(); });
@@ -93,4 +127,35 @@ void TAllgemeinTab::QslPathBtnClick() {
     if (!BrowseForFolder(QslPathLabel->text(), folder)) return;
     if (!folder.endsWith('/')) folder += '/';
     QslPathEdit->setText(folder);
+}
+
+void TAllgemeinTab::SunEditChange() {
+    const int caret = SunEdit->cursorPosition();
+    const ::SunEditChange change = SunEditChanged(SunEdit->text());
+    if (change.textChanged) {
+        const QSignalBlocker block(SunEdit);
+        SunEdit->setText(change.text);
+        SunEdit->setCursorPosition(caret);
+    }
+    if (change.store) form_.Ini->WriteFloat("Allgemein", "SunZenith", change.zenith);
+}
+
+void TAllgemeinTab::Sun90BtnClick(int tag) { SunEdit->setText(SunButtonText(tag)); }
+
+bool TAllgemeinTab::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    if (text.size() != 1 || !text[0].isPrint()) return QWidget::eventFilter(watched, event);
+    auto* edit = static_cast<QLineEdit*>(watched);
+    if (watched == SunEdit) {
+        if (SunEditKeyAllowed(text[0])) return false;
+        platform::Beep();
+        return true;
+    }
+    // Own call and locator: every typed character in upper case.
+    const QChar upper = OwnCallKey(text[0]);
+    if (upper == text[0]) return false;
+    edit->insert(QString(upper));
+    return true;
 }

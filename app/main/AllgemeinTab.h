@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,12 +25,26 @@ public:
     QLineEdit* QslPathEdit = nullptr;
     QPushButton* QslPathBtn = nullptr;
 
+    // The sun's zenith for sunrise and sunset.
+    QGroupBox* SunGroupBox = nullptr;
+    QLabel* SunLabel = nullptr;
+    QLineEdit* SunEdit = nullptr;
+    QPushButton *Sun90Btn = nullptr, *Sun96Btn = nullptr, *Sun102Btn = nullptr, *Sun108Btn = nullptr;
+
     // Any of the four fields changed: store them and save (not during the settings pass).
     void EigEditChange();
     void UtcDiffAutoCheckBoxClick();
     // The UTC field from the system's time zone; left as it is when the zone is unknown.
     void FillUtcDiffEdit();
     void QslPathBtnClick();
+    // Stores the zenith in memory only; the next save writes it.
+    void SunEditChange();
+    // The four zenith buttons, told apart by their tag.
+    void Sun90BtnClick(int tag);
+
+protected:
+    // SunEditKeyPress and EigCallEditKeyPress: the key filters of the three fields.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TMainForm& form_;

@@ -15,6 +15,7 @@
 #include "StatusBarTab.h"
 #include "SuchePage.h"
 #include "app/language/Language.h"
+#include "app/reference/DxccAccess.h"
 #include "app/language/UiText.h"
 #include "VorgabenEingabeTab.h"
 #include "logfile/vru.h"
@@ -104,6 +105,12 @@ void TMainForm::BuildMenuBar() {
 
     LogFileMenu = menu("LogFileMenu", QString());
     Tools1 = menu("Tools1", "&Tools");
+    // The builder stays last in the menu and hidden: it is a maintainer's tool.
+    Tools1->addSeparator();
+    CreateDxccMenu = Tools1->addAction("DXCC.ini erstellen");
+    CreateDxccMenu->setObjectName("CreateDxccMenu");
+    CreateDxccMenu->setVisible(false);
+    connect(CreateDxccMenu, &QAction::triggered, this, [this] { CreateDxccMenuClick(); });
     Hilfe1 = menu("Hilfe1", "&Hilfe");
 
     LanguageMenu = menu("LanguageMenu", "Deutsch");
@@ -344,6 +351,8 @@ void TMainForm::LoadLanguage() {
     BuildMenu();
     // (the function-key captions are rebuilt here)
 }
+
+void TMainForm::CreateDxccMenuClick() { CreateDxccIni(); }
 
 void TMainForm::LanguageSubMenuClick() {
     language::TakeLanguageFromMenu(LanguageItems(), *Ini);

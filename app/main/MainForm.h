@@ -62,6 +62,7 @@ public:
     QAction* Beenden1 = nullptr;
     QMenu* LogFileMenu = nullptr;
     QMenu* Tools1 = nullptr;
+    QAction* CreateDxccMenu = nullptr;   // "DXCC.ini erstellen", hidden
     QMenu* Hilfe1 = nullptr;
     QMenu* LanguageMenu = nullptr;
     QAction* DeutschMenu = nullptr;
@@ -96,6 +97,8 @@ public:
     void LoadLanguage();
     // Either item of the language menu: takes the checked language and loads it.
     void LanguageSubMenuClick();
+    // Writes "DXCC.ini" anew from "DXCC.csv".
+    void CreateDxccMenuClick();
     language::LanguageMenuItems LanguageItems() const;
 
     // Both lists from the open log; the next QSO number and band, mode and power of the mask.

@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -204,4 +206,40 @@ TEST_F(MainWinTest, DuplicateOptionsAndDefaultsAreLoaded) {
     form->OptionenTS->AllgemeinTS->EigCallEdit->setFocus();
     EXPECT_EQ(form->Ini->ReadString("Vorgaben", "Name", ""), "Hans");
     EXPECT_EQ(IniText(), before);
+}
+
+TEST_F(OptionsTest, OwnCallAndLocatorAreTypedInUpperCase) {
+    Retype(General().EigCallEdit, "dl1abc/p");
+    Retype(General().EigLocatorEdit, "jo31aa");
+    EXPECT_EQ(General().EigCallEdit->text(), "DL1ABC/P");
+    EXPECT_TRUE(IniHas("EigenerLocator=JO31AA"));
+}
+
+TEST_F(OptionsTest, SunZenithField) {
+    QLineEdit* sun = General().SunEdit;
+    EXPECT_EQ(sun->text(), QString::fromUtf8("90,8333\u00b0"));
+    int beeps = 0;
+    platform::SetBeepHookForTesting([&] { ++beeps; });
+    Retype(sun, "9x6");  // letters are refused with a beep
+    platform::SetBeepHookForTesting({});
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(sun->text(), QString::fromUtf8("96\u00b0"));
+    EXPECT_DOUBLE_EQ(form->Ini->ReadFloat("Allgemein", "SunZenith", 0), 96);
+    QTest::mouseClick(General().Sun102Btn, Qt::LeftButton);
+    EXPECT_EQ(sun->text(), QString::fromUtf8("102\u00b0"));
+    QTest::mouseClick(General().Sun90Btn, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(form->Ini->ReadFloat("Allgemein", "SunZenith", 0), 90.8333);
+    EXPECT_FALSE(IniHas("SunZenith"));  // memory only until the next save
+}
+
+TEST_F(OptionsTest, DxccBuilderIsTheHiddenLastToolsItem) {
+    ASSERT_TRUE(form->CreateDxccMenu);
+    EXPECT_FALSE(form->CreateDxccMenu->isVisible());
+    EXPECT_EQ(form->Tools1->actions().last(), form->CreateDxccMenu);
+    WriteText("DXCC.csv", {"Nr;Entity;Kontinent;ARRL-Nr;Zonen;Laenge;Breite;Normalzeit;Normalzeit kurz;Sommerzeit;"
+                           "Sommerzeit kurz;UTC-Differenz;Sommerzeit-Differenz;Zeit A;Zeit B;Regel A;Regel B;Hauptpraefix;Praefixe",
+                           "1;Monaco;EU;260;CQ 14, ITU 27;7,4;43,73;;;;;1;1;;;;;3A;3A"});
+    form->CreateDxccMenu->trigger();
+    EXPECT_TRUE(dialogs.seen.empty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_TRUE(dir.read("DXCC.ini").contains("3A=1"));
 }
