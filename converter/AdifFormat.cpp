@@ -114,7 +114,14 @@ bool IsValidUtf8(const char* data, qsizetype n, bool& nonAscii) {
     return true;
 }
 
-QString AdifDate(const QString& v) { return v.mid(6, 2) + '.' + v.mid(4, 2) + '.' + v.left(4); }
+// "yyyymmdd" as "dd.mm.yyyy", character by character and unchecked (shorter values give
+// shorter parts).
+QString AdifDate(const QString& v) {
+    QString r;
+    r.reserve(10);
+    r.append(QStringView(v).mid(6, 2)).append('.').append(QStringView(v).mid(4, 2)).append('.').append(QStringView(v).left(4));
+    return r;
+}
 
 void Apply(TDS& ds, AdifTag tag, const QString& v) {
     switch (tag) {
@@ -146,7 +153,11 @@ void AppendItem(QByteArray& out, const char* name, const QString& value) {
     out += '<';
     out += name;
     out += ':';
-    out += QByteArray::number(value.size());  // one byte per character in Windows-1252
+    // One byte per character in Windows-1252.
+    char digits[20];
+    int n = 0;
+    for (qsizetype v = value.size(); n == 0 || v > 0; v /= 10) digits[n++] = char('0' + v % 10);
+    while (n > 0) out += digits[--n];
     out += '>';
     AppendAnsi(out, value);
 }
