@@ -67,6 +67,8 @@ TSimpleComboBox::TSimpleComboBox(QWidget* parent) : QWidget(parent) {
     connect(list_, &QListWidget::currentTextChanged, this, [this](const QString& t) {
         if (!t.isEmpty()) edit_->setText(t);
     });
+    // A click on the entry that is already current takes it again after typing.
+    connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { edit_->setText(item->text()); });
 }
 
 QString TSimpleComboBox::text() const { return edit_->text(); }
@@ -590,6 +592,7 @@ void TLogConverterForm::ExportTxtFest() {
 void TLogConverterForm::LoadHtml() {
     StringGridModel->SetTable(converter::ReadHtmlTable(ReadWholeFile(Import1Edit->text())));
     StringGrid->setCurrentIndex(StringGridModel->index(0, 0));
+    StringGridClick();  // the combo box shows the mapping of the current column from the start
 }
 
 void TLogConverterForm::ImportStringGrid() {

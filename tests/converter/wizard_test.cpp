@@ -393,3 +393,9 @@ TEST_F(Wizard, HtmlImportWithColumnMapping) {
     EXPECT_EQ(ds[dsBand], "40m");
     EXPECT_FALSE(log.ReadAt(ds, 3));
 }
+
+TEST(OpenDialogFilter, PlatformNotationToQt) {
+    EXPECT_EQ(platform::QtFilter("HTML-Dateien (*.htm;*.html)|*.htm;*.html|Alle Dateien (*.*)|*.*"),
+              "HTML-Dateien (*.htm *.html);;Alle Dateien (*.*)");
+    EXPECT_EQ(platform::QtFilter("Logs|*.log"), "Logs (*.log)");
+}
