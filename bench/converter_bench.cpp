@@ -1,6 +1,8 @@
 // The converter on a 100,000-QSO log: ADIF import (with its repair) beside a plain line read
 // of the ADIF file, and the three exports beside a sequential read of the log.
+#include "converter/AdifFormat.h"
 #include "converter/ConverterOps.h"
+#include "platform/fileio.h"
 #include "platform/sysutils.h"
 #include "support/benchutil.h"
 #include "support/loggen.h"
@@ -52,6 +54,18 @@ int main(int argc, char** argv) {
     const double seq = bench::TimeMs([&] { sink = sink + SequentialRead(log); });
     bench::Report("ADIF import of 100,000 QSOs (with repair)", import, "sequential read of the log", seq, 10);
     std::printf("%-44s %10.2f ms   target < 1000 ms  %s\n", "ADIF import, absolute", import, import < 1000 ? "ok" : "MISSED");
+    // Where the import's time goes: reading the ADIF text, and the log's own repair.
+    const QByteArray adiBytes = platform::ReadWholeFile(adi);
+    const double parse = bench::TimeMs([&] {
+        converter::AdifReader r(adiBytes);
+        TDS ds;
+        int n = 0;
+        while (r.Next(ds)) ++n;
+        sink = sink + n;
+    });
+    bench::Report("  of it: ADIF reading of the records", parse, "plain line read of the file", plainAdi);
+    const double repair = bench::TimeMs([&] { TLogFile(dir.filePath("in.log")).Repair(); });
+    bench::Report("  of it: TLogFile::Repair of the new log", repair, "sequential read of the log", seq);
 
     const double adif = bench::TimeMs([&] { converter::ExportAdif(dir.filePath("o.adi"), {log}, "https://kivo.example.org"); });
     bench::Report("ADIF export of 100,000 QSOs", adif, "sequential read of the log", seq, 5);

@@ -22,9 +22,18 @@ constexpr TagName kTags[] = {
     {"COMMENT", 7}, {"QSLSDATE", 8}, {"QSLRDATE", 8}, {"QSL_SENT", 8}, {"QSL_RCVD", 8},
     {"EOR", 3}, {"EOH", 3}};
 
+bool EqualsUpper(const char* a, const char* upper, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        char c = a[i];
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+        if (c != upper[i]) return false;
+    }
+    return true;
+}
+
 AdifTag LookUp(const char* name, qsizetype len) {
     for (int i = 0; i <= tEoh; ++i)
-        if (size_t(len) == kTags[i].len && qstrnicmp(name, kTags[i].name, kTags[i].len) == 0) return AdifTag(i);
+        if (size_t(len) == kTags[i].len && EqualsUpper(name, kTags[i].name, kTags[i].len)) return AdifTag(i);
     return tOther;
 }
 
@@ -123,30 +132,45 @@ QString AdifDate(const QString& v) {
     return r;
 }
 
-void Apply(TDS& ds, AdifTag tag, const QString& v) {
-    switch (tag) {
-    // An empty date or time is no date or time: such a record lacks it and is dropped.
-    case tQsoDate: if (!v.isEmpty()) ds[dsDate] = AdifDate(v); break;
-    case tTimeOn:
-        if (!v.isEmpty()) ds[dsUtc] = v.mid(0, 2) + ':' + v.mid(2, 2) + ':' + (v.size() == 6 ? v.mid(4, 2) : QString("00"));
-        break;
-    case tBand: ds[dsBand] = AnsiLower(v); break;
-    case tMode: ds[dsMode] = AnsiUpper(v); break;
-    case tCall: ds[dsCall] = AnsiUpper(v); break;
-    case tRstSent: ds[dsRstTx] = v; break;
-    case tRstRcvd: ds[dsRstRx] = v; break;
-    case tDok: ds[dsDok] = AnsiUpper(v); break;
-    case tName: ds[dsName] = v; break;
-    case tQth: ds[dsQth] = v; break;
-    case tGridsquare: ds[dsLocator] = AnsiUpper(v); break;
-    case tTxPwr: ds[dsTxPwr] = v + 'W'; break;
-    case tComment: ds[dsComments] = v; break;
-    case tQslsDate: if (!v.isEmpty()) ds[dsQslOut] = AdifDate(v); break;
-    case tQslrDate: if (!v.isEmpty()) ds[dsQslIn] = AdifDate(v); break;
-    case tQslSent: if (v == "Y" && ds[dsQslOut].isEmpty()) ds[dsQslOut] = "01.01.1901"; break;
-    case tQslRcvd: if (v == "Y" && ds[dsQslIn].isEmpty()) ds[dsQslIn] = "01.01.1901"; break;
-    default: break;
+// ASCII case mapping in place; other text goes through the platform's mapping.
+void UpperInPlace(QString& s) {
+    QChar* c = s.data();
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = c[i].unicode();
+        if (u >= 0x80) { s = AnsiUpper(s); return; }
+        if (u >= 'a' && u <= 'z') c[i] = QChar(char16_t(u - 32));
     }
+}
+
+void LowerInPlace(QString& s) {
+    QChar* c = s.data();
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = c[i].unicode();
+        if (u >= 0x80) { s = AnsiLower(s); return; }
+        if (u >= 'A' && u <= 'Z') c[i] = QChar(char16_t(u + 32));
+    }
+}
+
+void SetDate(QString& field, const QString& v) {
+    if (v.size() != 8) { field = AdifDate(v); return; }
+    field.resize(10);
+    QChar* f = field.data();
+    const QChar* c = v.constData();
+    f[0] = c[6]; f[1] = c[7]; f[2] = '.'; f[3] = c[4]; f[4] = c[5]; f[5] = '.';
+    f[6] = c[0]; f[7] = c[1]; f[8] = c[2]; f[9] = c[3];
+}
+
+void SetTime(QString& field, const QString& v) {
+    if (v.size() < 4) {
+        field = v.mid(0, 2) + ':' + v.mid(2, 2) + ":00";
+        return;
+    }
+    field.resize(8);
+    QChar* f = field.data();
+    const QChar* c = v.constData();
+    f[0] = c[0]; f[1] = c[1]; f[2] = ':'; f[3] = c[2]; f[4] = c[3]; f[5] = ':';
+    f[6] = v.size() == 6 ? c[4] : QChar('0');
+    f[7] = v.size() == 6 ? c[5] : QChar('0');
 }
 
 void AppendItem(QByteArray& out, const char* name, const QString& value) {
@@ -237,9 +261,10 @@ AdifReader::AdifReader(QByteArray data) : data_(std::move(data)) {
     bool nonAscii = false;
     utf8_ = IsValidUtf8(data_.constData() + pos_, data_.size() - pos_, nonAscii) && nonAscii;
     qsizetype i = pos_;
-    while (i < data_.size() && IsBlank(data_[i])) ++i;
+    const char* d = data_.constData();
+    while (i < data_.size() && IsBlank(d[i])) ++i;
     // Text before the first "<" is a header, which must end with <EOH>.
-    inHeader_ = i < data_.size() && data_[i] != '<';
+    inHeader_ = i < data_.size() && d[i] != '<';
 }
 
 QString AdifReader::Decode(qsizetype from, qsizetype to) const {
@@ -253,13 +278,57 @@ QString AdifReader::Decode(qsizetype from, qsizetype to) const {
     return s;
 }
 
+void AdifReader::DecodeInto(QString& dst, qsizetype from, qsizetype to) const {
+    const char* d = data_.constData() + from;
+    const qsizetype len = to - from;
+    if (!utf8_) {
+        bool ascii = true;
+        for (qsizetype k = 0; k < len && ascii; ++k) ascii = uchar(d[k]) < 0x80;
+        if (ascii) {  // the common case, into the field's own storage
+            dst.resize(len);
+            QChar* out = dst.data();
+            for (qsizetype k = 0; k < len; ++k) out[k] = QChar(char16_t(uchar(d[k])));
+            return;
+        }
+    }
+    dst = Decode(from, to);
+}
+
+void AdifReader::Apply(TDS& ds, int tag, qsizetype from, qsizetype to) {
+    const char* d = data_.constData();
+    switch (AdifTag(tag)) {
+    // An empty date or time is no date or time: such a record lacks it and is dropped.
+    case tQsoDate: if (to > from) { DecodeInto(scratch_, from, to); SetDate(ds[dsDate], scratch_); } break;
+    case tTimeOn: if (to > from) { DecodeInto(scratch_, from, to); SetTime(ds[dsUtc], scratch_); } break;
+    case tBand: DecodeInto(ds[dsBand], from, to); LowerInPlace(ds[dsBand]); break;
+    case tMode: DecodeInto(ds[dsMode], from, to); UpperInPlace(ds[dsMode]); break;
+    case tCall: DecodeInto(ds[dsCall], from, to); UpperInPlace(ds[dsCall]); break;
+    case tRstSent: DecodeInto(ds[dsRstTx], from, to); break;
+    case tRstRcvd: DecodeInto(ds[dsRstRx], from, to); break;
+    case tDok: DecodeInto(ds[dsDok], from, to); UpperInPlace(ds[dsDok]); break;
+    case tName: DecodeInto(ds[dsName], from, to); break;
+    case tQth: DecodeInto(ds[dsQth], from, to); break;
+    case tGridsquare: DecodeInto(ds[dsLocator], from, to); UpperInPlace(ds[dsLocator]); break;
+    case tTxPwr: DecodeInto(ds[dsTxPwr], from, to); ds[dsTxPwr] += 'W'; break;
+    case tComment: DecodeInto(ds[dsComments], from, to); break;
+    case tQslsDate: if (to > from) { DecodeInto(scratch_, from, to); SetDate(ds[dsQslOut], scratch_); } break;
+    case tQslrDate: if (to > from) { DecodeInto(scratch_, from, to); SetDate(ds[dsQslIn], scratch_); } break;
+    // Only "Y" in upper case says that a card went out or came in.
+    case tQslSent: if (to - from == 1 && d[from] == 'Y' && ds[dsQslOut].isEmpty()) ds[dsQslOut] = QStringLiteral("01.01.1901"); break;
+    case tQslRcvd: if (to - from == 1 && d[from] == 'Y' && ds[dsQslIn].isEmpty()) ds[dsQslIn] = QStringLiteral("01.01.1901"); break;
+    default: break;
+    }
+}
+
 bool AdifReader::Next(TDS& ds) {
     const char* d = data_.constData();
     const qsizetype n = data_.size();
-    ds = TDS{};
+    // Emptied, not freed: the fields keep their storage from record to record.
+    auto reset = [&] { for (int i = 1; i <= kTdsFields; ++i) ds[i].resize(0); };
+    reset();
     bool gathered = false;
     auto finish = [&] {
-        if (ds[dsTxPwr].isEmpty()) ds[dsTxPwr] = "1W";
+        if (ds[dsTxPwr].isEmpty()) ds[dsTxPwr] = QStringLiteral("1W");
     };
     while (pos_ < n) {
         const void* lt = std::memchr(d + pos_, '<', size_t(n - pos_));
@@ -274,7 +343,7 @@ bool AdifReader::Next(TDS& ds) {
                 // Whatever came before the header's end was header, also in a file that
                 // starts with "<".
                 inHeader_ = false;
-                ds = TDS{};
+                reset();
                 gathered = false;
                 continue;
             }
@@ -307,7 +376,7 @@ bool AdifReader::Next(TDS& ds) {
         }
         if (inHeader_) continue;
         gathered = true;
-        if (tag != tOther) Apply(ds, tag, Decode(s.valueFrom, end));
+        if (tag != tOther) Apply(ds, tag, s.valueFrom, end);
     }
     if (inHeader_ || !gathered) return false;
     finish();

@@ -36,11 +36,14 @@ public:
 
 private:
     QString Decode(qsizetype from, qsizetype to) const;
+    void DecodeInto(QString& dst, qsizetype from, qsizetype to) const;
+    void Apply(TDS& ds, int tag, qsizetype from, qsizetype to);
 
     QByteArray data_;
     qsizetype pos_ = 0;
     bool utf8_ = false;
     bool inHeader_ = false;
+    QString scratch_;
 };
 
 }  // namespace converter

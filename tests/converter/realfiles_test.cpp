@@ -89,7 +89,9 @@ TEST(RealAdif, EachFileImportsCleanly) {
         const auto recs = ReadLog(dir.file("t.log"));
         EXPECT_EQ(int(recs.size()), r.appended);
         EXPECT_EQ(r.appended, CountQsos(Adif(c.file)));
-        if (c.records) EXPECT_EQ(r.appended, c.records);
+        if (c.records) {
+            EXPECT_EQ(r.appended, c.records);
+        }
         ExpectClean(recs, Adif(c.file), c.file);
     }
 }
