@@ -1,0 +1,28 @@
+#include "AuswertungenPage.h"
+
+#include "MainForm.h"
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TAuswertungenPage::TAuswertungenPage(TMainForm& form, QWidget* parent) : QWidget(parent), form_(form) {
+    (void)form_;
+    setObjectName("AuswertungenTS");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    AuswertungenPageControl = new QTabWidget(this);
+    AuswertungenPageControl->setObjectName("AuswertungenPageControl");
+    layout->addWidget(AuswertungenPageControl);
+    auto tab = [this](const char* name, const QString& caption) {
+        auto* w = new QWidget(AuswertungenPageControl);
+        w->setObjectName(name);
+        AuswertungenPageControl->addTab(w, caption);
+        return w;
+    };
+    TabSheet1 = tab("TabSheet1", "QSL");
+    LocatorGrossfelderTS = tab("LocatorGrossfelderTS", "Locator-Gro\u00dffelder");
+    TabSheet3 = tab("TabSheet3", "DOK");
+    TabSheet4 = tab("TabSheet4", "DXCC");
+    AnzahlQsosTS = tab("AnzahlQsosTS", "Anzahl QSOs");
+    TabSheet5 = tab("TabSheet5", "Contest");
+}

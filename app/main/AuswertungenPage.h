@@ -1,0 +1,24 @@
+#pragma once
+// The page "Auswertungen": the evaluations, one tab each.
+#include <QWidget>
+
+class QTabWidget;
+class TMainForm;
+
+class TAuswertungenPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TAuswertungenPage(TMainForm& form, QWidget* parent = nullptr);
+
+    QTabWidget* AuswertungenPageControl = nullptr;
+    // The tabs in their order; each evaluation puts its own class in its tab.
+    QWidget* TabSheet1 = nullptr;              // "QSL"
+    QWidget* LocatorGrossfelderTS = nullptr;   // "Locator-Großfelder"
+    QWidget* TabSheet3 = nullptr;              // "DOK"
+    QWidget* TabSheet4 = nullptr;              // "DXCC"
+    QWidget* AnzahlQsosTS = nullptr;           // "Anzahl QSOs"
+    QWidget* TabSheet5 = nullptr;              // "Contest"
+
+private:
+    TMainForm& form_;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// The page "Liste": the log list.
+#include <QWidget>
+
+class TLogGrid;
+class TMainForm;
+
+class TListePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TListePage(TMainForm& form, QWidget* parent = nullptr);
+
+    TLogGrid* ListeStringGrid = nullptr;
+
+    // Opens the selected QSO on the page "Editieren".
+    void ListeStringGridDblClick();
+    // Ctrl held over the heading row: every column fits its content.
+    void ListeStringGridMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int row);
+
+private:
+    TMainForm& form_;
+};

@@ -1,0 +1,109 @@
+#include "LogGrid.h"
+
+#include "platform/codec.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <algorithm>
+#include <array>
+
+TLogGrid::TLogGrid(const QString& name, QWidget* parent) : QTableView(parent) {
+    setObjectName(name);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(18);
+    horizontalHeader()->setDefaultSectionSize(64);
+    horizontalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->viewport()->installEventFilter(this);
+}
+
+void TLogGrid::SetLogModel(TLogListModel* model) {
+    if (model == model_) return;
+    QList<int> widths;
+    for (int c = 0; c < kTdsFields; ++c) widths << columnWidth(c);
+    const bool hadModel = model_ != nullptr;
+    model_ = model;
+    setModel(model);
+    if (hadModel)
+        for (int c = 0; c < kTdsFields; ++c) setColumnWidth(c, widths[c]);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) {
+                if (current.isValid()) emit SelectCell(current.column() < 0 ? 0 : current.column(), current.row() + 1);
+            });
+}
+
+int TLogGrid::RowCount() const { return 1 + (model_ ? model_->rowCount() : 1); }
+
+QString TLogGrid::Cells(int col, int row) const {
+    if (col < 0 || col >= kTdsFields) return QString();
+    if (row == 0) return TLogListModel::Headings()[col];
+    return model_ ? model_->Field(row, col + 1) : QString();
+}
+
+int TLogGrid::Row() const {
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() + 1 : 1;
+}
+
+void TLogGrid::SetRow(int row) {
+    if (!model_ || row < 1 || row > model_->rowCount()) return;
+    const QModelIndex i = model_->index(row - 1, std::max(0, currentIndex().column()));
+    selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(i);
+}
+
+void TLogGrid::FitColumnsToContent() {
+    const QFontMetrics fm(font());
+    // Summed advances of the 256 characters pick the few widest texts of each column cheaply;
+    // only those are measured exactly, so fitting a long log stays quick.
+    std::array<int, 256> adv{};
+    for (int b = 0; b < 256; ++b) {
+        const char c = char(b);
+        const QString s = platform::FromAnsi(std::string_view(&c, 1));
+        adv[size_t(b)] = fm.horizontalAdvance(s);
+    }
+    constexpr int kCandidates = 8;
+    const int records = model_ ? model_->RecordCount() : 0;
+    for (int col = 0; col < kTdsFields; ++col) {
+        std::vector<std::pair<int, QString>> best;  // (estimate, text), widest first
+        auto consider = [&](const QString& text) {
+            const QString t = text.trimmed();
+            int est = 0;
+            const QByteArray bytes = platform::ToAnsi(t);
+            for (char c : bytes) est += adv[size_t(uchar(c))];
+            if (int(best.size()) == kCandidates && est <= best.back().first) return;
+            for (const auto& b : best) if (b.second == t) return;
+            best.emplace_back(est, t);
+            std::sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            if (int(best.size()) > kCandidates) best.pop_back();
+        };
+        consider(TLogListModel::Headings()[col]);
+        for (int r = 1; r <= records; ++r) consider(model_->Field(r, col + 1));
+        int width = 0;
+        for (const auto& b : best) width = std::max(width, fm.horizontalAdvance(b.second));
+        width += 10;
+        if (width > 0) setColumnWidth(col, width);
+    }
+}
+
+bool TLogGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        emit MouseUp(me->button(), me->modifiers(), 0);
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void TLogGrid::mouseReleaseEvent(QMouseEvent* event) {
+    QTableView::mouseReleaseEvent(event);
+    const QModelIndex i = indexAt(event->position().toPoint());
+    emit MouseUp(event->button(), event->modifiers(), i.isValid() ? i.row() + 1 : -1);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// A log list: a table view over a TLogListModel, addressed like the string grid it stands for:
+// row 0 is the heading row, row N is record N, and a list without records has one empty row 1.
+#include "LogListModel.h"
+
+#include <QTableView>
+
+class TLogGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit TLogGrid(const QString& name, QWidget* parent = nullptr);
+
+    void SetLogModel(TLogListModel* model);
+    TLogListModel* LogModel() const { return model_; }
+
+    int RowCount() const;          // the heading row included
+    int ColCount() const { return kTdsFields; }
+    QString Cells(int col, int row) const;
+    int Row() const;               // the selected row (1 when none is)
+    void SetRow(int row);          // selects row (1 .. RowCount()-1) and scrolls it into view
+
+    int ColWidth(int col) const { return columnWidth(col); }
+    void SetColWidth(int col, int width) { setColumnWidth(col, width); }
+    // Every column as wide as its widest trimmed text, heading included, plus 10 pixels.
+    void FitColumnsToContent();
+
+signals:
+    // A mouse button released over the heading row or over a data row (row >= 1).
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int row);
+    // A row became the selected one (grid numbering).
+    void SelectCell(int col, int row);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    TLogListModel* model_ = nullptr;
+};

@@ -1,0 +1,132 @@
+#include "LogListModel.h"
+
+#include "platform/codec.h"
+#include "platform/exceptions.h"
+
+#include <cstring>
+#include <limits>
+
+TLogListModel::TLogListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+const QStringList& TLogListModel::Headings() {
+    static const QStringList h = {"#", "Date", "UTC", "Band", "Mode", "Call", "RST TX", "RST RX",
+                                  "DOK", "Name", "QTH", "Locator", "TX Pwr", "Comments", "QSL Out", "QSL In"};
+    return h;
+}
+
+void TLogListModel::ClearRows(qint64 sizeHint) {
+    pool_.clear();
+    rows_.clear();
+    if (sizeHint > 0 && sizeHint < std::numeric_limits<quint32>::max()) {
+        pool_.reserve(qsizetype(sizeHint));
+        rows_.reserve(size_t(sizeHint / 64));  // a record line is rarely shorter
+    }
+}
+
+void TLogListModel::FinishRefill() {
+    pool_.squeeze();
+    rows_.shrink_to_fit();
+    endResetModel();
+}
+
+void TLogListModel::AddLine(const char* data, qsizetype size) {
+    if (quint64(pool_.size()) + quint64(size) > std::numeric_limits<quint32>::max())
+        throw platform::ERangeError("Die Liste kann nicht mehr als 4 GB an QSOs aufnehmen");
+    rows_.push_back({quint32(pool_.size()), quint32(size)});
+    pool_.append(data, size);
+}
+
+void TLogListModel::StoreLine(const QByteArray& line) { AddLine(line.constData(), line.size()); }
+
+void TLogListModel::Clear() {
+    beginResetModel();
+    ClearRows(0);
+    endResetModel();
+}
+
+void TLogListModel::AppendRecord(const TDS& ds) {
+    const int n = RecordCount();
+    if (n == 0) {
+        // The empty row 1 becomes the record: no row is inserted.
+        StoreLine(TLogFile::BuildLine(ds));
+        emit dataChanged(index(0, 0), index(0, kTdsFields - 1));
+        return;
+    }
+    beginInsertRows(QModelIndex(), n, n);
+    StoreLine(TLogFile::BuildLine(ds));
+    endInsertRows();
+}
+
+bool TLogListModel::FieldBytes(int n, int field, const char*& data, qsizetype& size) const {
+    if (n < 1 || n > RecordCount() || field < 1 || field > kTdsFields) return false;
+    const Row& r = rows_[size_t(n - 1)];
+    const char* p = pool_.constData() + r.start;
+    const char* end = p + r.size;
+    for (int f = 1; f < field; ++f) {
+        const void* semi = std::memchr(p, ';', size_t(end - p));
+        if (!semi) return false;  // a short line: the missing fields are empty
+        p = static_cast<const char*>(semi) + 1;
+    }
+    const void* semi = std::memchr(p, ';', size_t(end - p));
+    data = p;
+    size = (semi ? static_cast<const char*>(semi) : end) - p;
+    return true;
+}
+
+QString TLogListModel::Field(int n, int field) const {
+    const char* d;
+    qsizetype size;
+    if (!FieldBytes(n, field, d, size)) return QString();
+    QString s = platform::FromAnsi(std::string_view(d, size_t(size)));
+    if (field == dsComments && s.contains("#13#10")) s.replace("#13#10", " ");
+    return s;
+}
+
+TDS TLogListModel::Record(int n) const {
+    TDS ds;
+    if (n < 1 || n > RecordCount()) return ds;
+    const Row& r = rows_[size_t(n - 1)];
+    TLogFile::SplitLine(pool_.constData() + r.start, r.size, ds);
+    return ds;
+}
+
+void TLogListModel::SetField(int n, int field, const QString& text) {
+    if (n < 1 || n > RecordCount() || field < 1 || field > kTdsFields) return;
+    TDS ds = Record(n);
+    ds[field] = text;
+    const QByteArray line = TLogFile::BuildLine(ds);
+    Row& r = rows_[size_t(n - 1)];
+    if (line.size() <= qsizetype(r.size)) {
+        std::memcpy(pool_.data() + r.start, line.constData(), size_t(line.size()));
+        r.size = quint32(line.size());
+    } else {
+        if (quint64(pool_.size()) + quint64(line.size()) > std::numeric_limits<quint32>::max())
+            throw platform::ERangeError("Die Liste kann nicht mehr als 4 GB an QSOs aufnehmen");
+        r = {quint32(pool_.size()), quint32(line.size())};
+        pool_.append(line);
+    }
+    emit dataChanged(index(n - 1, field - 1), index(n - 1, field - 1));
+}
+
+qint64 TLogListModel::MemoryBytes() const {
+    return qint64(sizeof(*this)) + pool_.capacity() + qint64(rows_.capacity() * sizeof(Row));
+}
+
+int TLogListModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return RecordCount() > 0 ? RecordCount() : 1;  // an empty log shows one empty row
+}
+
+int TLogListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kTdsFields; }
+
+QVariant TLogListModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid()) return QVariant();
+    return Field(index.row() + 1, index.column() + 1);
+}
+
+QVariant TLogListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < kTdsFields)
+        return Headings()[section];
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole) return section + 1;
+    return QVariant();
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The rows of a log list as one compact table: every record is kept as the bytes of its line
+// in the file (Windows-1252, fields joined by ";"), all lines in one pool. Cells are cut out
+// and decoded only when a view or a reader asks for them.
+#include "logfile/LogFileAccess.h"
+
+#include <QAbstractTableModel>
+#include <QByteArray>
+#include <QStringList>
+#include <vector>
+
+class TLogListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TLogListModel(QObject* parent = nullptr);
+
+    // "#", "Date", ..., "QSL Out", "QSL In".
+    static const QStringList& Headings();
+
+    // Refills the rows in one pass: begins with no records, calls fill, then tells the views.
+    // An exception from fill ends the refill; the rows added so far stay.
+    template <class Fill> void Refill(qint64 sizeHint, Fill&& fill) {
+        beginResetModel();
+        ClearRows(sizeHint);
+        try {
+            fill();
+        } catch (...) {
+            FinishRefill();
+            throw;
+        }
+        FinishRefill();
+    }
+    // Inside Refill: one record line as the file holds it (without its line end).
+    void AddLine(const char* data, qsizetype size);
+
+    void Clear();
+    // A record added at the end, stored as the file would store it.
+    void AppendRecord(const TDS& ds);
+    // Record n (from 1) as a TDS, fields as the file reader gives them.
+    TDS Record(int n) const;
+
+    int RecordCount() const { return int(rows_.size()); }
+    // Field (1..16) of record n (from 1) as the lists show it: a line break in Comments is a blank.
+    QString Field(int n, int field) const;
+    void SetField(int n, int field, const QString& text);
+
+    // Bytes held for the rows.
+    qint64 MemoryBytes() const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    struct Row { quint32 start; quint32 size; };
+    void ClearRows(qint64 sizeHint);
+    void FinishRefill();
+    void StoreLine(const QByteArray& line);
+    bool FieldBytes(int n, int field, const char*& data, qsizetype& size) const;
+
+    QByteArray pool_;
+    std::vector<Row> rows_;
+};

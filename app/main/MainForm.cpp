@@ -1,0 +1,496 @@
+#include "MainForm.h"
+
+#include "AllgemeinTab.h"
+#include "AuswertungenPage.h"
+#include "AutoNrTab.h"
+#include "DoppelCheckTab.h"
+#include "EditierenPage.h"
+#include "EingabePage.h"
+#include "ListePage.h"
+#include "LogGrid.h"
+#include "LogListModel.h"
+#include "OptionenPage.h"
+#include "PlePage.h"
+#include "SettingsKeys.h"
+#include "SuchePage.h"
+#include "app/language/Language.h"
+#include "app/language/UiText.h"
+#include "VorgabenEingabeTab.h"
+#include "logfile/vru.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/exceptions.h"
+#include "platform/sysutils.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <algorithm>
+
+using namespace platform;
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+constexpr const char* kCaption = "Kivo 0.8d";
+constexpr int kLogImage = 28;
+constexpr int kNewLogImage = 2;
+
+QString ColWidthKey(int col) { return QString("ListeStringGrid.ColWidths[%1]").arg(col); }
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+    setObjectName("MainForm");
+    setWindowTitle("Kivo");
+    move(195, 106);
+    resize(744, 452);
+    BuildMenuBar();
+    BuildPages();
+    FormCreate();
+}
+
+TMainForm::~TMainForm() {
+    if (!destroyed_) {
+        try {
+            FormDestroy();
+        } catch (...) {
+            TApplication::HandleCurrentException();
+        }
+    }
+    if (MainForm == this) MainForm = nullptr;
+}
+
+// ---- building ------------------------------------------------------------------------------
+
+QIcon TMainForm::MenuImage(int index) {
+    QStyle* style = QApplication::style();
+    switch (index) {
+    case kLogImage: return style->standardIcon(QStyle::SP_FileIcon);
+    case kNewLogImage: return style->standardIcon(QStyle::SP_FileDialogNewFolder);
+    default: return QIcon();
+    }
+}
+
+void TMainForm::BuildMenuBar() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("MainMenu");
+    auto menu = [bar](const char* name, const QString& title) {
+        auto* m = bar->addMenu(title);
+        m->setObjectName(name);
+        m->menuAction()->setObjectName(QString(name) + "Action");
+        return m;
+    };
+    Datei1 = menu("Datei1", "&Datei");
+    Listenneuladen1 = Datei1->addAction("Listen neu laden");
+    Listenneuladen1->setObjectName("Listenneuladen1");
+    Datei1->addSeparator();
+    Beenden1 = Datei1->addAction("&Beenden");
+    Beenden1->setObjectName("Beenden1");
+    connect(Listenneuladen1, &QAction::triggered, this, [this] { Listenneuladen1Click(); });
+    connect(Beenden1, &QAction::triggered, this, [this] { Beenden1Click(); });
+
+    LogFileMenu = menu("LogFileMenu", QString());
+    Tools1 = menu("Tools1", "&Tools");
+    Hilfe1 = menu("Hilfe1", "&Hilfe");
+
+    LanguageMenu = menu("LanguageMenu", "Deutsch");
+    auto* languages = new QActionGroup(LanguageMenu);
+    EnglishMenu = LanguageMenu->addAction("English");
+    EnglishMenu->setObjectName("EnglishMenu");
+    DeutschMenu = LanguageMenu->addAction("Deutsch");
+    DeutschMenu->setObjectName("DeutschMenu");
+    for (QAction* a : {EnglishMenu, DeutschMenu}) {
+        a->setCheckable(true);
+        languages->addAction(a);
+    }
+    DeutschMenu->setChecked(true);
+    for (QAction* a : {EnglishMenu, DeutschMenu})
+        connect(a, &QAction::triggered, this, [this] { LanguageSubMenuClick(); });
+}
+
+void TMainForm::BuildPages() {
+    auto* central = new QWidget(this);
+    central->setObjectName("CentralWidget");
+    auto* grid = new QGridLayout(central);
+    grid->setContentsMargins(0, 0, 0, 0);
+    MainPageControl = new QTabWidget(central);
+    MainPageControl->setObjectName("MainPageControl");
+    grid->addWidget(MainPageControl, 0, 0);
+    // The panel lies over the tab row but outside the page control, so it stays usable
+    // while the pages are disabled.
+    ButtonPanel = new QWidget(central);
+    ButtonPanel->setObjectName("ButtonPanel");
+    auto* buttons = new QHBoxLayout(ButtonPanel);
+    buttons->setContentsMargins(0, 0, 2, 0);
+    buttons->setSpacing(2);
+    grid->addWidget(ButtonPanel, 0, 0, Qt::AlignTop | Qt::AlignRight);
+    setCentralWidget(central);
+
+    LogRows = new TLogListModel(this);
+    EingabeTS = new TEingabePage(*this, MainPageControl);
+    ListeTS = new TListePage(*this, MainPageControl);
+    EditierenTS = new TEditierenPage(*this, MainPageControl);
+    SucheTS = new TSuchePage(*this, MainPageControl);
+    AuswertungenTS = new TAuswertungenPage(*this, MainPageControl);
+    OptionenTS = new TOptionenPage(*this, MainPageControl);
+    PleTS = new TPlePage(*this, MainPageControl);
+    MainPageControl->addTab(EingabeTS, "Eingabe");
+    MainPageControl->addTab(ListeTS, "Liste");
+    MainPageControl->addTab(EditierenTS, "Editieren");
+    MainPageControl->addTab(SucheTS, "Suche");
+    MainPageControl->addTab(AuswertungenTS, "Auswertungen");
+    MainPageControl->addTab(OptionenTS, "Optionen");
+    MainPageControl->addTab(PleTS, "PLE");
+    ButtonPanel->raise();
+
+    ListeStringGrid = ListeTS->ListeStringGrid;
+    Liste2StringGrid = EingabeTS->Liste2StringGrid;
+    ListeStringGrid->SetLogModel(LogRows);
+    Liste2StringGrid->SetLogModel(LogRows);
+
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName("StatusBar");
+    setStatusBar(StatusBar);
+}
+
+// ---- the settings pass ---------------------------------------------------------------------
+
+void TMainForm::FormCreate() {
+    FormReady = false;
+    bool complete = false;
+    try {
+        Ini.reset();
+        try {
+            Ini = std::make_unique<TMemIniFile>(GetAppPath() + "Kivo.ini");
+        } catch (...) {
+            // The window works on defaults and never writes over the unreadable file.
+            Ini = std::make_unique<TMemIniFile>(QString());
+            throw;
+        }
+        // (field visibility and function-key bindings are read here)
+        language::ShowLanguageInMenu(*Ini, LanguageItems());
+        ReadDefaults();
+        // (the QSL pickers of the mask are set to today here)
+        ReadUserMemo();
+        ReadOwnSettings();
+        ReadUtcOffset();
+        ReadQslPath();
+        ReadContestText();
+        OpenLastLog();
+        BuildMenu();
+        ReadPositions();
+        ReadDupCheck();
+        LocatorList = LocatorTable = TTabellenFelder(1, std::vector<QString>(1));
+        // (function-key captions and the reference-log options are read here)
+        setWindowTitle(kCaption);
+        // (callbook, clock, QSL, status bar options are read here)
+        PageHistory[0] = {1, 0, 0};
+        PageHistory[1] = {0, 0, 0};
+        for (int r = 2; r <= 6; ++r) PageHistory[size_t(r)] = {-1, -1, -1};
+        // (Morse options are read here)
+        complete = true;
+    } catch (...) {
+        TApplication::HandleCurrentException();
+    }
+    if (!complete) FinishPass();
+    HamCapConnection = 0;
+    HrdConnected = false;
+    FormReady = true;
+}
+
+// A pass that ended early still leaves a window to work with: the caption, a menu of the
+// folder's logs to open or create one, and disabled pages while no log is open.
+void TMainForm::FinishPass() {
+    setWindowTitle(kCaption);
+    if (!LogFile) MainPageControl->setEnabled(false);
+    try {
+        BuildMenu();
+    } catch (...) {
+        TApplication::HandleCurrentException();
+    }
+}
+
+void TMainForm::ReadDefaults() {
+    QStringList values;
+    for (const QString& key : TVorgabenEingabeTab::Keys()) values << settings::ReadText(*Ini, "Vorgaben", key);
+    OptionenTS->VorgabenEingabeTS->SetValues(values);
+    TEingabePage& e = *EingabeTS;
+    QLineEdit* fields[] = {e.CallEdit, e.RstTxEdit, e.RstRxEdit, e.DokEdit, e.LocatorEdit, e.QthEdit, e.NameEdit};
+    for (int i = 0; i < 7; ++i) fields[i]->setText(values[i]);
+    e.CommentsMemo->setPlainText(values[7]);
+}
+
+void TMainForm::ReadUserMemo() {
+    QString text = settings::ReadText(*Ini, "Allgemein", "UserMemo");
+    text.replace("#13#10", "\n");
+    // Its fourth line shows the contest text, so the memo has at least four.
+    QStringList lines = text.isEmpty() ? QStringList() : text.split('\n');
+    while (lines.size() < 4) lines << QString();
+    EingabeTS->UserMemo->setPlainText(lines.join('\n'));
+}
+
+void TMainForm::ReadOwnSettings() {
+    OptionenTS->AllgemeinTS->EigCallEdit->setText(settings::ReadText(*Ini, "Allgemein", "EigenesCall"));
+    OptionenTS->AllgemeinTS->EigLocatorEdit->setText(settings::ReadText(*Ini, "Allgemein", "EigenerLocator"));
+}
+
+void TMainForm::ReadUtcOffset() {
+    TAllgemeinTab& t = *OptionenTS->AllgemeinTS;
+    const bool automatic = settings::ReadBool(*Ini, "Allgemein", "UtcDiffAuto");
+    t.UtcDiffAutoCheckBox->setChecked(automatic);
+    if (automatic)
+        t.FillUtcDiffEdit();
+    else
+        t.UtcDiffEdit->setText(FloatToStr(settings::ReadFloat(*Ini, "Allgemein", "UtcDiff")));
+    t.UtcDiffEdit->setEnabled(!automatic);
+    UtcOffsetDays = StrToFloat(t.UtcDiffEdit->text()) / 24;
+}
+
+void TMainForm::ReadQslPath() {
+    OptionenTS->AllgemeinTS->QslPathEdit->setText(settings::ReadText(*Ini, "Allgemein", "QslPath"));
+}
+
+void TMainForm::ReadContestText() {
+    OptionenTS->AutoNrTS->ErgRstTxTextEdit->setText(settings::ReadText(*Ini, "ErgRstTx", "Text"));
+    OptionenTS->AutoNrTS->ErgRstTxNummerCheckBox->setChecked(settings::ReadBool(*Ini, "ErgRstTx", "Nummer"));
+}
+
+void TMainForm::OpenLastLog() {
+    const QString onDisk = FindInAppFolder(settings::ReadText(*Ini, "Allgemein", "LastLogFileName"), true);
+    if (onDisk.isEmpty()) {
+        LogFile.reset();
+        MainPageControl->setEnabled(false);
+        return;
+    }
+    LogFile = std::make_unique<TLogFile>(GetAppPath() + onDisk);
+    ListeNeuFuellen();
+}
+
+void TMainForm::ReadPositions() {
+    move(settings::ReadInt(*Ini, "Positionen", "MainForm.Left"), settings::ReadInt(*Ini, "Positionen", "MainForm.Top"));
+    resize(settings::ReadInt(*Ini, "Positionen", "MainForm.Width"),
+           settings::ReadInt(*Ini, "Positionen", "MainForm.Height"));
+    for (int c = 0; c < kTdsFields; ++c) {
+        const int w = settings::ReadInt(*Ini, "Positionen", ColWidthKey(c));
+        ListeStringGrid->SetColWidth(c, w);
+        Liste2StringGrid->SetColWidth(c, w);
+    }
+}
+
+void TMainForm::ReadDupCheck() {
+    DupCheckMask = 0;
+    const QString options = settings::ReadText(*Ini, "Doppel-Check", "Options");
+    auto digit = [&](int i) { return options[i] >= '0' && options[i] <= '9'; };
+    if (options.size() < 3 || !digit(0) || !digit(1) || !digit(2))
+        throw EConvertError(QString("Kivo.ini, [Doppel-Check] Options: \"%1\" sind nicht drei Ziffern 0 oder 1")
+                                .arg(options));
+    for (int bit = 0; bit < 3; ++bit)
+        if (options[bit] == '1') DupCheckMask |= quint8(1 << bit);
+    TDoppelCheckTab& t = *OptionenTS->DoppelCheckTS;
+    t.dcBandCheckBox->setChecked(options[0] != '0');
+    t.dcModeCheckBox->setChecked(options[1] != '0');
+    t.dcDateCheckBox->setChecked(options[2] != '0');
+}
+
+// ---- exit ----------------------------------------------------------------------------------
+
+void TMainForm::FormDestroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    if (!Ini) return;
+    if (LogFile) Ini->WriteString("Allgemein", "LastLogFileName", QFileInfo(LogFile->FileName()).fileName());
+    QString memo = EingabeTS->UserMemo->toPlainText();
+    memo.replace("\n", "#13#10");
+    Ini->WriteString("Allgemein", "UserMemo", memo);
+    Ini->WriteInteger("Positionen", "MainForm.Top", y());
+    Ini->WriteInteger("Positionen", "MainForm.Left", x());
+    Ini->WriteInteger("Positionen", "MainForm.Width", width());
+    Ini->WriteInteger("Positionen", "MainForm.Height", height());
+    for (int c = 0; c < kTdsFields; ++c) Ini->WriteInteger("Positionen", ColWidthKey(c), ListeStringGrid->ColWidth(c));
+    SaveSettings();
+    LogFile.reset();
+    // (the radio link is closed here while it is open)
+}
+
+void TMainForm::SaveSettings() { Ini->UpdateFile(); }
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    event->accept();
+    emit Closed();
+}
+
+void TMainForm::Beenden1Click() { close(); }
+
+// ---- language ------------------------------------------------------------------------------
+
+language::LanguageMenuItems TMainForm::LanguageItems() const { return {LanguageMenu, EnglishMenu, DeutschMenu}; }
+
+void TMainForm::LoadLanguage() {
+    ApplyLanguage(*Ini);
+    BuildMenu();
+    // (the function-key captions are rebuilt here)
+}
+
+void TMainForm::LanguageSubMenuClick() {
+    language::TakeLanguageFromMenu(LanguageItems(), *Ini);
+    LoadLanguage();
+}
+
+// ---- lists ---------------------------------------------------------------------------------
+
+void TMainForm::RefillGrid(TLogListModel& rows, bool setMaskLabels) {
+    if (!LogFile) {
+        rows.Clear();
+        return;
+    }
+    const QString name = LogFile->FileName();
+    rows.Refill(QFileInfo(name).size(), [&] {
+        // Opened inside the refill: a log that cannot be read leaves empty lists, not stale rows.
+        TLogFile::LineReader reader(name);
+        const char* d;
+        qsizetype n;
+        reader.Next(d, n);  // the header, unread
+        while (reader.Next(d, n)) {
+            if (std::count(d, d + n, ';') >= kTdsFields)
+                throw ERangeError(QString("Log-Datei \"%1\", Zeile %2: mehr als %3 Felder")
+                                      .arg(name)
+                                      .arg(reader.LineNumber())
+                                      .arg(kTdsFields));
+            rows.AddLine(d, n);
+        }
+    });
+    if (!setMaskLabels) return;
+    TEingabePage& e = *EingabeTS;
+    e.NumberLabel->setText(QString::number(rows.RecordCount() + 1));
+    if (rows.RecordCount() > 0) {
+        const TDS last = rows.Record(rows.RecordCount());
+        if (!last[dsBand].isEmpty()) e.BandLabel->setText(last[dsBand]);
+        if (!last[dsMode].isEmpty()) e.ModeLabel->setText(last[dsMode]);
+        if (!last[dsTxPwr].isEmpty()) e.TxPwrLabel->setText(last[dsTxPwr]);
+    }
+}
+
+void TMainForm::ListeNeuFuellen() {
+    // The lower list shows the open log again: both lists are the same rows.
+    Liste2StringGrid->SetLogModel(LogRows);
+    RefillGrid(*LogRows, true);
+}
+
+void TMainForm::Liste2NeuFuellen() {
+    // The shared rows are the open log as of its last refill, so the lower list only has to
+    // show them again; the upper list and its selection stay untouched.
+    Liste2StringGrid->SetLogModel(LogRows);
+}
+
+void TMainForm::Listenneuladen1Click() { ListeNeuFuellen(); }
+
+// ---- log-file menu -------------------------------------------------------------------------
+
+QString TMainForm::FindInAppFolder(const QString& name, bool filesOnly) {
+    if (name.isEmpty() || name.contains('/') || name.contains(QChar(0)) || name == "." || name == "..")
+        return QString();
+    const QString folder = GetAppPath();
+    auto fits = [&](const QString& entry) {
+        const QFileInfo fi(folder + entry);
+        return fi.exists() && (!filesOnly || fi.isFile());
+    };
+    if (fits(name)) return name;
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0 && fits(entry)) return entry;
+    return QString();
+}
+
+void TMainForm::BuildMenu() {
+    const QString open = LogFile ? QFileInfo(LogFile->FileName()).fileName() : QString();
+    // The menu may be rebuilt from one of its own items' handlers: the old items go later.
+    for (QAction* a : LogFileMenu->actions()) {
+        LogFileMenu->removeAction(a);
+        a->deleteLater();
+    }
+    if (logGroup_) logGroup_->deleteLater();
+    logGroup_ = new QActionGroup(LogFileMenu);
+    logGroup_->setExclusive(true);
+
+    const QStringList entries = QDir(GetAppPath()).entryList(
+        {"*.log"}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    QString title = UiText()[9];
+    for (const QString& entry : entries) {
+        auto* a = new QAction(entry, LogFileMenu);
+        a->setObjectName("LogFileMenuItem");
+        a->setCheckable(true);
+        a->setChecked(entry == open);
+        a->setIcon(MenuImage(kLogImage));
+        a->setProperty("ImageIndex", kLogImage);
+        logGroup_->addAction(a);
+        LogFileMenu->addAction(a);
+        connect(a, &QAction::triggered, this, [this, a] { LogFileMenuClick(a); });
+        if (a->isChecked()) title = entry;
+    }
+    auto* newItem = new QAction(UiText()[8], LogFileMenu);
+    newItem->setObjectName("NewLogFileMenu");
+    newItem->setIcon(MenuImage(kNewLogImage));
+    newItem->setProperty("ImageIndex", kNewLogImage);
+    LogFileMenu->addAction(newItem);
+    connect(newItem, &QAction::triggered, this, [this] { NewLogFileMenuClick(); });
+    LogFileMenu->setTitle(title);
+    menuBuilt_ = true;
+}
+
+void TMainForm::SetLogOpen(std::unique_ptr<TLogFile> log) {
+    LogFile = std::move(log);
+    BuildMenu();
+    MainPageControl->setEnabled(LogFile != nullptr);
+}
+
+void TMainForm::LogFileMenuClick(QAction* sender) {
+    const QString name = sender->text();
+    if (LogFile && LogFile->FileName() == GetAppPath() + name) return;
+    LogFile.reset();
+    const QString onDisk = FindInAppFolder(name, true);
+    if (onDisk.isEmpty()) {
+        MessageError("\"" + name + UiText()[10]);
+        SetLogOpen(nullptr);
+        return;
+    }
+    SetLogOpen(std::make_unique<TLogFile>(GetAppPath() + onDisk));
+    ListeNeuFuellen();
+}
+
+void TMainForm::NewLogFileMenuClick() {
+    QString answer;
+    if (!InputQuery(UiText()[11], UiText()[12], answer) || answer.isEmpty()) return;
+    // Only the file-name part counts: a typed folder (Windows or Unix style) is dropped,
+    // so a new log always lands in the program folder.
+    QString name = answer.mid(std::max({answer.lastIndexOf('/'), answer.lastIndexOf('\\'), answer.lastIndexOf(':')}) + 1);
+    if (name.isEmpty() || name == "." || name == ".." || name.contains(QChar(0))) {
+        MessageError("\"" + answer + "\" enth\u00e4lt keinen Dateinamen.");
+        return;
+    }
+    if (!name.endsWith(".log")) name += ".log";
+    const QString full = GetAppPath() + name;
+    if (!FindInAppFolder(name, false).isEmpty()) {
+        MessageError("\"" + name + UiText()[13] + full + "\"!");
+        return;
+    }
+    // The file is made before the open log is released, so a failure leaves that log open.
+    auto log = std::make_unique<TLogFile>(full);
+    log->CreateNew();
+    SetLogOpen(std::move(log));
+    Liste2StringGrid->SetLogModel(LogRows);
+    LogRows->Clear();
+    EingabeTS->NumberLabel->setText("1");
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The main window: owner of the state that its pages share (the settings, the open log, the
+// options read at start), the menu, the page controls and the status bar. Each page, and each
+// tab of the evaluation and option pages, is a class of its own that reaches the others here.
+#include "logfile/LogFileAccess.h"
+#include "platform/inifile.h"
+
+#include <QMainWindow>
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace language { struct LanguageMenuItems; }
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QStatusBar;
+class QTabWidget;
+class QWidget;
+class TLogGrid;
+class TLogListModel;
+class TEingabePage;
+class TListePage;
+class TEditierenPage;
+class TSuchePage;
+class TAuswertungenPage;
+class TOptionenPage;
+class TPlePage;
+
+// A table of texts, as the locator evaluation keeps its list and its map of squares.
+using TTabellenFelder = std::vector<std::vector<QString>>;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds the window and runs its settings pass (FormCreate).
+    explicit TMainForm(QWidget* parent = nullptr);
+    // Runs the exit steps (FormDestroy) unless they ran already.
+    ~TMainForm() override;
+
+    // ---- state shared by the pages ---------------------------------------------------------
+    bool FormReady = false;                       // false while the settings pass runs
+    std::unique_ptr<TLogFile> LogFile;            // the open log; null when none is open
+    std::unique_ptr<platform::TMemIniFile> Ini;   // "Kivo.ini", kept for the whole run
+    quint8 DupCheckMask = 0;                      // bit 0 Band, bit 1 Mode, bit 2 Date
+    double UtcOffsetDays = 0;                     // UTC = local time + UtcOffsetDays
+    TTabellenFelder LocatorList, LocatorTable;
+    std::vector<TDS> RefTable;
+    // Row 0, first entry: the position 1..6; rows 1..6: (main page, evaluation tab, option tab).
+    std::array<std::array<qint8, 3>, 7> PageHistory{};
+    TDS PleQso;
+    int HamCapConnection = 0;
+    bool HrdConnected = false;
+
+    // ---- controls --------------------------------------------------------------------------
+    QMenu* Datei1 = nullptr;
+    QAction* Listenneuladen1 = nullptr;
+    QAction* Beenden1 = nullptr;
+    QMenu* LogFileMenu = nullptr;
+    QMenu* Tools1 = nullptr;
+    QMenu* Hilfe1 = nullptr;
+    QMenu* LanguageMenu = nullptr;
+    QAction* DeutschMenu = nullptr;
+    QAction* EnglishMenu = nullptr;
+
+    QTabWidget* MainPageControl = nullptr;
+    QWidget* ButtonPanel = nullptr;   // beside the page tabs: Back, Next, the radio link button
+    QStatusBar* StatusBar = nullptr;
+
+    TEingabePage* EingabeTS = nullptr;        // page 0
+    TListePage* ListeTS = nullptr;            // page 1
+    TEditierenPage* EditierenTS = nullptr;    // page 2
+    TSuchePage* SucheTS = nullptr;            // page 3
+    TAuswertungenPage* AuswertungenTS = nullptr;
+    TOptionenPage* OptionenTS = nullptr;
+    TPlePage* PleTS = nullptr;
+
+    // The rows of the open log, shared by both lists while the lower one shows the open log.
+    TLogListModel* LogRows = nullptr;
+    TLogGrid* ListeStringGrid = nullptr;
+    TLogGrid* Liste2StringGrid = nullptr;
+
+    // ---- operations ------------------------------------------------------------------------
+    void FormCreate();
+    void FormDestroy();
+    void Beenden1Click();
+    void Listenneuladen1Click();
+    // Applies the language file, then rebuilds the log-file menu and the function-key captions.
+    void LoadLanguage();
+    // Either item of the language menu: takes the checked language and loads it.
+    void LanguageSubMenuClick();
+    language::LanguageMenuItems LanguageItems() const;
+
+    // Both lists from the open log; the next QSO number and band, mode and power of the mask.
+    void ListeNeuFuellen();
+    // The lower list only, from the open log.
+    void Liste2NeuFuellen();
+    void BuildMenu();
+    // Opens the log named by the item's caption (a file of the program folder).
+    void LogFileMenuClick(QAction* sender);
+    void NewLogFileMenuClick();
+    // Writes the settings file from memory.
+    void SaveSettings();
+
+    // The main menu's pictures by their index (28: a log, 2: the new-log command).
+    static QIcon MenuImage(int index);
+
+signals:
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildMenuBar();
+    void BuildPages();
+    void ReadDefaults();
+    void ReadUserMemo();
+    void ReadOwnSettings();
+    void ReadUtcOffset();
+    void ReadQslPath();
+    void ReadContestText();
+    void OpenLastLog();
+    void ReadPositions();
+    void ReadDupCheck();
+    void FinishPass();
+    void SetLogOpen(std::unique_ptr<TLogFile> log);
+    void RefillGrid(TLogListModel& rows, bool setMaskLabels);
+    // The name of a file of the program folder as it stands on disk (matched without regard
+    // to case, as the logs were named on the system they come from); empty when there is none.
+    static QString FindInAppFolder(const QString& name, bool filesOnly);
+
+    bool destroyed_ = false;
+    bool menuBuilt_ = false;
+    QActionGroup* logGroup_ = nullptr;
+};
+
+// The main window of the running program, for the side windows.
+extern TMainForm* MainForm;

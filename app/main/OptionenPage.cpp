@@ -1,0 +1,40 @@
+#include "OptionenPage.h"
+
+#include "AllgemeinTab.h"
+#include "AutoNrTab.h"
+#include "DoppelCheckTab.h"
+#include "MainForm.h"
+#include "VorgabenEingabeTab.h"
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TOptionenPage::TOptionenPage(TMainForm& form, QWidget* parent) : QWidget(parent), form_(form) {
+    setObjectName("OptionenTS");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    OptionenPageControl = new QTabWidget(this);
+    OptionenPageControl->setObjectName("OptionenPageControl");
+    layout->addWidget(OptionenPageControl);
+    // Tabs whose options come later stay empty pages of their name until then.
+    auto empty = [this](const char* name, const QString& caption) {
+        auto* w = new QWidget(OptionenPageControl);
+        w->setObjectName(name);
+        OptionenPageControl->addTab(w, caption);
+        return w;
+    };
+    AllgemeinTS = new TAllgemeinTab(form_, OptionenPageControl);
+    OptionenPageControl->addTab(AllgemeinTS, "Allgemein");
+    OrdnungEingabeTS = empty("OrdnungEingabeTS", "Ordnung Eingabe");
+    VorgabenEingabeTS = new TVorgabenEingabeTab(form_, OptionenPageControl);
+    OptionenPageControl->addTab(VorgabenEingabeTS, "Vorgaben Eingabe");
+    AutoNrTS = new TAutoNrTab(form_, OptionenPageControl);
+    OptionenPageControl->addTab(AutoNrTS, "RST (+Nr) TX");
+    DoppelCheckTS = new TDoppelCheckTab(form_, OptionenPageControl);
+    OptionenPageControl->addTab(DoppelCheckTS, "Doppel-Check");
+    ReferenzLogsTS = empty("ReferenzLogsTS", "Referenz-Logs");
+    CallBookTS = empty("CallBookTS", "RAC");
+    ClockTS = empty("ClockTS", "Analoge Uhr");
+    QslTS = empty("QslTS", "QSL");
+    TabSheet2 = empty("TabSheet2", "StatusBar");
+}

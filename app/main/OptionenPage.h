@@ -1,0 +1,31 @@
+#pragma once
+// The page "Optionen": one tab per group of options.
+#include <QWidget>
+
+class QTabWidget;
+class TMainForm;
+class TAllgemeinTab;
+class TVorgabenEingabeTab;
+class TAutoNrTab;
+class TDoppelCheckTab;
+
+class TOptionenPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TOptionenPage(TMainForm& form, QWidget* parent = nullptr);
+
+    QTabWidget* OptionenPageControl = nullptr;
+    TAllgemeinTab* AllgemeinTS = nullptr;
+    QWidget* OrdnungEingabeTS = nullptr;
+    TVorgabenEingabeTab* VorgabenEingabeTS = nullptr;
+    TAutoNrTab* AutoNrTS = nullptr;
+    TDoppelCheckTab* DoppelCheckTS = nullptr;
+    QWidget* ReferenzLogsTS = nullptr;
+    QWidget* CallBookTS = nullptr;
+    QWidget* ClockTS = nullptr;
+    QWidget* QslTS = nullptr;
+    QWidget* TabSheet2 = nullptr;   // "StatusBar"
+
+private:
+    TMainForm& form_;
+};

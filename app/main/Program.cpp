@@ -1,0 +1,89 @@
+#include "Program.h"
+
+#include "MainForm.h"
+#include "app/windows/About.h"
+#include "app/windows/Clock.h"
+#include "app/windows/Dateiformate.h"
+#include "app/windows/Doppelt.h"
+#include "app/windows/DxccInfo.h"
+#include "app/windows/HotKey.h"
+#include "app/windows/Map.h"
+#include "app/windows/QslInShow.h"
+#include "app/windows/QslPresentation.h"
+#include "app/windows/Text.h"
+#include "app/language/Language.h"
+#include "converter/ConverterText.h"
+#include "converter/LogConverterForm.h"
+#include "platform/application.h"
+
+TLogConverterForm* LogConverterForm = nullptr;
+
+TProgram::TProgram() = default;
+TProgram::~TProgram() { DestroyWindows(); }
+
+TMainForm* TProgram::Main() const { return order_.empty() ? nullptr : static_cast<TMainForm*>(order_.front()); }
+
+void TProgram::CreateWindows() {
+    MainForm = new TMainForm;
+    order_.push_back(MainForm);
+    auto add = [this](auto*& global, auto* window) {
+        global = window;
+        order_.push_back(window);
+    };
+    add(TextForm, new TTextForm);
+    add(HotKeyForm, new THotKeyForm);
+    add(DoppeltForm, new TDoppeltForm);
+    add(LogConverterForm, new TLogConverterForm);
+    add(ClockForm, new TClockForm);
+    add(QslInShowForm, new TQslInShowForm);
+    add(DateiformateForm, new TDateiformateForm);
+    add(AboutForm, new TAboutForm);
+    add(QslPresentationForm, new TQslPresentationForm);
+    add(DxccInfoForm, new TDxccInfoForm);
+    add(MapForm, new TMapForm);
+}
+
+void TProgram::DestroyWindows() {
+    while (order_.size() > 1) {
+        delete order_.back();
+        order_.pop_back();
+    }
+    TextForm = nullptr;
+    HotKeyForm = nullptr;
+    DoppeltForm = nullptr;
+    LogConverterForm = nullptr;
+    ClockForm = nullptr;
+    QslInShowForm = nullptr;
+    DateiformateForm = nullptr;
+    AboutForm = nullptr;
+    QslPresentationForm = nullptr;
+    DxccInfoForm = nullptr;
+    MapForm = nullptr;
+    if (order_.empty()) return;
+    TMainForm* main = Main();
+    try {
+        main->FormDestroy();
+    } catch (...) {
+        platform::TApplication::HandleCurrentException();
+    }
+    delete main;
+    order_.clear();
+}
+
+int RunKivo(int argc, char** argv) {
+    platform::TApplication app(argc, argv);
+    platform::SetApplicationTitle("Kivo");
+    app.setApplicationName("Kivo");
+    // The run ends when the main window closes, also while a modeless side window is shown.
+    app.setQuitOnLastWindowClosed(false);
+    TProgram program;
+    program.CreateWindows();
+    TMainForm* main = program.Main();
+    QObject::connect(main, &TMainForm::Closed, &app, &QCoreApplication::quit);
+    language::SetConverterTextSink([](int i, const QString& t) { ConverterText()[size_t(i)] = t; });
+    if (const int rc = language::RunFirstLanguageLoad([main] { main->LoadLanguage(); })) return rc;
+    main->show();
+    const int code = app.exec();
+    program.DestroyWindows();
+    return code;
+}

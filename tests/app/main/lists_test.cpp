@@ -1,0 +1,271 @@
+// The two log lists, their shared rows, and the log-file menu.
+#include "mainwin_fixture.h"
+
+#include "app/main/EingabePage.h"
+#include "app/main/ListePage.h"
+#include "app/main/LogGrid.h"
+#include "app/main/LogListModel.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTest>
+
+#include "platform/exceptions.h"
+
+namespace {
+QAction* Item(TMainForm& form, const QString& caption) {
+    for (QAction* a : form.LogFileMenu->actions())
+        if (a->text() == caption) return a;
+    return nullptr;
+}
+const QStringList kThree = {
+    "1;01.01.2024;10:00:00;20m;SSB;DL1AB;59;59;A01;Hans;Berlin;JO62QM;100W;zwei#13#10Zeilen;;",
+    "2;01.01.2024;10:05:00;40m;CW;G4XYZ;599;599;;John;London;IO91WM;50W;;02.01.2024;",
+    "3;02.01.2024;11:00:00;2m;FM;OE1ZZ;59;59;;Name#13#10x;Wien;;;;;",
+};
+}  // namespace
+
+TEST(LogListModel, CellsAsTheListsShowThem) {
+    TLogListModel m;
+    EXPECT_EQ(m.rowCount(), 1) << "an empty log shows one empty row";
+    const QByteArray lines[] = {"1;a;b;c;d;e;f;g;h;Na#13#10me;q;l;p;co#13#10mm;o;i", "2;x;y", ";;;;;;;;;;;;;;;"};
+    m.Refill(0, [&] { for (const QByteArray& l : lines) m.AddLine(l.constData(), l.size()); });
+    EXPECT_EQ(m.RecordCount(), 3);
+    EXPECT_EQ(m.Field(1, dsComments), "co mm");
+    EXPECT_EQ(m.Field(1, dsName), "Na#13#10me") << "only Comments turns the six characters into a break";
+    EXPECT_EQ(m.Field(1, dsQslIn), "i");
+    EXPECT_EQ(m.Field(2, dsUtc), "y");
+    EXPECT_EQ(m.Field(2, dsBand), "") << "a short line has empty fields";
+    EXPECT_EQ(m.Field(3, dsQslIn), "");
+    EXPECT_EQ(m.Record(1)[dsComments], "co\r\nmm");
+
+    TDS ds;
+    ds[dsCall] = "DL;1AB";
+    ds[dsComments] = "eins\r\nzwei";
+    ds[dsName] = "J\u00fcrgen";
+    m.AppendRecord(ds);
+    EXPECT_EQ(m.rowCount(), 4);
+    EXPECT_EQ(m.Field(4, dsCall), "DL1AB") << "rows hold what the file holds";
+    EXPECT_EQ(m.Field(4, dsComments), "eins zwei");
+    EXPECT_EQ(m.Field(4, dsName), "J\u00fcrgen");
+    m.SetField(2, dsCall, "VERYLONGCALL/P");
+    EXPECT_EQ(m.Field(2, dsCall), "VERYLONGCALL/P");
+    EXPECT_EQ(m.Field(2, dsUtc), "y");
+    EXPECT_EQ(m.Field(3, dsNr), "");
+
+    TLogListModel empty;
+    empty.AppendRecord(ds);
+    EXPECT_EQ(empty.rowCount(), 1) << "the first record takes the empty row";
+    EXPECT_EQ(empty.Field(1, dsCall), "DL1AB");
+}
+
+TEST_F(MainWinTest, LastLogFillsBothListsAndTheMask) {
+    WriteLog("dl.log", kThree);
+    WriteIni({"[Allgemein]", "LastLogFileName=dl.log", "UtcDiffAuto=0"});
+    auto form = Start();
+    ASSERT_NE(form->LogFile, nullptr);
+    EXPECT_EQ(form->LogFile->FileName(), dir.file("dl.log"));
+    EXPECT_TRUE(form->MainPageControl->isEnabled());
+    for (TLogGrid* g : {form->ListeStringGrid, form->Liste2StringGrid}) {
+        EXPECT_EQ(g->RowCount(), 4);
+        EXPECT_EQ(g->Cells(14, 0), "QSL Out");
+        EXPECT_EQ(g->Cells(5, 1), "DL1AB");
+        EXPECT_EQ(g->Cells(13, 1), "zwei Zeilen");
+        EXPECT_EQ(g->Cells(14, 2), "02.01.2024");
+        EXPECT_EQ(g->Cells(5, 3), "OE1ZZ");
+        EXPECT_EQ(g->verticalHeader()->defaultSectionSize(), 18);
+        EXPECT_EQ(g->selectionBehavior(), QAbstractItemView::SelectRows);
+    }
+    EXPECT_EQ(form->ListeStringGrid->model(), form->Liste2StringGrid->model()) << "one set of rows";
+    TEingabePage& e = *form->EingabeTS;
+    EXPECT_EQ(e.NumberLabel->text(), "4");
+    EXPECT_EQ(e.BandLabel->text(), "2m");
+    EXPECT_EQ(e.ModeLabel->text(), "FM");
+    EXPECT_EQ(e.TxPwrLabel->text(), "100W") << "an empty power leaves the label";
+    EXPECT_TRUE(Item(*form, "dl.log")->isChecked());
+    EXPECT_EQ(form->LogFileMenu->title(), "dl.log");
+}
+
+TEST_F(MainWinTest, SwitchingLogsFromTheMenu) {
+    WriteLog("a.log", kThree);
+    WriteLog("b.log", {kThree[0]});
+    WriteIni({"[Allgemein]", "LastLogFileName=a.log", "UtcDiffAuto=0"});
+    auto form = Start();
+    form->ListeStringGrid->SetRow(2);
+
+    // The open log again: nothing happens, not even a refill.
+    WriteLog("a.log", {kThree[0]});
+    form->LogFileMenuClick(Item(*form, "a.log"));
+    EXPECT_EQ(form->ListeStringGrid->RowCount(), 4);
+    EXPECT_EQ(form->ListeStringGrid->Row(), 2);
+
+    Item(*form, "b.log")->trigger();
+    EXPECT_EQ(form->LogFile->FileName(), dir.file("b.log"));
+    EXPECT_EQ(form->ListeStringGrid->RowCount(), 2);
+    EXPECT_EQ(form->Liste2StringGrid->RowCount(), 2);
+    EXPECT_EQ(form->EingabeTS->NumberLabel->text(), "2");
+    QTest::qWait(0);  // the old menu items go with the event loop
+    EXPECT_TRUE(Item(*form, "b.log")->isChecked());
+    EXPECT_FALSE(Item(*form, "a.log")->isChecked());
+    EXPECT_EQ(form->LogFileMenu->title(), "b.log");
+
+    // The open log deleted behind the program's back: the refill fails and shows no stale rows.
+    QFile::rename(dir.file("b.log"), dir.file("b.bak"));
+    EXPECT_THROW(form->ListeNeuFuellen(), platform::EInOutError);
+    EXPECT_EQ(form->ListeStringGrid->RowCount(), 2);
+    EXPECT_EQ(form->ListeStringGrid->Cells(5, 1), "");
+    QFile::rename(dir.file("b.bak"), dir.file("b.log"));
+
+    // A log deleted since the menu was built.
+    QFile::remove(dir.file("a.log"));
+    Item(*form, "a.log")->trigger();
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].kind, platform::MsgKind::Error);
+    EXPECT_EQ(dialogs.seen[0].text, "\"a.log" + UiText()[10]);
+    EXPECT_EQ(form->LogFile, nullptr);
+    EXPECT_FALSE(form->MainPageControl->isEnabled());
+    EXPECT_EQ(form->LogFileMenu->title(), UiText()[9]);
+    EXPECT_EQ(Item(*form, "a.log"), nullptr);
+
+    // "Listen neu laden" without a log leaves no stale rows behind.
+    form->Listenneuladen1->trigger();
+    EXPECT_EQ(form->ListeStringGrid->RowCount(), 2);
+    EXPECT_EQ(form->ListeStringGrid->Cells(5, 1), "");
+    EXPECT_EQ(dialogs.seen.size(), 1u);
+}
+
+TEST_F(MainWinTest, FolderNamedLikeALogIsListedButDoesNotOpen) {
+    QDir(dir.path()).mkdir("archiv.log");
+    auto form = Start();
+    QAction* folder = Item(*form, "archiv.log");
+    ASSERT_NE(folder, nullptr);
+    folder->trigger();
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].text, "\"archiv.log" + UiText()[10]);
+    EXPECT_EQ(form->LogFile, nullptr);
+}
+
+TEST_F(MainWinTest, LogNamedInAnotherCaseOpensTheFileOnDisk) {
+    WriteLog("Contest.log", kThree);
+    WriteIni({"[Allgemein]", "LastLogFileName=CONTEST.LOG", "UtcDiffAuto=0"});
+    auto form = Start();
+    ASSERT_NE(form->LogFile, nullptr);
+    EXPECT_EQ(form->LogFile->FileName(), dir.file("Contest.log"));
+    EXPECT_EQ(form->ListeStringGrid->RowCount(), 4);
+    // A caption from elsewhere (the file-types window) in yet another case.
+    QAction other("contest.LOG");
+    form->LogFileMenuClick(&other);
+    EXPECT_EQ(form->LogFile->FileName(), dir.file("Contest.log"));
+    EXPECT_TRUE(dialogs.seen.empty());
+    // A caption with a folder in it names no file of the program folder.
+    QAction outside("../Contest.log");
+    form->LogFileMenuClick(&outside);
+    EXPECT_EQ(form->LogFile, nullptr);
+    EXPECT_EQ(dialogs.seen.size(), 1u);
+}
+
+TEST_F(MainWinTest, NewLogFromTheMenu) {
+    WriteLog("old.log", kThree);
+    WriteIni({"[Allgemein]", "LastLogFileName=old.log", "UtcDiffAuto=0"});
+    auto form = Start();
+    struct Case { const char* answer; const char* file; };
+    const Case cases[] = {{"C:\\Temp\\contest", "contest.log"}, {"test.log", "test.log"},
+                          {"TEST.LOG", "TEST.LOG.log"}, {"/tmp/unix/field", "field.log"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        dialogs.clear();
+        dialogs.inputs = {c.answer};
+        form->NewLogFileMenuClick();
+        ASSERT_EQ(dialogs.seen.size(), 1u);
+        EXPECT_EQ(dialogs.seen[0].caption, UiText()[11]);
+        EXPECT_EQ(dialogs.seen[0].text, UiText()[12]);
+        ASSERT_TRUE(dir.exists(c.file));
+        EXPECT_EQ(dir.read(c.file), QByteArray(kLogHeader) + "\r\n");
+        EXPECT_EQ(form->LogFile->FileName(), dir.file(c.file));
+        EXPECT_EQ(form->ListeStringGrid->RowCount(), 2);
+        EXPECT_EQ(form->Liste2StringGrid->RowCount(), 2);
+        EXPECT_EQ(form->EingabeTS->NumberLabel->text(), "1");
+        EXPECT_EQ(form->EingabeTS->BandLabel->text(), "2m") << "band, mode and power stay";
+        EXPECT_EQ(form->LogFileMenu->title(), c.file);
+        EXPECT_TRUE(form->MainPageControl->isEnabled());
+    }
+    EXPECT_FALSE(QFile::exists("/tmp/unix/field.log"));
+
+    // An existing name changes nothing.
+    dialogs.clear();
+    dialogs.inputs = {"test.log"};
+    form->NewLogFileMenuClick();
+    ASSERT_EQ(dialogs.seen.size(), 2u);
+    EXPECT_EQ(dialogs.seen[1].text, "\"test.log" + UiText()[13] + dir.file("test.log") + "\"!");
+    EXPECT_EQ(form->LogFile->FileName(), dir.file("field.log"));
+
+    // Cancel, an empty answer and an answer without a file name.
+    for (bool cancel : {true, false}) {
+        dialogs.clear();
+        if (!cancel) dialogs.inputs = {""};
+        form->NewLogFileMenuClick();
+        EXPECT_EQ(dialogs.seen.size(), 1u);
+        EXPECT_EQ(form->LogFile->FileName(), dir.file("field.log"));
+    }
+    dialogs.clear();
+    dialogs.inputs = {"C:\\Temp\\"};
+    form->NewLogFileMenuClick();
+    ASSERT_EQ(dialogs.seen.size(), 2u);
+    EXPECT_EQ(dialogs.seen[1].kind, platform::MsgKind::Error);
+    EXPECT_FALSE(dir.exists(".log"));
+}
+
+TEST_F(MainWinTest, CtrlClickOnTheHeadingFitsTheColumns) {
+    WriteLog("dl.log", kThree);
+    WriteIni({"[Allgemein]", "LastLogFileName=dl.log", "UtcDiffAuto=0"});
+    auto form = Start();
+    form->MainPageControl->setCurrentWidget(form->ListeTS);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    TLogGrid* g = form->ListeStringGrid;
+    const QFontMetrics fm(g->font());
+
+    // Ctrl+click on a data row changes nothing.
+    const QRect cell = g->visualRect(g->model()->index(0, 1));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
+    EXPECT_EQ(g->ColWidth(5), 64);
+    // A plain click on the heading changes nothing either.
+    QWidget* heading = g->horizontalHeader()->viewport();
+    QTest::mouseClick(heading, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(g->ColWidth(5), 64);
+
+    QTest::mouseClick(heading, Qt::RightButton, Qt::ControlModifier, QPoint(5, 5));
+    EXPECT_EQ(g->ColWidth(5), fm.horizontalAdvance("OE1ZZ") + 10);
+    EXPECT_EQ(g->ColWidth(13), fm.horizontalAdvance("zwei Zeilen") + 10);
+    EXPECT_EQ(g->ColWidth(15), fm.horizontalAdvance("QSL In") + 10) << "an empty column fits its heading";
+    EXPECT_EQ(g->ColWidth(12), fm.horizontalAdvance("TX Pwr") + 10);
+}
+
+TEST_F(MainWinTest, LowerListFollowsTheUpperOne) {
+    WriteLog("dl.log", kThree);
+    WriteIni({"[Allgemein]", "LastLogFileName=dl.log", "UtcDiffAuto=0"});
+    auto form = Start();
+    form->Liste2StringGrid->SetRow(3);
+    EXPECT_EQ(form->ListeStringGrid->Row(), 3) << "selecting a lower row selects the upper one";
+
+    form->ListeStringGrid->SetColWidth(4, 111);
+    form->MainPageControl->setCurrentWidget(form->ListeTS);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->ListeStringGrid->setFocus();
+    form->MainPageControl->setCurrentWidget(form->EingabeTS);
+    form->EingabeTS->CallEdit->setFocus();
+    EXPECT_EQ(form->Liste2StringGrid->ColWidth(4), 111) << "entering the page copies the widths";
+
+    // A double-click in the upper list shows the edit page.
+    form->MainPageControl->setCurrentWidget(form->ListeTS);
+    form->ListeTS->ListeStringGridDblClick();
+    EXPECT_EQ(form->MainPageControl->currentIndex(), 2);
+}

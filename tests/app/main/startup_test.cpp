@@ -1,0 +1,187 @@
+// Start-up and exit of the main window, and the program's twelve windows.
+#include "mainwin_fixture.h"
+
+#include "app/main/AllgemeinTab.h"
+#include "app/main/DoppelCheckTab.h"
+#include "app/main/EingabePage.h"
+#include "app/main/LogGrid.h"
+#include "app/main/OptionenPage.h"
+#include "app/main/Program.h"
+#include "app/windows/Clock.h"
+#include "converter/LogConverterForm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+namespace {
+QStringList MenuCaptions(QMenu* menu) {
+    QStringList out;
+    for (QAction* a : menu->actions()) out << a->text();
+    return out;
+}
+}  // namespace
+
+TEST_F(MainWinTest, FirstStartWithoutSettingsFile) {
+    WriteLog("b.log", {});
+    WriteLog("a.log", {});
+    dir.write("notes.txt", "x");
+    QDir(dir.path()).mkdir("folder.log");
+    auto form = Start();
+    TAllgemeinTab& t = *form->OptionenTS->AllgemeinTS;
+    EXPECT_EQ(t.EigCallEdit->text(), "QQ0QQ");
+    EXPECT_EQ(t.EigLocatorEdit->text(), "II00AA");
+    EXPECT_TRUE(t.UtcDiffAutoCheckBox->isChecked());
+    EXPECT_EQ(t.UtcDiffEdit->text(), "-1");
+    EXPECT_FALSE(t.UtcDiffEdit->isEnabledTo(&t));
+    EXPECT_DOUBLE_EQ(form->UtcOffsetDays, -1.0 / 24);
+    EXPECT_EQ(t.QslPathEdit->text(), dir.path());
+    EXPECT_EQ(form->LogFile, nullptr);
+    EXPECT_FALSE(form->MainPageControl->isEnabled());
+    EXPECT_TRUE(form->ButtonPanel->isEnabled()) << "the panel beside the tabs works without a log";
+    EXPECT_EQ(MenuCaptions(form->LogFileMenu), (QStringList{"a.log", "b.log", "folder.log", UiText()[8]}));
+    for (QAction* a : form->LogFileMenu->actions()) {
+        EXPECT_FALSE(a->isChecked());
+        EXPECT_EQ(a->property("ImageIndex").toInt(), a->text() == UiText()[8] ? 2 : 28);
+    }
+    EXPECT_EQ(form->LogFileMenu->title(), UiText()[9]);
+    EXPECT_EQ(form->windowTitle(), "Kivo 0.8d");
+    EXPECT_EQ(form->EingabeTS->UserMemoLineCount(), 4);
+    EXPECT_EQ(form->OptionenTS->DoppelCheckTS->dcCallCheckBox->isChecked(), true);
+    EXPECT_TRUE(form->FormReady);
+    EXPECT_TRUE(dialogs.seen.empty()) << dialogs.texts().join("|").toStdString();
+    // The automatic UTC box stored its value during the pass.
+    EXPECT_TRUE(IniHas("UtcDiffAuto=1"));
+}
+
+TEST_F(MainWinTest, DeletedLastLogLeavesNoLogOpen) {
+    WriteLog("other.log", {});
+    WriteIni({"[Allgemein]", "LastLogFileName=gone.log", "UtcDiffAuto=0"});
+    auto form = Start();
+    EXPECT_EQ(form->LogFile, nullptr);
+    EXPECT_FALSE(form->MainPageControl->isEnabled());
+    EXPECT_EQ(MenuCaptions(form->LogFileMenu), (QStringList{"other.log", UiText()[8]}));
+    EXPECT_EQ(form->LogFileMenu->title(), UiText()[9]);
+    form.reset();
+    EXPECT_TRUE(IniHas("LastLogFileName=gone.log")) << "closing without a log keeps the key";
+}
+
+TEST_F(MainWinTest, UtcOffsetFromSettingsOrTimeZone) {
+    struct Case { const char* autoValue; const char* utcDiff; std::optional<int> bias; const char* field; double hours; };
+    const Case cases[] = {
+        {"0", "5,5", -60, "5,5", 5.5},
+        {"0", "-1", -60, "-1", -1},
+        {"0", "abc", -60, "0", 0},            // unreadable: the default
+        {"1", "3", -120, "-2", -2},           // German summer time
+        {"1", "3", -330, "-5,5", -5.5},       // 5 hours 30 minutes east of UTC
+        {"1", "3", std::nullopt, "0", 0},     // no time zone: the field as built
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        platform::SetTimeZoneBiasForTesting(std::optional<std::optional<int>>(c.bias));
+        WriteIni({"[Allgemein]", QString("UtcDiffAuto=") + c.autoValue, QString("UtcDiff=") + c.utcDiff});
+        auto form = Start();
+        TAllgemeinTab& t = *form->OptionenTS->AllgemeinTS;
+        EXPECT_EQ(t.UtcDiffEdit->text(), c.field);
+        EXPECT_EQ(t.UtcDiffEdit->isEnabledTo(&t), QString(c.autoValue) == "0");
+        EXPECT_DOUBLE_EQ(form->UtcOffsetDays, c.hours / 24);
+    }
+}
+
+TEST_F(MainWinTest, ExitWritesLogMemoAndUpperColumnWidths) {
+    WriteLog("contest.log", {"1;01.01.2024;10:00:00;20m;SSB;DL1AB;59;59;;;;;100W;;;"});
+    WriteIni({"[Allgemein]", "LastLogFileName=contest.log", "UserMemo=eins#13#10zwei"});
+    {
+        auto form = Start();
+        ASSERT_NE(form->LogFile, nullptr);
+        EXPECT_EQ(form->EingabeTS->UserMemo->toPlainText(), "eins\nzwei\n\n");
+        form->EingabeTS->UserMemo->setPlainText("a\nb\n\nTX# 001");
+        form->ListeStringGrid->SetColWidth(0, 30);
+        form->ListeStringGrid->SetColWidth(15, 99);
+        form->Liste2StringGrid->SetColWidth(1, 222);  // the lower list's widths are not stored
+        form->move(10, 20);
+        form->resize(800, 500);
+    }
+    EXPECT_TRUE(IniHas("LastLogFileName=contest.log"));
+    EXPECT_TRUE(IniHas("UserMemo=a#13#10b#13#10#13#10TX# 001"));
+    EXPECT_TRUE(IniHas("ListeStringGrid.ColWidths[0]=30"));
+    EXPECT_TRUE(IniHas("ListeStringGrid.ColWidths[1]=64"));
+    EXPECT_TRUE(IniHas("ListeStringGrid.ColWidths[15]=99"));
+    EXPECT_TRUE(IniHas("MainForm.Left=10"));
+    EXPECT_TRUE(IniHas("MainForm.Width=800"));
+
+    auto again = Start();
+    EXPECT_EQ(again->EingabeTS->UserMemo->toPlainText(), "a\nb\n\nTX# 001");
+    for (TLogGrid* g : {again->ListeStringGrid, again->Liste2StringGrid}) {
+        EXPECT_EQ(g->ColWidth(0), 30);
+        EXPECT_EQ(g->ColWidth(1), 64);
+        EXPECT_EQ(g->ColWidth(15), 99);
+    }
+    EXPECT_EQ(again->x(), 10);
+    EXPECT_EQ(again->height(), 500);
+}
+
+TEST_F(MainWinTest, ReadErrorEndsThePassButTheWindowWorks) {
+    // Record 3 has seventeen fields: the refill stops there with the rows read so far.
+    WriteLog("bad.log", {"1;01.01.2024;10:00:00;20m;SSB;DL1AB", "2;01.01.2024;10:05:00;40m;CW;DL2CD",
+                         "3;;;;;;;;;;;;;;;;extra", "4;01.01.2024;10:10:00;80m;FM;DL3EF"});
+    WriteLog("good.log", {});
+    WriteIni({"[Allgemein]", "LastLogFileName=bad.log", "UtcDiffAuto=0", "[Doppel-Check]", "Options=101"});
+    auto form = Start();
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].kind, platform::MsgKind::Error);
+    EXPECT_TRUE(dialogs.seen[0].text.contains("Zeile 4")) << dialogs.seen[0].text.toStdString();
+    EXPECT_EQ(form->ListeStringGrid->RowCount(), 3);
+    EXPECT_EQ(form->ListeStringGrid->Cells(5, 2), "DL2CD");
+    EXPECT_TRUE(form->FormReady) << "the options work after an early end";
+    EXPECT_EQ(form->windowTitle(), "Kivo 0.8d");
+    EXPECT_EQ(MenuCaptions(form->LogFileMenu), (QStringList{"bad.log", "good.log", UiText()[8]}));
+    EXPECT_EQ(form->DupCheckMask, 0) << "the steps after the failing one did not run";
+}
+
+TEST_F(MainWinTest, BadDuplicateOptionsEndThePass) {
+    for (const char* options : {"01", "0x1", ""}) {
+        SCOPED_TRACE(options);
+        dialogs.clear();
+        WriteIni({"[Allgemein]", "UtcDiffAuto=0", "[Doppel-Check]", QString("Options=") + options});
+        auto form = Start();
+        ASSERT_EQ(dialogs.seen.size(), 1u);
+        EXPECT_TRUE(dialogs.seen[0].text.contains("Options")) << dialogs.seen[0].text.toStdString();
+        EXPECT_TRUE(form->FormReady);
+        EXPECT_FALSE(form->MainPageControl->isEnabled());
+        EXPECT_EQ(form->LogFileMenu->actions().size(), 1);  // the new-log command
+    }
+}
+
+TEST_F(MainWinTest, ProgramCreatesTwelveWindowsAndDestroysThemInReverse) {
+    TProgram program;
+    program.CreateWindows();
+    const auto& w = program.Windows();
+    ASSERT_EQ(w.size(), 12u);
+    const char* classes[] = {"TMainForm", "TTextForm", "THotKeyForm", "TDoppeltForm", "TLogConverterForm",
+                             "TClockForm", "TQslInShowForm", "TDateiformateForm", "TAboutForm",
+                             "TQslPresentationForm", "TDxccInfoForm", "TMapForm"};
+    const char* captions[] = {"Kivo 0.8d", "Texteditor", "Tastenk\u00fcrzel", "Kivo", nullptr, nullptr, "QSL",
+                              "Dateiformate", "Kivo", "QSL-Collection", "DXCC", "Weltkarte"};
+    for (size_t i = 0; i < 12; ++i) {
+        EXPECT_STREQ(w[i]->metaObject()->className(), classes[i]);
+        EXPECT_TRUE(w[i]->isWindow());
+        if (captions[i]) EXPECT_EQ(w[i]->windowTitle(), QString::fromUtf8(captions[i])) << classes[i];
+    }
+    EXPECT_EQ(MainForm, w[0]);
+    EXPECT_EQ(ClockForm, w[5]);
+    EXPECT_EQ(LogConverterForm, w[4]);
+    std::vector<QString> gone;
+    for (QWidget* x : w)
+        QObject::connect(x, &QObject::destroyed, [&gone, name = QString(x->metaObject()->className())] { gone.push_back(name); });
+    program.DestroyWindows();
+    ASSERT_EQ(gone.size(), 12u);
+    for (size_t i = 0; i < 12; ++i) EXPECT_EQ(gone[i], classes[11 - i]);
+    EXPECT_EQ(MainForm, nullptr);
+    EXPECT_TRUE(dir.exists("Kivo.ini")) << "the main window saved at exit";
+}
