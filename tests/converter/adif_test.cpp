@@ -3,7 +3,6 @@
 #include "converter/ConverterOps.h"
 #include "platform/exceptions.h"
 #include "platform/sysutils.h"
-#include "qstring_print.h"
 #include "support/testutil.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,6 @@
 #include "converter/ConverterOps.h"
 #include "converter/HtmlFormat.h"
 #include "converter/TextFormat.h"
-#include "qstring_print.h"
 #include "support/testutil.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
 // Repair, append and the exports' handling of their target file.
 #include "converter/ConverterOps.h"
 #include "platform/exceptions.h"
-#include "qstring_print.h"
 #include "support/testutil.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,6 @@
 #include "converter/AdifFormat.h"
 #include "converter/ConverterOps.h"
 #include "platform/fileio.h"
-#include "qstring_print.h"
 #include "support/testutil.h"
 
 #include <QDir>

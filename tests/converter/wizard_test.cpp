@@ -2,7 +2,6 @@
 #include "converter/ConverterText.h"
 #include "converter/LogConverterForm.h"
 #include "platform/opendialog.h"
-#include "qstring_print.h"
 #include "support/testutil.h"
 
 #include <QComboBox>
