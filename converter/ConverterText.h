@@ -6,3 +6,5 @@
 
 constexpr int kConverterTextCount = 37;
 std::array<QString, kConverterTextCount>& ConverterText();
+// Puts the 37 built-in German texts into ConverterText().
+void SetConverterTextDefaults();

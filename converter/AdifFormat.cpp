@@ -1,0 +1,391 @@
+#include "AdifFormat.h"
+
+#include "platform/codec.h"
+#include "platform/sysutils.h"
+
+#include <cstring>
+
+using namespace platform;
+
+namespace converter {
+namespace {
+
+// The tags the import understands, matched by their whole name without regard to case.
+enum AdifTag {
+    tQsoDate, tTimeOn, tBand, tMode, tCall, tRstSent, tRstRcvd, tDok, tName, tQth, tGridsquare,
+    tTxPwr, tComment, tQslsDate, tQslrDate, tQslSent, tQslRcvd, tEor, tEoh, tOther
+};
+struct TagName { const char* name; size_t len; };
+constexpr TagName kTags[] = {
+    {"QSO_DATE", 8}, {"TIME_ON", 7}, {"BAND", 4}, {"MODE", 4}, {"CALL", 4}, {"RST_SENT", 8},
+    {"RST_RCVD", 8}, {"DOK", 3}, {"NAME", 4}, {"QTH", 3}, {"GRIDSQUARE", 10}, {"TX_PWR", 6},
+    {"COMMENT", 7}, {"QSLSDATE", 8}, {"QSLRDATE", 8}, {"QSL_SENT", 8}, {"QSL_RCVD", 8},
+    {"EOR", 3}, {"EOH", 3}};
+
+bool EqualsUpper(const char* a, const char* upper, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        char c = a[i];
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+        if (c != upper[i]) return false;
+    }
+    return true;
+}
+
+AdifTag LookUp(const char* name, qsizetype len) {
+    for (int i = 0; i <= tEoh; ++i)
+        if (size_t(len) == kTags[i].len && EqualsUpper(name, kTags[i].name, kTags[i].len)) return AdifTag(i);
+    return tOther;
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// One data specifier: "<" name [":" length [":" type]] ">".
+struct Spec {
+    qsizetype nameFrom = 0, nameTo = 0;
+    qint64 length = -1;          // -1: none or unreadable
+    qsizetype valueFrom = 0;     // just after ">"
+    bool wellFormed = false;     // <NAME:LEN> or <NAME:LEN:T>, or <EOR> / <EOH>
+};
+
+// Parses the specifier that the "<" at p opens; false when there is none (no ">" before the
+// next "<" or the end, or an empty name).
+bool ParseSpec(const char* d, qsizetype n, qsizetype p, Spec& s) {
+    qsizetype q = p + 1;
+    s.nameFrom = q;
+    bool plainName = true;
+    while (q < n && d[q] != ':' && d[q] != '>' && d[q] != '<') {
+        const char c = d[q];
+        if (!(IsAsciiLetter(c) || IsDigit(c) || c == '_')) plainName = false;
+        ++q;
+    }
+    if (q >= n || d[q] == '<' || q == s.nameFrom) return false;
+    s.nameTo = q;
+    s.length = -1;
+    if (d[q] == '>') {
+        s.valueFrom = q + 1;
+        const AdifTag t = LookUp(d + s.nameFrom, s.nameTo - s.nameFrom);
+        s.wellFormed = t == tEor || t == tEoh;
+        return true;
+    }
+    ++q;  // ':'
+    const qsizetype digitsFrom = q;
+    qint64 len = 0;
+    while (q < n && IsDigit(d[q])) {
+        if (len < (qint64(1) << 40)) len = len * 10 + (d[q] - '0');
+        ++q;
+    }
+    bool lengthOk = q > digitsFrom && q < n && (d[q] == '>' || d[q] == ':');
+    bool typeOk = true;
+    if (q < n && d[q] == ':') {
+        ++q;
+        while (q < n && IsAsciiLetter(d[q])) ++q;
+    }
+    while (q < n && d[q] != '>' && d[q] != '<') { typeOk = false; ++q; }
+    if (q >= n || d[q] == '<') return false;
+    s.valueFrom = q + 1;
+    if (lengthOk) s.length = len;
+    s.wellFormed = lengthOk && typeOk && plainName;
+    return true;
+}
+
+bool WellFormedAt(const char* d, qsizetype n, qsizetype p) {
+    Spec s;
+    return ParseSpec(d, n, p, s) && s.wellFormed;
+}
+
+// Valid UTF-8 (shortest forms, no surrogates); nonAscii tells whether any byte is above 127.
+bool IsValidUtf8(const char* data, qsizetype n, bool& nonAscii) {
+    const auto* d = reinterpret_cast<const unsigned char*>(data);
+    nonAscii = false;
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = d[i];
+        if (c < 0x80) { ++i; continue; }
+        nonAscii = true;
+        int extra;
+        unsigned cp;
+        if (c >= 0xC2 && c <= 0xDF) { extra = 1; cp = c & 0x1F; }
+        else if (c >= 0xE0 && c <= 0xEF) { extra = 2; cp = c & 0x0F; }
+        else if (c >= 0xF0 && c <= 0xF4) { extra = 3; cp = c & 0x07; }
+        else return false;
+        if (i + extra >= n) return false;
+        for (int k = 1; k <= extra; ++k) {
+            if ((d[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d[i + k] & 0x3F);
+        }
+        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// "yyyymmdd" as "dd.mm.yyyy", character by character and unchecked (shorter values give
+// shorter parts).
+QString AdifDate(const QString& v) {
+    QString r;
+    r.reserve(10);
+    r.append(QStringView(v).mid(6, 2)).append('.').append(QStringView(v).mid(4, 2)).append('.').append(QStringView(v).left(4));
+    return r;
+}
+
+// ASCII case mapping in place; other text goes through the platform's mapping.
+void UpperInPlace(QString& s) {
+    QChar* c = s.data();
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = c[i].unicode();
+        if (u >= 0x80) { s = AnsiUpper(s); return; }
+        if (u >= 'a' && u <= 'z') c[i] = QChar(char16_t(u - 32));
+    }
+}
+
+void LowerInPlace(QString& s) {
+    QChar* c = s.data();
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = c[i].unicode();
+        if (u >= 0x80) { s = AnsiLower(s); return; }
+        if (u >= 'A' && u <= 'Z') c[i] = QChar(char16_t(u + 32));
+    }
+}
+
+void SetDate(QString& field, const QString& v) {
+    if (v.size() != 8) { field = AdifDate(v); return; }
+    field.resize(10);
+    QChar* f = field.data();
+    const QChar* c = v.constData();
+    f[0] = c[6]; f[1] = c[7]; f[2] = '.'; f[3] = c[4]; f[4] = c[5]; f[5] = '.';
+    f[6] = c[0]; f[7] = c[1]; f[8] = c[2]; f[9] = c[3];
+}
+
+void SetTime(QString& field, const QString& v) {
+    if (v.size() < 4) {
+        field = v.mid(0, 2) + ':' + v.mid(2, 2) + ":00";
+        return;
+    }
+    field.resize(8);
+    QChar* f = field.data();
+    const QChar* c = v.constData();
+    f[0] = c[0]; f[1] = c[1]; f[2] = ':'; f[3] = c[2]; f[4] = c[3]; f[5] = ':';
+    f[6] = v.size() == 6 ? c[4] : QChar('0');
+    f[7] = v.size() == 6 ? c[5] : QChar('0');
+}
+
+void AppendItem(QByteArray& out, const char* name, const QString& value) {
+    out += '<';
+    out += name;
+    out += ':';
+    // One byte per character in Windows-1252.
+    char digits[20];
+    int n = 0;
+    for (qsizetype v = value.size(); n == 0 || v > 0; v /= 10) digits[n++] = char('0' + v % 10);
+    while (n > 0) out += digits[--n];
+    out += '>';
+    AppendAnsi(out, value);
+}
+
+void AppendDigits(QByteArray& out, int v, int width) {
+    char buf[8];
+    for (int i = width - 1; i >= 0; --i) { buf[i] = char('0' + v % 10); v /= 10; }
+    out.append(buf, width);
+}
+
+void AppendDateItem(QByteArray& out, const char* name, const QString& date) {
+    TDateTime dt;
+    if (!TryStrToDate(date, dt)) dt = Date();
+    int y, m, d;
+    DecodeDate(dt, y, m, d);
+    out += '<';
+    out += name;
+    out += ":8>";
+    AppendDigits(out, y, 4);
+    AppendDigits(out, m, 2);
+    AppendDigits(out, d, 2);
+}
+
+}  // namespace
+
+QByteArray AdifHeader(const QString& homePage) {
+    QByteArray out = "This log was created with Kivo LogConverter - ";
+    AppendAnsi(out, homePage);
+    out += "<EOH>\r\n\r\n";
+    return out;
+}
+
+void AppendAdifRecord(QByteArray& out, const TDS& ds) {
+    AppendDateItem(out, "QSO_DATE", ds[dsDate]);
+    TDateTime t;
+    if (!TryStrToTime(ds[dsUtc], t)) t = Time();
+    int h, n, s, ms;
+    DecodeTime(t, h, n, s, ms);
+    out += "<TIME_ON:6>";
+    AppendDigits(out, h % 24, 2);
+    AppendDigits(out, n, 2);
+    AppendDigits(out, s, 2);
+    AppendItem(out, "BAND", ds[dsBand]);
+    AppendItem(out, "MODE", ds[dsMode]);
+    AppendItem(out, "CALL", ds[dsCall]);
+    out += "\r\n";
+
+    AppendItem(out, "RST_SENT", ds[dsRstTx]);
+    AppendItem(out, "RST_RCVD", ds[dsRstRx]);
+    if (!ds[dsDok].isEmpty()) AppendItem(out, "DOK", ds[dsDok]);
+    if (!ds[dsName].isEmpty()) AppendItem(out, "NAME", ds[dsName]);
+    if (!ds[dsQth].isEmpty()) AppendItem(out, "QTH", ds[dsQth]);
+    out += "\r\n";
+
+    if (!ds[dsLocator].isEmpty()) AppendItem(out, "GRIDSQUARE", ds[dsLocator]);
+    AppendItem(out, "TX_PWR", ds[dsTxPwr].left(ds[dsTxPwr].size() - 1));
+    if (!ds[dsComments].isEmpty()) {
+        QString c = ds[dsComments];
+        c.replace("\r\n", " ");
+        c.replace('\r', ' ');
+        c.replace('\n', ' ');
+        AppendItem(out, "COMMENT", c);
+    }
+    out += "\r\n";
+
+    if (!ds[dsQslOut].isEmpty()) AppendDateItem(out, "QSLSDATE", ds[dsQslOut]);
+    out += ds[dsQslOut].isEmpty() ? "<QSL_SENT:1>N" : "<QSL_SENT:1>Y";
+    if (!ds[dsQslIn].isEmpty()) AppendDateItem(out, "QSLRDATE", ds[dsQslIn]);
+    out += ds[dsQslIn].isEmpty() ? "<QSL_RCVD:1>N" : "<QSL_RCVD:1>Y";
+    out += "<EOR>\r\n";
+}
+
+// ---- reading -----------------------------------------------------------------------------
+
+AdifReader::AdifReader(QByteArray data) : data_(std::move(data)) {
+    if (data_.startsWith("\xEF\xBB\xBF")) pos_ = 3;
+    bool nonAscii = false;
+    utf8_ = IsValidUtf8(data_.constData() + pos_, data_.size() - pos_, nonAscii) && nonAscii;
+    qsizetype i = pos_;
+    const char* d = data_.constData();
+    while (i < data_.size() && IsBlank(d[i])) ++i;
+    // Text before the first "<" is a header, which must end with <EOH>.
+    inHeader_ = i < data_.size() && d[i] != '<';
+}
+
+QString AdifReader::Decode(qsizetype from, qsizetype to) const {
+    const char* d = data_.constData() + from;
+    const qsizetype len = to - from;
+    if (!utf8_) return FromAnsi(std::string_view(d, size_t(len)));
+    QString s = QString::fromUtf8(d, len);
+    // A character beyond the 16-bit range is one character the log cannot hold: one "?".
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) s.replace(i, 2, QStringLiteral("?"));
+    return s;
+}
+
+void AdifReader::DecodeInto(QString& dst, qsizetype from, qsizetype to) const {
+    const char* d = data_.constData() + from;
+    const qsizetype len = to - from;
+    if (!utf8_) {
+        bool ascii = true;
+        for (qsizetype k = 0; k < len && ascii; ++k) ascii = uchar(d[k]) < 0x80;
+        if (ascii) {  // the common case, into the field's own storage
+            dst.resize(len);
+            QChar* out = dst.data();
+            for (qsizetype k = 0; k < len; ++k) out[k] = QChar(char16_t(uchar(d[k])));
+            return;
+        }
+    }
+    dst = Decode(from, to);
+}
+
+void AdifReader::Apply(TDS& ds, int tag, qsizetype from, qsizetype to) {
+    const char* d = data_.constData();
+    switch (AdifTag(tag)) {
+    // An empty date or time is no date or time: such a record lacks it and is dropped.
+    case tQsoDate: if (to > from) { DecodeInto(scratch_, from, to); SetDate(ds[dsDate], scratch_); } break;
+    case tTimeOn: if (to > from) { DecodeInto(scratch_, from, to); SetTime(ds[dsUtc], scratch_); } break;
+    case tBand: DecodeInto(ds[dsBand], from, to); LowerInPlace(ds[dsBand]); break;
+    case tMode: DecodeInto(ds[dsMode], from, to); UpperInPlace(ds[dsMode]); break;
+    case tCall: DecodeInto(ds[dsCall], from, to); UpperInPlace(ds[dsCall]); break;
+    case tRstSent: DecodeInto(ds[dsRstTx], from, to); break;
+    case tRstRcvd: DecodeInto(ds[dsRstRx], from, to); break;
+    case tDok: DecodeInto(ds[dsDok], from, to); UpperInPlace(ds[dsDok]); break;
+    case tName: DecodeInto(ds[dsName], from, to); break;
+    case tQth: DecodeInto(ds[dsQth], from, to); break;
+    case tGridsquare: DecodeInto(ds[dsLocator], from, to); UpperInPlace(ds[dsLocator]); break;
+    case tTxPwr: DecodeInto(ds[dsTxPwr], from, to); ds[dsTxPwr] += 'W'; break;
+    case tComment: DecodeInto(ds[dsComments], from, to); break;
+    case tQslsDate: if (to > from) { DecodeInto(scratch_, from, to); SetDate(ds[dsQslOut], scratch_); } break;
+    case tQslrDate: if (to > from) { DecodeInto(scratch_, from, to); SetDate(ds[dsQslIn], scratch_); } break;
+    // Only "Y" in upper case says that a card went out or came in.
+    case tQslSent: if (to - from == 1 && d[from] == 'Y' && ds[dsQslOut].isEmpty()) ds[dsQslOut] = QStringLiteral("01.01.1901"); break;
+    case tQslRcvd: if (to - from == 1 && d[from] == 'Y' && ds[dsQslIn].isEmpty()) ds[dsQslIn] = QStringLiteral("01.01.1901"); break;
+    default: break;
+    }
+}
+
+bool AdifReader::Next(TDS& ds) {
+    const char* d = data_.constData();
+    const qsizetype n = data_.size();
+    // Emptied, not freed: the fields keep their storage from record to record.
+    auto reset = [&] { for (int i = 1; i <= kTdsFields; ++i) ds[i].resize(0); };
+    reset();
+    bool gathered = false;
+    auto finish = [&] {
+        if (ds[dsTxPwr].isEmpty()) ds[dsTxPwr] = QStringLiteral("1W");
+    };
+    while (pos_ < n) {
+        const void* lt = std::memchr(d + pos_, '<', size_t(n - pos_));
+        if (!lt) { pos_ = n; break; }
+        const qsizetype p = static_cast<const char*>(lt) - d;
+        Spec s;
+        if (!ParseSpec(d, n, p, s)) { pos_ = p + 1; continue; }
+        const AdifTag tag = LookUp(d + s.nameFrom, s.nameTo - s.nameFrom);
+        if (tag == tEor || tag == tEoh) {
+            pos_ = s.valueFrom;
+            if (tag == tEoh) {
+                // Whatever came before the header's end was header, also in a file that
+                // starts with "<".
+                inHeader_ = false;
+                reset();
+                gathered = false;
+                continue;
+            }
+            if (inHeader_ || !gathered) continue;
+            finish();
+            return true;
+        }
+        // The value: by its declared length, unless that would run into the next specifier.
+        qsizetype end;
+        bool fallback = false;
+        if (s.length >= 0) {
+            end = s.valueFrom + qsizetype(qMin<qint64>(s.length, n - s.valueFrom));
+            for (qsizetype q = s.valueFrom; q < end;) {
+                const void* next = std::memchr(d + q, '<', size_t(end - q));
+                if (!next) break;
+                const qsizetype at = static_cast<const char*>(next) - d;
+                if (WellFormedAt(d, n, at)) { end = at; fallback = true; break; }
+                q = at + 1;
+            }
+        } else {
+            const void* next = std::memchr(d + s.valueFrom, '<', size_t(n - s.valueFrom));
+            end = next ? static_cast<const char*>(next) - d : n;
+            fallback = true;
+        }
+        pos_ = end;
+        if (fallback) {
+            // Without a usable length, the blanks and line breaks before the next tag are
+            // separators, not part of the value.
+            while (end > s.valueFrom && IsBlank(d[end - 1])) --end;
+        }
+        if (inHeader_) continue;
+        gathered = true;
+        if (tag != tOther) Apply(ds, tag, s.valueFrom, end);
+    }
+    if (inHeader_ || !gathered) return false;
+    finish();
+    return true;
+}
+
+bool AdifReader::HasRequiredFields(const TDS& ds) {
+    return !ds[dsDate].isEmpty() && !ds[dsUtc].isEmpty() && !ds[dsBand].isEmpty() && !ds[dsMode].isEmpty() &&
+           !ds[dsCall].isEmpty();
+}
+
+}  // namespace converter

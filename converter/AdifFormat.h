@@ -1,0 +1,49 @@
+#pragma once
+// ADIF (.adi) reading and writing of QSO records; no files and no windows here.
+#include "logfile/LogFileAccess.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace converter {
+
+// The header block of an export: one line naming the program and its home page, then an
+// empty line.
+QByteArray AdifHeader(const QString& homePage);
+
+// Appends one record as its four lines (each ended by CR LF). The record's "#" is not written;
+// a date or time that cannot be read is replaced by today's date or the current local time.
+void AppendAdifRecord(QByteArray& out, const TDS& ds);
+
+// Reads the records of a whole ADIF file. Each value is read by its declared length; an item
+// without a length, or whose length would run into the next data specifier, ends at that "<".
+// A leading byte-order mark is skipped; a file that is valid UTF-8 with non-ASCII bytes is
+// decoded as UTF-8, any other as Windows-1252. A file whose first non-blank character is "<"
+// may lack a header; any other must have one that ends with <EOH>.
+class AdifReader {
+public:
+    explicit AdifReader(QByteArray data);
+
+    // The next record with the fields of the seventeen known tags set (field 1 stays empty and
+    // an absent power is "1W"), or false at the end. Records that lack required fields are
+    // returned too; see HasRequiredFields.
+    bool Next(TDS& ds);
+
+    bool IsUtf8() const { return utf8_; }
+
+    // Date, UTC, Band, Mode and Call are all set.
+    static bool HasRequiredFields(const TDS& ds);
+
+private:
+    QString Decode(qsizetype from, qsizetype to) const;
+    void DecodeInto(QString& dst, qsizetype from, qsizetype to) const;
+    void Apply(TDS& ds, int tag, qsizetype from, qsizetype to);
+
+    QByteArray data_;
+    qsizetype pos_ = 0;
+    bool utf8_ = false;
+    bool inHeader_ = false;
+    QString scratch_;
+};
+
+}  // namespace converter

@@ -1,0 +1,43 @@
+#include "opendialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QRegularExpression>
+
+namespace platform {
+namespace {
+OpenDialogHook& Hook() {
+    static OpenDialogHook hook;
+    return hook;
+}
+}  // namespace
+
+QString QtFilter(const QString& filter) {
+    const QStringList parts = filter.split('|');
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString desc = parts[i].trimmed();
+        desc.remove(QRegularExpression("\\s*\\([^()]*\\)$"));  // Qt reads the patterns from the last brackets
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        out << desc + " (" + patterns + ")";
+    }
+    return out.join(";;");
+}
+
+bool TOpenDialog::Execute() {
+    if (Hook()) return Hook()(*this);
+    QFileDialog dlg(QApplication::activeWindow(), Title, InitialDir, QtFilter(Filter));
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dlg.setDefaultSuffix(DefaultExt);
+    dlg.setSizeGripEnabled(true);
+    if (!FileName.isEmpty()) dlg.selectFile(FileName);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+    FileName = dlg.selectedFiles().front();
+    return true;
+}
+
+void SetOpenDialogHookForTesting(OpenDialogHook hook) { Hook() = std::move(hook); }
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+// The open-file dialog with the platform's notation: a filter "Text|*.txt|All|*.*", a default
+// extension without its dot, a start folder. Tests answer it through a hook.
+#include <QString>
+#include <functional>
+
+namespace platform {
+
+struct TOpenDialog {
+    QString Title;
+    QString Filter;
+    QString DefaultExt;
+    QString InitialDir;
+    bool FileMustExist = false;
+    bool HideReadOnly = false;
+    QString FileName;  // the chosen full path after Execute
+
+    // Shows the dialog; true with FileName set on OK, false on cancel.
+    bool Execute();
+};
+
+// Converts "Desc (*.a)|*.a|Desc2|*.b;*.c" into Qt's "Desc (*.a);;Desc2 (*.b *.c)".
+QString QtFilter(const QString& filter);
+
+// The hook sees the dialog as it would show and answers: true with d.FileName set = OK.
+using OpenDialogHook = std::function<bool(TOpenDialog& d)>;
+void SetOpenDialogHookForTesting(OpenDialogHook hook);
+
+}  // namespace platform

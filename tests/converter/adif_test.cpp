@@ -1,0 +1,217 @@
+// ADIF writing and reading of single records, and the import into a log.
+#include "converter/AdifFormat.h"
+#include "converter/ConverterOps.h"
+#include "platform/exceptions.h"
+#include "platform/sysutils.h"
+#include "support/testutil.h"
+
+#include <gtest/gtest.h>
+
+using namespace converter;
+using namespace platform;
+
+namespace {
+
+std::vector<TDS> ReadAll(const QByteArray& adif) {
+    AdifReader r(adif);
+    std::vector<TDS> out;
+    TDS ds;
+    while (r.Next(ds)) out.push_back(ds);
+    return out;
+}
+
+std::vector<TDS> ReadLog(const QString& path) {
+    TLogFile log(path);
+    log.OpenForRead();
+    std::vector<TDS> out;
+    TDS ds;
+    while (log.ReadNext(ds)) out.push_back(ds);
+    log.CloseFile();
+    return out;
+}
+
+TDS Sample() {
+    TDS ds;
+    ds[dsNr] = "17";
+    ds[dsDate] = "01.02.2004";
+    ds[dsUtc] = "12:34:56";
+    ds[dsBand] = "20m";
+    ds[dsMode] = "SSB";
+    ds[dsCall] = "QQ0ABC";
+    ds[dsRstTx] = "59";
+    ds[dsRstRx] = "57";
+    ds[dsName] = "Hans";
+    ds[dsLocator] = "JO40AB";
+    ds[dsTxPwr] = "100W";
+    ds[dsQslOut] = "05.02.2004";
+    return ds;
+}
+
+const QByteArray kMin = "<QSO_DATE:8>20040201<TIME_ON:4>1234<BAND:3>20m<MODE:2>CW<CALL:6>QQ0ABC";
+
+}  // namespace
+
+TEST(AdifWrite, FourLinesPerRecord) {
+    QByteArray out;
+    AppendAdifRecord(out, Sample());
+    EXPECT_EQ(out,
+              "<QSO_DATE:8>20040201<TIME_ON:6>123456<BAND:3>20m<MODE:3>SSB<CALL:6>QQ0ABC\r\n"
+              "<RST_SENT:2>59<RST_RCVD:2>57<NAME:4>Hans\r\n"
+              "<GRIDSQUARE:6>JO40AB<TX_PWR:3>100\r\n"
+              "<QSLSDATE:8>20040205<QSL_SENT:1>Y<QSL_RCVD:1>N<EOR>\r\n");
+}
+
+TEST(AdifWrite, EmptyPowerCommentsAndUnreadableDate) {
+    SetClockForTesting(EncodeDate(2026, 3, 4) + EncodeTime(5, 6, 7));
+    TDS ds = Sample();
+    ds[dsTxPwr].clear();
+    ds[dsDate] = "2004-02-01";
+    ds[dsComments] = QStringLiteral("a\r\nb <c> & \u00e4");
+    ds[dsQslIn] = "kaputt";
+    QByteArray out;
+    AppendAdifRecord(out, ds);
+    SetClockForTesting(std::nullopt);
+    EXPECT_TRUE(out.startsWith("<QSO_DATE:8>20260304"));
+    EXPECT_TRUE(out.contains("<TX_PWR:0><COMMENT:11>a b <c> & \xe4\r\n")) << out.constData();
+    EXPECT_TRUE(out.contains("<QSLRDATE:8>20260304<QSL_RCVD:1>Y<EOR>"));
+    EXPECT_EQ(AdifHeader("https://h.example"), "This log was created with Kivo LogConverter - https://h.example<EOH>\r\n\r\n");
+}
+
+TEST(AdifRead, ValuesByDeclaredLength) {
+    struct Case { const char* what; QByteArray text; int field; QString want; };
+    const Case cases[] = {
+        {"< inside a value", kMin + "<COMMENT:9>a<b> <c>d<EOR>", dsComments, "a<b> <c>d"},
+        {"blanks and remarks between items", "<CALL:5>N5ILQ // remark\r\n <BAND:3>20M\r\n<QSO_DATE:8>20220602 <TIME_ON:6>182054<MODE:2>CW<EOR>", dsCall, "N5ILQ"},
+        {"band in lower case", "<CALL:5>N5ILQ // remark\r\n <BAND:3>20M\r\n<QSO_DATE:8>20220602 <TIME_ON:6>182054<MODE:2>CW<EOR>", dsBand, "20m"},
+        {"multi-line value keeps its lines", kMin + "<COMMENT:8>ab\r\ncd\r\n<EOR>", dsComments, "ab\r\ncd\r\n"},
+        {"no length: up to the next <", kMin + "<NAME>Fritz \r\n<EOR>", dsName, "Fritz"},
+        {"length running into the next item", kMin + "<COMMENT:9>ab\ncd\n<NAME:3>Udo<EOR>", dsComments, "ab\ncd"},
+        {"... which is still read", kMin + "<COMMENT:9>ab\ncd\n<NAME:3>Udo<EOR>", dsName, "Udo"},
+        {"length beyond the end", kMin + "<NAME:30>Udo", dsName, "Udo"},
+        {"typed item", kMin + "<NAME:3:S>Udo<EOR>", dsName, "Udo"},
+        {"tag names in any case", "<call:4>dl1a<Band:2>2M<mode:2>fm<qso_date:8>20200101<time_on:4>0102<eor>", dsCall, "DL1A"},
+        {"time of four digits", kMin + "<EOR>", dsUtc, "12:34:00"},
+        {"date", kMin + "<EOR>", dsDate, "01.02.2004"},
+        {"short date converted unchecked", kMin + "<QSO_DATE:6>200402<EOR>", dsDate, ".02.2004"},
+        {"time of six digits", kMin + "<TIME_ON:6>123456<EOR>", dsUtc, "12:34:56"},
+        {"time of five digits", kMin + "<TIME_ON:5>12345<EOR>", dsUtc, "12:34:00"},
+        {"time of two digits", kMin + "<TIME_ON:2>12<EOR>", dsUtc, "12::00"},
+        {"QSO_DATE_OFF is not the date", kMin + "<QSO_DATE_OFF:8>20040202<EOR>", dsDate, "01.02.2004"},
+        {"BAND_RX is not the band", kMin + "<BAND_RX:3>40m<EOR>", dsBand, "20m"},
+        {"GRIDSQUARE_EXT is not the locator", kMin + "<GRIDSQUARE:4>jo40<GRIDSQUARE_EXT:2>xa<EOR>", dsLocator, "JO40"},
+        {"COMMENT_INTL", kMin + "<COMMENT:1>x<COMMENT_INTL:1>y<EOR>", dsComments, "x"},
+        {"NAME_INTL", kMin + "<NAME:1>x<NAME_INTL:1>y<EOR>", dsName, "x"},
+        {"QTH_INTL", kMin + "<QTH:1>x<QTH_INTL:1>y<EOR>", dsQth, "x"},
+        {"QSL_SENT_VIA", kMin + "<QSL_SENT_VIA:1>Y<EOR>", dsQslOut, ""},
+        {"QSL_RCVD_VIA", kMin + "<QSL_RCVD_VIA:1>Y<EOR>", dsQslIn, ""},
+        {"QSL_SENT Y alone", kMin + "<QSL_SENT:1>Y<EOR>", dsQslOut, "01.01.1901"},
+        {"QSL_SENT Y keeps an earlier date", kMin + "<QSLSDATE:8>20040205<QSL_SENT:1>Y<EOR>", dsQslOut, "05.02.2004"},
+        {"QSL_RCVD y sets nothing", kMin + "<QSL_RCVD:1>y<EOR>", dsQslIn, ""},
+        {"QSLRDATE", kMin + "<QSLRDATE:8>20040206<EOR>", dsQslIn, "06.02.2004"},
+        {"no power: 1W", kMin + "<EOR>", dsTxPwr, "1W"},
+        {"empty power: W", kMin + "<TX_PWR:0><EOR>", dsTxPwr, "W"},
+        {"power gets W", kMin + "<TX_PWR:3>100<EOR>", dsTxPwr, "100W"},
+        {"later item of the same tag wins", kMin + "<CALL:4>DL1B<EOR>", dsCall, "DL1B"},
+        {"Windows-1252", kMin + "<NAME:4>Jos\xe9<EOR>", dsName, QStringLiteral("Jos\u00e9")},
+        {"UTF-8, length in bytes", kMin + "<NAME:5>Jos\xc3\xa9<QTH:1>X<EOR>", dsName, QStringLiteral("Jos\u00e9")},
+        {"UTF-8 beyond 16 bits: one ?", kMin + "<NAME:6>A\xf0\x9f\x98\x80" "B<EOR>", dsName, "A?B"},
+        {"BOM skipped", "\xEF\xBB\xBF" + kMin + "<NAME:5>Jos\xc3\xa9<EOR>", dsName, QStringLiteral("Jos\u00e9")},
+    };
+    for (const Case& c : cases) {
+        const auto recs = ReadAll(c.text);
+        ASSERT_EQ(recs.size(), 1u) << c.what;
+        EXPECT_EQ(recs[0][c.field], c.want) << c.what;
+        EXPECT_TRUE(recs[0][dsNr].isEmpty());
+    }
+}
+
+TEST(AdifRead, HeadersAndRecordBoundaries) {
+    struct Case { const char* what; QByteArray text; int records; };
+    const Case cases[] = {
+        {"header up to <EOH>", "Exported\r\n<PROGRAMID:4>Test<EOH>\r\n" + kMin + "<EOR>\r\n" + kMin + "<EOR>", 2},
+        {"lower-case eoh and eor", "free text\n<eoh>\n" + kMin + "<eor>\n", 1},
+        {"record on the header's line", "x <EOH>" + kMin + "<EOR>", 1},
+        {"no header at all", "  \r\n" + kMin + "<EOR>" + kMin + "<EOR>", 2},
+        {"header of items, leading blank", " <ADIF_VER:5>3.1.6<CALL:4>XX1X<EOH>\r\n" + kMin + "<EOR>", 1},
+        {"header text without <EOH>", "Some header\r\n" + kMin + "<EOR>", 0},
+        {"last record without <EOR>", "h<EOH>" + kMin + "<EOR>\r\n" + kMin + "\r\n", 2},
+        {"empty lines and text after the last <EOR>", "h<EOH>" + kMin + "<EOR> ignored text\r\n\r\n\r\n", 1},
+        {"empty file", "", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(int(ReadAll(c.text).size()), c.records) << c.what;
+    const auto recs = ReadAll(" <ADIF_VER:5>3.1.6<CALL:4>XX1X<EOH>\r\n" + kMin + "<EOR>");
+    EXPECT_EQ(recs[0][dsCall], "QQ0ABC");
+}
+
+TEST(AdifRead, RequiredFields) {
+    EXPECT_TRUE(AdifReader::HasRequiredFields(ReadAll(kMin + "<EOR>")[0]));
+    for (const char* drop : {"QSO_DATE", "TIME_ON", "BAND", "MODE", "CALL"}) {
+        QByteArray text = kMin;
+        text.replace(drop, "X_" + QByteArray(drop));
+        EXPECT_FALSE(AdifReader::HasRequiredFields(ReadAll(text + "<EOR>")[0])) << drop;
+    }
+    // An empty date is no date.
+    EXPECT_FALSE(AdifReader::HasRequiredFields(ReadAll("<QSO_DATE:0><TIME_ON:4>1234<BAND:3>20m<MODE:2>CW<CALL:2>XX<EOR>")[0]));
+}
+
+TEST(AdifImport, RoundTripThroughALog) {
+    testutil::TempAppDir dir;
+    TDS a = Sample();
+    TDS b = Sample();
+    b[dsCall] = "DL1XYZ";
+    b[dsDok] = "A01";
+    b[dsQth] = QStringLiteral("K\u00f6ln");
+    b[dsComments] = "erste Zeile\r\nzweite <b> & Zeile";
+    b[dsQslOut].clear();
+    b[dsQslIn] = "07.03.2004";
+    b[dsTxPwr] = "5W";
+    QByteArray adif = AdifHeader("https://h.example");
+    AppendAdifRecord(adif, a);
+    AppendAdifRecord(adif, b);
+    dir.write("x.adi", adif);
+    const ImportResult r = ImportAdif(dir.file("x.adi"), dir.file("new.log"));
+    EXPECT_EQ(r.appended, 2);
+    const auto got = ReadLog(dir.file("new.log"));
+    ASSERT_EQ(got.size(), 2u);
+    a[dsNr] = "1";
+    b[dsNr] = "2";
+    b[dsComments] = "erste Zeile zweite <b> & Zeile";
+    EXPECT_EQ(got[0], a);
+    EXPECT_EQ(got[1], b);
+}
+
+TEST(AdifImport, AppendsToAnExistingLogAndRepairs) {
+    testutil::TempAppDir dir;
+    dir.write("a.log", QByteArray(kLogHeader) + "\r\n7;01.01.2001;10:00:00;40m;CW;DL1A;599;599;;;;;5W;;;\r\n");
+    dir.write("x.adi", "<EOH>" + kMin + "<TX_PWR:4>1,5k<EOR>" + "<CALL:2>XX<EOR>");
+    const ImportResult r = ImportAdif(dir.file("x.adi"), dir.file("a.log"));
+    EXPECT_EQ(r.appended, 1);
+    EXPECT_EQ(r.dropped, 1);
+    const auto got = ReadLog(dir.file("a.log"));
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0][dsNr], "1");
+    EXPECT_EQ(got[1][dsNr], "2");
+    EXPECT_EQ(got[1][dsTxPwr], "1500W");
+}
+
+TEST(AdifImport, FailuresLeaveTheLogAsItWas) {
+    testutil::TempAppDir dir;
+    const QByteArray log = QByteArray(kLogHeader) + "\r\nabc;01.01.2001;10:00:00;40m;CW;DL1A;599;599;;;;;5W;;;\r\n";
+    dir.write("a.log", log);
+    dir.write("x.adi", "<EOH>" + kMin + "<EOR>");
+    EXPECT_THROW(ImportAdif(dir.file("x.adi"), dir.file("a.log")), EConvertError);
+    EXPECT_EQ(dir.read("a.log"), log);
+    EXPECT_THROW(ImportAdif(dir.file("missing.adi"), dir.file("b.log")), EInOutError);
+}
+
+TEST(AdifImport, NoHeaderEndImportsNothingButRepairs) {
+    testutil::TempAppDir dir;
+    dir.write("a.log", QByteArray(kLogHeader) + "\r\n5;010106;1234;20M;ssb;dl1a;59;59;;;;;100;;;\r\n");
+    dir.write("x.adi", "header without end\r\n" + kMin + "<EOR>");
+    EXPECT_EQ(ImportAdif(dir.file("x.adi"), dir.file("a.log")).appended, 0);
+    const auto got = ReadLog(dir.file("a.log"));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0][dsNr], "1");
+    EXPECT_EQ(got[0][dsDate], "01.01.2006");
+    EXPECT_EQ(got[0][dsBand], "20m");
+}

@@ -1,0 +1,157 @@
+// The HTML page and the fixed-width text: writing, reading back, and the table import.
+#include "converter/ConverterOps.h"
+#include "converter/HtmlFormat.h"
+#include "converter/TextFormat.h"
+#include "support/testutil.h"
+
+#include <gtest/gtest.h>
+
+using namespace converter;
+
+namespace {
+
+std::vector<TDS> ReadLog(const QString& path) {
+    TLogFile log(path);
+    log.OpenForRead();
+    std::vector<TDS> out;
+    TDS ds;
+    while (log.ReadNext(ds)) out.push_back(ds);
+    log.CloseFile();
+    return out;
+}
+
+void WriteLog(const QString& path, const std::vector<TDS>& recs) {
+    TLogFile log(path);
+    log.CreateNew();
+    for (const TDS& ds : recs) log.AppendRecord(ds);
+}
+
+TDS Rec(const QString& call, const QString& comments = QString()) {
+    TDS ds;
+    ds[dsNr] = "1";
+    ds[dsDate] = "01.02.2004";
+    ds[dsUtc] = "12:34:56";
+    ds[dsBand] = "20m";
+    ds[dsMode] = "SSB";
+    ds[dsCall] = call;
+    ds[dsRstTx] = "59";
+    ds[dsRstRx] = "57";
+    ds[dsName] = QStringLiteral("J\u00fcrgen");
+    ds[dsTxPwr] = "100W";
+    ds[dsComments] = comments;
+    return ds;
+}
+
+}  // namespace
+
+TEST(HtmlExport, PageLayoutAndEscaping) {
+    testutil::TempAppDir dir;
+    WriteLog(dir.file("a&b.log"), {Rec("DL1A", "x < y & z > w")});
+    ExportHtml(dir.file("out.htm"), {"a&b.log"}, {dir.file("a&b.log")}, "Erstellt mit Kivo LogConverter", "https://h.example/kivo");
+    const QByteArray page = dir.read("out.htm");
+    EXPECT_TRUE(page.startsWith("<html>\r\n<head>\r\n<title>a&amp;b.log</title>\r\n</head>\r\n<h1>a&amp;b.log</h1>\r\n<body>\r\n<table border=\"1\">\r\n <tr>\r\n  <th>#</th>\r\n  <th>Date</th>\r\n"));
+    EXPECT_TRUE(page.contains("  <th>QSL in</th>\r\n </tr>\r\n <tr>\r\n  <td>1</td>\r\n  <td>01.02.2004</td>\r\n"));
+    EXPECT_TRUE(page.contains("  <td>x &lt; y &amp; z &gt; w</td>\r\n"));
+    EXPECT_TRUE(page.contains("<td>J\xfcrgen</td>"));
+    EXPECT_TRUE(page.endsWith("</table>\r\n<p align=\"right\">Erstellt mit Kivo LogConverter - <a href=\"https://h.example/kivo\" target=\"_new\">h.example/kivo</a></p>\r\n</body>\r\n</html>\r\n"));
+}
+
+TEST(HtmlImport, ExportReadsBackUnchanged) {
+    testutil::TempAppDir dir;
+    const std::vector<TDS> recs = {Rec("DL1A", QStringLiteral("a < b & c > d \u00e4\r\nzweite Zeile")), Rec("DL2B"), Rec("DL3C", "&amp &lt")};
+    WriteLog(dir.file("a.log"), recs);
+    ExportHtml(dir.file("out.htm"), {"a.log"}, {dir.file("a.log")}, "F", "https://h.example");
+    const HtmlTable t = ReadHtmlTable(dir.read("out.htm"));
+    EXPECT_EQ(t.columns, 16);
+    ASSERT_EQ(t.rows.size(), 4u);
+    std::vector<int> want(16);
+    for (int i = 0; i < 16; ++i) want[size_t(i)] = i + 1;
+    EXPECT_EQ(DefaultMapping(t), want);
+
+    // Start row 2: the records in order, numbered on from the target.
+    ImportTable(dir.file("b.log"), t, DefaultMapping(t), 2);
+    auto got = ReadLog(dir.file("b.log"));
+    ASSERT_EQ(got.size(), 3u);
+    for (size_t i = 0; i < recs.size(); ++i) {
+        TDS expect = recs[i];
+        expect[dsNr] = QString::number(i + 1);
+        for (int f = 1; f <= kTdsFields; ++f) EXPECT_EQ(got[i][f], expect[f]) << i << " field " << f;
+    }
+    // Start row 1 takes the heading row too, which the repair then normalises.
+    ImportTable(dir.file("c.log"), t, DefaultMapping(t), 1);
+    got = ReadLog(dir.file("c.log"));
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0][dsCall], "CALL");
+    EXPECT_EQ(got[0][dsBand], "band");
+    EXPECT_TRUE(got[0][dsComments].contains(" / Date"));
+    // A start row beyond the last row appends nothing and still repairs.
+    dir.write("d.log", QByteArray(kLogHeader) + "\r\n9;01.01.2001;1000;40M;cw;dl1a;599;599;;;;;5;;;\r\n");
+    EXPECT_EQ(ImportTable(dir.file("d.log"), t, DefaultMapping(t), 5), 0);
+    got = ReadLog(dir.file("d.log"));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0][dsNr], "1");
+    EXPECT_EQ(got[0][dsTxPwr], "5W");
+}
+
+TEST(HtmlImport, TableReading) {
+    // Upper-case cell tags are not cells; attributes are not recognised either.
+    HtmlTable t = ReadHtmlTable("<table>\r\n<tr><TD>a</TD><td align=\"left\">b</td></tr>\r\n<tr><td>c</td></tr></table>");
+    ASSERT_EQ(t.rows.size(), 2u);
+    EXPECT_EQ(t.columns, 1);
+    EXPECT_EQ(t.rows[0], QStringList{""});
+    EXPECT_EQ(t.rows[1], QStringList{"c"});
+
+    t = ReadHtmlTable("<html><body>no table here</body></html>");
+    EXPECT_EQ(t.columns, 1);
+    ASSERT_EQ(t.rows.size(), 1u);
+    EXPECT_EQ(t.rows[0], QStringList{""});
+    EXPECT_EQ(DefaultMapping(t), std::vector<int>{0});
+
+    t = ReadHtmlTable("<p>x</p><table border=\"1\"><tr><th>call</th><th>Band</th><th>x</th></tr>\n"
+                      "<tr><td>&NBSP;12&nbsp;</td><td>&lt;&#65;&#x42;&gt;&quot;</td><td>\n  two\n lines  \n</td></tr>"
+                      "</table><table><tr><td>second table</td></tr></table>");
+    EXPECT_EQ(t.columns, 3);
+    ASSERT_EQ(t.rows.size(), 2u);
+    EXPECT_EQ(t.rows[1][0], "12");
+    EXPECT_EQ(t.rows[1][1], "<AB>\"");
+    EXPECT_EQ(t.rows[1][2], "two\n lines");
+    EXPECT_EQ(DefaultMapping(t), (std::vector<int>{dsCall, dsBand, 0}));
+
+    // A cell without its closing tag is empty; the rest goes on.
+    t = ReadHtmlTable("<table><tr><td>a<tr><td>b</table>");
+    EXPECT_EQ(t.rows.size(), 2u);
+}
+
+TEST(HtmlImport, MappingPicksTheRightmostColumn) {
+    const QStringList row = {"1", "DL1A", "DL2B", "x"};
+    const TDS ds = RecordFromRow(row, {dsNr, dsCall, dsCall, 0});
+    EXPECT_EQ(ds[dsCall], "DL2B");
+    EXPECT_EQ(ds[dsNr], "1");
+    EXPECT_EQ(MappingField("06 - Call"), 6);
+    EXPECT_EQ(MappingField("00 - none"), 0);
+    EXPECT_EQ(MappingEntries().size(), 17);
+    EXPECT_EQ(MappingEntries()[16], "16 - QSL in");
+}
+
+TEST(TextExport, ColumnsAndFooter) {
+    testutil::TempAppDir dir;
+    WriteLog(dir.file("e.log"), {});
+    ExportTxtFest(dir.file("e.txt"), {dir.file("e.log")}, "Erstellt mit Kivo LogConverter");
+    const QByteArray e = dir.read("e.txt");
+    const QByteArray heading = "# Date UTC Band Mode Call RST TX RST RX DOK Name QTH Locator TX Pwr Comments QSL out QSL in ";
+    EXPECT_EQ(e, heading + "\r\n" + QByteArray(92, '~') + "\r\n\r\n" + QByteArray(62, ' ') + "Erstellt mit Kivo LogConverter\r\n");
+
+    TDS ds = Rec("DL1A", "a\r\nb");
+    ds[dsName] = "Bob";
+    ds[dsQslOut] = "03.02.2004";
+    WriteLog(dir.file("a.log"), {ds});
+    ExportTxtFest(dir.file("a.txt"), {dir.file("a.log")}, "Erstellt mit Kivo LogConverter");
+    const QList<QByteArray> lines = dir.read("a.txt").split('\n');
+    ASSERT_GE(lines.size(), 3);
+    const QByteArray head = lines[0], line = lines[2];
+    // Comments stay 9 wide (its heading); "a + b" is five characters and 5 blanks follow.
+    EXPECT_EQ(head.indexOf("QSL out") + 1, line.indexOf("03.02.2004"));
+    EXPECT_TRUE(line.contains("a + b     03.02.2004")) << line.constData();
+    EXPECT_TRUE(line.startsWith("1 01.02.2004 12:34:56 20m  SSB  DL1A 59     57     "));
+    EXPECT_EQ(lines[1].trimmed().size(), head.size() - 1);
+}

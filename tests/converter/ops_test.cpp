@@ -1,0 +1,98 @@
+// Repair, append and the exports' handling of their target file.
+#include "converter/ConverterOps.h"
+#include "platform/exceptions.h"
+#include "support/testutil.h"
+
+#include <gtest/gtest.h>
+
+using namespace converter;
+
+namespace {
+
+QByteArray Log(std::initializer_list<const char*> lines) {
+    QByteArray out = QByteArray(kLogHeader) + "\r\n";
+    for (const char* l : lines) out += QByteArray(l) + "\r\n";
+    return out;
+}
+
+QStringList Calls(const QString& path) {
+    TLogFile log(path);
+    log.OpenForRead();
+    QStringList out;
+    TDS ds;
+    while (log.ReadNext(ds)) out << ds[dsNr] + ":" + ds[dsCall];
+    log.CloseFile();
+    return out;
+}
+
+const char* kA1 = "7;01.01.2001;10:00:00;40m;CW;dl1a;599;599;;;;;5W;;;";
+const char* kA2 = "7;02.01.2001;10:00:00;40m;CW;DL1B;599;599;;;;;5W;;;";
+const char* kA3 = "12;03.01.2001;10:00:00;40m;CW;DL1C;599;599;;;;;5W;;;";
+const char* kB1 = "1;04.01.2001;10:00:00;40m;CW;DL2A;599;599;;;;;5W;;;";
+const char* kB2 = "2;05.01.2001;10:00:00;40m;CW;DL2B;599;599;;;;;5W;;;";
+
+}  // namespace
+
+TEST(Append, TwoLogsIntoANewOne) {
+    testutil::TempAppDir dir;
+    dir.write("a.log", Log({kA1, kA2, kA3}));
+    dir.write("b.log", Log({kB1, kB2}));
+    AppendLogs(dir.file("new.log"), {dir.file("a.log"), dir.file("b.log")});
+    EXPECT_EQ(Calls(dir.file("new.log")), (QStringList{"1:DL1A", "2:DL1B", "3:DL1C", "4:DL2A", "5:DL2B"}));
+    EXPECT_EQ(dir.read("b.log"), Log({kB1, kB2}));
+}
+
+TEST(Append, ALogToItselfAddsWhatItHeld) {
+    testutil::TempAppDir dir;
+    dir.write("a.log", Log({kA1, kA2}));
+    dir.write("b.log", Log({kB1}));
+    AppendLogs(dir.file("a.log"), {dir.file("a.log"), dir.file("b.log")});
+    EXPECT_EQ(Calls(dir.file("a.log")), (QStringList{"1:DL1A", "2:DL1B", "3:DL1A", "4:DL1B", "5:DL2A"}));
+}
+
+TEST(Append, AnUnreadableSourceAppendsNothing) {
+    testutil::TempAppDir dir;
+    dir.write("a.log", Log({kA1}));
+    dir.write("bad.log", Log({"1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17"}));
+    EXPECT_THROW(AppendLogs(dir.file("a.log"), {dir.file("a.log"), dir.file("bad.log")}), platform::ERangeError);
+    EXPECT_EQ(dir.read("a.log"), Log({kA1}));
+}
+
+TEST(Repair, EverySelectedLog) {
+    testutil::TempAppDir dir;
+    dir.write("a.log", Log({kA1, kA2, kA3}));
+    dir.write("b.log", Log({kB2}));
+    RepairLogs({dir.file("a.log"), dir.file("b.log")});
+    EXPECT_EQ(Calls(dir.file("a.log")), (QStringList{"1:DL1A", "2:DL1B", "3:DL1C"}));
+    EXPECT_EQ(Calls(dir.file("b.log")), (QStringList{"1:DL2B"}));
+}
+
+TEST(Export, FailedExportKeepsTheOldFile) {
+    testutil::TempAppDir dir;
+    dir.write("a.log", Log({kA1}));
+    dir.write("out.adi", "old");
+    EXPECT_THROW(ExportAdif(dir.file("out.adi"), {dir.file("a.log"), dir.file("missing.log")}, "https://h"), platform::EInOutError);
+    EXPECT_EQ(dir.read("out.adi"), "old");
+    EXPECT_THROW(ExportHtml(dir.file("nofolder/x.htm"), {"a.log"}, {dir.file("a.log")}, "F", "https://h"), platform::EInOutError);
+}
+
+TEST(Export, IntoOneOfItsOwnLogs) {
+    testutil::TempAppDir dir;
+    dir.write("a.log", Log({kA1, kA2}));
+    ExportTxtFest(dir.file("a.log"), {dir.file("a.log")}, "F");
+    const QByteArray txt = dir.read("a.log");
+    EXPECT_TRUE(txt.contains("dl1a")) << txt.constData();
+    EXPECT_TRUE(txt.contains("DL1B"));
+}
+
+TEST(NextNumber, FromTheLastRecord) {
+    testutil::TempAppDir dir;
+    dir.write("a.log", Log({kA1, kA3}));
+    dir.write("e.log", Log({}));
+    dir.write("n.log", Log({";01.01.2001"}));
+    dir.write("x.log", Log({"x1;01.01.2001"}));
+    EXPECT_EQ(NextRecordNumber(dir.file("a.log")), 13);
+    EXPECT_EQ(NextRecordNumber(dir.file("e.log")), 1);
+    EXPECT_EQ(NextRecordNumber(dir.file("n.log")), 1);
+    EXPECT_THROW(NextRecordNumber(dir.file("x.log")), platform::EConvertError);
+}

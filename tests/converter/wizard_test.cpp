@@ -1,0 +1,400 @@
+// The converter wizard on real widgets: its steps, checks, messages and browse dialogs.
+#include "converter/ConverterText.h"
+#include "converter/LogConverterForm.h"
+#include "platform/opendialog.h"
+#include "support/testutil.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using testutil::DialogRecorder;
+using testutil::TempAppDir;
+
+namespace {
+
+QByteArray Log(std::initializer_list<const char*> lines) {
+    QByteArray out = QByteArray(kLogHeader) + "\r\n";
+    for (const char* l : lines) out += QByteArray(l) + "\r\n";
+    return out;
+}
+
+QStringList Calls(const QString& path) {
+    TLogFile log(path);
+    log.OpenForRead();
+    QStringList out;
+    TDS ds;
+    while (log.ReadNext(ds)) out << ds[dsNr] + ":" + ds[dsCall];
+    log.CloseFile();
+    return out;
+}
+
+const char* kA1 = "7;01.01.2001;10:00:00;40m;CW;DL1A;599;599;;;;;5W;;;";
+const char* kA2 = "7;02.01.2001;10:00:00;40m;CW;DL1B;599;599;;;;;5W;;;";
+const char* kA3 = "12;03.01.2001;10:00:00;40m;CW;DL1C;599;599;;;;;5W;;;";
+const char* kB1 = "1;04.01.2001;10:00:00;40m;CW;DL2A;599;599;;;;;5W;;;";
+const char* kB2 = "2;05.01.2001;10:00:00;40m;CW;DL2B;599;599;;;;;5W;;;";
+
+// A shown wizard over a program folder with two logs.
+struct Wizard : ::testing::Test {
+    TempAppDir dir;
+    DialogRecorder dialogs;
+    std::unique_ptr<TLogConverterForm> form;
+
+    void SetUp() override {
+        dir.write("a.log", Log({kA1, kA2, kA3}));
+        dir.write("b.log", Log({kB1, kB2}));
+        form = std::make_unique<TLogConverterForm>();
+        form->show();
+    }
+    void TearDown() override {
+        form->Unfinished = false;
+        form.reset();
+    }
+    void Click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    void Next() { Click(form->NextBtn); }
+    void Back() { Click(form->BackBtn); }
+    QString Caption() const { return form->StatusLabel->text(); }
+    QString Text(int i) const { return ConverterText()[size_t(i)]; }
+    void Select(const QString& entry) {
+        for (int i = 0; i < form->ExpLogFileListBox->count(); ++i)
+            if (form->ExpLogFileListBox->item(i)->text() == entry) form->ExpLogFileListBox->item(i)->setSelected(true);
+    }
+    QStringList Visible() const {
+        QStringList out;
+        for (QWidget* p : {form->StartPanel, form->ImportPanel, form->ImpLogFilePanel, form->ExpLogFilePanel,
+                           form->ExportPanel, form->StringGridPanel, form->FertigPanel})
+            if (p->isVisible()) out << p->objectName();
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(Wizard, BuiltInTextsAndControlNames) {
+    EXPECT_EQ(form->objectName(), "LogConverterForm");
+    EXPECT_EQ(form->windowTitle(), "LogConverter");
+    EXPECT_EQ(Text(0), "Was willst du tun?");
+    EXPECT_EQ(Text(23), QStringLiteral("\" existiert.\r\n\u00dcberschreiben?"));
+    EXPECT_EQ(Text(36), "HTML-Dateien (*.htm;*.html)|*.htm;*.html|Alle Dateien (*.*)|*.*");
+    for (const char* name : {"StatusPanel", "StatusLabel", "ButtonPanel", "CancelBtn", "BackBtn", "NextBtn", "StartPanel",
+                             "ImportRadioBtn", "ImportLabel", "ExportRadioBtn", "ExportLabel", "RepairRadioBtn",
+                             "RepairLabel", "VerbindenRadioBtn", "VerbindenLabel", "ImportPanel", "ImpAdifRadioBtn",
+                             "ImpCabrilloRadioBtn", "ImpHtmlRadioBtn", "ImpTxtFestRadioBtn", "Import1Edit",
+                             "Import1BrowseBtn", "ImpLogFilePanel", "ImpLogFileComboBox", "ExpLogFilePanel",
+                             "ExpLogFileListBox", "ExportPanel", "ExpAdifRadioBtn", "ExpHtmlRadioBtn",
+                             "ExpTxtFestRadioBtn", "ExportEdit", "ExportBrowseBtn", "StringGridPanel", "Label1",
+                             "StringGridComboBox", "Label2", "ImportStartZeileEdit", "StringGrid", "FertigPanel",
+                             "GotoStartBtn", "CloseBtn"})
+        EXPECT_NE(form->findChild<QWidget*>(name), nullptr) << name;
+    EXPECT_EQ(form->BackBtn->text(), QStringLiteral("< Zur\u00fcck"));
+    EXPECT_FALSE(form->ImpCabrilloRadioBtn->isEnabled());
+    EXPECT_FALSE(form->ImpTxtFestRadioBtn->isEnabled());
+    EXPECT_TRUE(form->ImpAdifRadioBtn->isChecked());
+    EXPECT_TRUE(form->ExpAdifRadioBtn->isChecked());
+    EXPECT_FALSE(form->ImportRadioBtn->isChecked() || form->ExportRadioBtn->isChecked() ||
+                 form->RepairRadioBtn->isChecked() || form->VerbindenRadioBtn->isChecked());
+    EXPECT_EQ(form->StringGridComboBox->count(), 17);
+}
+
+TEST_F(Wizard, StartStepAndClosing) {
+    EXPECT_EQ(Caption(), Text(0));
+    EXPECT_EQ(Visible(), QStringList{"StartPanel"});
+    EXPECT_EQ(form->ExpLogFileListBox->count(), 2);
+    EXPECT_EQ(form->ImpLogFileComboBox->items(), (QStringList{"a.log", "b.log"}));
+    Next();  // no task chosen
+    EXPECT_EQ(Caption(), Text(0));
+    EXPECT_EQ(Visible(), QStringList{"StartPanel"});
+    Back();
+    EXPECT_EQ(Caption(), Text(0));
+
+    // Closing before a task is done asks; No keeps the window.
+    dialogs.answers = {false};
+    Click(form->CancelBtn);
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(dialogs.texts(), QStringList{Text(29)});
+    EXPECT_EQ(dialogs.seen[0].kind, platform::MsgKind::Question);
+    dialogs.answers = {true};
+    Click(form->CancelBtn);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(Wizard, RepairAndClosingWithoutQuestion) {
+    dir.write("a.log", Log({kA1, kA2, kA3}));
+    form->RepairRadioBtn->setChecked(true);
+    Next();
+    EXPECT_EQ(Caption(), Text(9));
+    EXPECT_EQ(Visible(), QStringList{"ExpLogFilePanel"});
+    Next();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Du musst mindestens eine Kivo-Datei ausw\u00e4hlen!")});
+    EXPECT_EQ(Caption(), Text(9));
+    // A click toggles an entry.
+    QListWidget* list = form->ExpLogFileListBox;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    EXPECT_TRUE(list->item(0)->isSelected());
+    EXPECT_FALSE(list->item(1)->isSelected());
+    Next();
+    EXPECT_EQ(Caption(), Text(10));
+    EXPECT_EQ(Visible(), QStringList{"FertigPanel"});
+    EXPECT_EQ(Calls(dir.file("a.log")), (QStringList{"1:DL1A", "2:DL1B", "3:DL1C"}));
+    EXPECT_EQ(dir.read("b.log"), Log({kB1, kB2}));
+    // On a finished step both buttons do nothing.
+    Back();
+    Next();
+    EXPECT_EQ(Caption(), Text(10));
+    dialogs.clear();
+    Click(form->CloseBtn);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(dialogs.seen.empty());
+    // Showing again starts over.
+    form->show();
+    EXPECT_EQ(Caption(), Text(0));
+    EXPECT_TRUE(form->Unfinished);
+    EXPECT_TRUE(form->RepairRadioBtn->isChecked());
+}
+
+TEST_F(Wizard, AppendTwoLogsToANewOne) {
+    form->VerbindenRadioBtn->setChecked(true);
+    Next();
+    EXPECT_EQ(Caption(), Text(11));
+    Select("a.log");
+    Select("b.log");
+    Next();
+    EXPECT_EQ(Caption(), Text(12));
+    EXPECT_EQ(Visible(), QStringList{"ImpLogFilePanel"});
+    Back();
+    EXPECT_EQ(Caption(), Text(11));
+    EXPECT_TRUE(form->ExpLogFileListBox->item(1)->isSelected());  // going back keeps the choice
+    Next();
+    Next();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Keine Kivo-Datei ausgew\u00e4hlt!")});
+    form->ImpLogFileComboBox->setText("alle");
+    Next();
+    EXPECT_EQ(form->ImpLogFileComboBox->text(), "alle.log");
+    EXPECT_EQ(Caption(), Text(13));
+    EXPECT_FALSE(form->Unfinished);
+    EXPECT_EQ(Calls(dir.file("alle.log")), (QStringList{"1:DL1A", "2:DL1B", "3:DL1C", "4:DL2A", "5:DL2B"}));
+    // The new log is listed after "zum Anfang".
+    EXPECT_EQ(form->ExpLogFileListBox->count(), 2);
+    Click(form->GotoStartBtn);
+    EXPECT_EQ(Caption(), Text(0));
+    EXPECT_EQ(Visible(), QStringList{"StartPanel"});
+    EXPECT_TRUE(form->Unfinished);
+    EXPECT_EQ(form->ExpLogFileListBox->count(), 3);
+    EXPECT_TRUE(form->ImpLogFileComboBox->text().isEmpty());
+}
+
+TEST_F(Wizard, AdifImportSteps) {
+    form->ImportRadioBtn->setChecked(true);
+    Next();
+    EXPECT_EQ(Caption(), Text(1));
+    Next();  // empty file name
+    form->Import1Edit->setText(dir.path());  // a folder
+    Next();
+    EXPECT_EQ(dialogs.texts(), (QStringList{"Datei existiert nicht!", "Datei existiert nicht!"}));
+    EXPECT_EQ(Caption(), Text(1));
+
+    // Browsing: ADIF title and filter, the program folder; cancelling empties the field.
+    std::vector<platform::TOpenDialog> seen;
+    bool ok = false;
+    platform::SetOpenDialogHookForTesting([&](platform::TOpenDialog& d) {
+        seen.push_back(d);
+        d.FileName = dir.file("in.adi");
+        return ok;
+    });
+    Click(form->Import1BrowseBtn);
+    EXPECT_TRUE(form->Import1Edit->text().isEmpty());
+    ok = true;
+    form->ImpHtmlRadioBtn->setChecked(true);
+    Click(form->Import1BrowseBtn);
+    form->ImpAdifRadioBtn->setChecked(true);
+    platform::SetOpenDialogHookForTesting({});
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].Title, "Import ADIF ...");
+    EXPECT_EQ(seen[0].Filter, Text(15));
+    EXPECT_EQ(seen[0].DefaultExt, "adf");
+    EXPECT_EQ(seen[0].InitialDir, dir.path());
+    EXPECT_TRUE(seen[0].FileMustExist);
+    EXPECT_EQ(seen[1].Title, "Import HTML ...");
+    EXPECT_EQ(seen[1].DefaultExt, "htm");
+    EXPECT_EQ(form->Import1Edit->text(), dir.file("in.adi"));
+
+    dir.write("in.adi", "<EOH>\r\n<QSO_DATE:8>20200101<TIME_ON:4>1200<BAND:3>20M<MODE:3>SSB<CALL:5>DL9XY<EOR>\r\n");
+    dialogs.clear();
+    Next();
+    EXPECT_EQ(Caption(), Text(2));
+    EXPECT_EQ(Visible(), QStringList{"ImpLogFilePanel"});
+    form->ImpLogFileComboBox->setText("ziel.txt");  // a name with a point stays as typed
+    Next();
+    EXPECT_TRUE(dialogs.seen.empty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(form->ImpLogFileComboBox->text(), "ziel.txt");
+    EXPECT_EQ(Caption(), Text(5));
+    EXPECT_EQ(Visible(), QStringList{"FertigPanel"});
+    EXPECT_EQ(Calls(dir.file("ziel.txt")), QStringList{"1:DL9XY"});
+}
+
+TEST_F(Wizard, PickingALogFromTheList) {
+    form->ImportRadioBtn->setChecked(true);
+    Next();
+    dir.write("in.adi", "<QSO_DATE:8>20200101<TIME_ON:4>1200<BAND:3>20M<MODE:3>SSB<CALL:5>DL9XY<EOR>");
+    form->Import1Edit->setText(dir.file("in.adi"));
+    Next();
+    QListWidget* list = form->ImpLogFileComboBox->List();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(form->ImpLogFileComboBox->text(), "b.log");
+    Next();
+    EXPECT_EQ(Calls(dir.file("b.log")), (QStringList{"1:DL2A", "2:DL2B", "3:DL9XY"}));
+}
+
+TEST_F(Wizard, ExportStepsAndOverwriteQuestion) {
+    form->ExportRadioBtn->setChecked(true);
+    Next();
+    EXPECT_EQ(Caption(), Text(6));
+    Select("b.log");
+    Next();
+    EXPECT_EQ(Caption(), Text(7));
+    EXPECT_EQ(Visible(), QStringList{"ExportPanel"});
+    Next();
+    EXPECT_EQ(dialogs.texts(), QStringList{"Keine Datei, in die exportiert werden soll, angegeben!"});
+    Back();
+    EXPECT_EQ(Caption(), Text(6));
+    Next();
+
+    // Browse for the target: the title, filter and extension follow the format.
+    std::vector<platform::TOpenDialog> seen;
+    platform::SetOpenDialogHookForTesting([&](platform::TOpenDialog& d) {
+        seen.push_back(d);
+        d.FileName = dir.file("out.txt");
+        return true;
+    });
+    Click(form->ExportBrowseBtn);
+    form->ExpHtmlRadioBtn->setChecked(true);
+    Click(form->ExportBrowseBtn);
+    form->ExpTxtFestRadioBtn->setChecked(true);
+    Click(form->ExportBrowseBtn);
+    platform::SetOpenDialogHookForTesting({});
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].Title, "Export ADIF ...");
+    EXPECT_EQ(seen[0].DefaultExt, "adf");
+    EXPECT_EQ(seen[1].Title, "Export HTML ...");
+    EXPECT_EQ(seen[1].Filter, Text(31));
+    EXPECT_EQ(seen[2].Title, "Export Text (feste Breite) ...");
+    EXPECT_EQ(seen[2].DefaultExt, "txt");
+    EXPECT_FALSE(seen[2].FileMustExist);
+    EXPECT_TRUE(seen[2].HideReadOnly);
+    EXPECT_EQ(form->ExportEdit->text(), dir.file("out.txt"));
+
+    dir.write("out.txt", "old");
+    dialogs.clear();
+    dialogs.answers = {false};
+    Next();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Die Datei \"%1\" existiert.\r\n\u00dcberschreiben?").arg(dir.file("out.txt"))});
+    EXPECT_EQ(Caption(), Text(7));
+    EXPECT_EQ(dir.read("out.txt"), "old");
+    dialogs.answers = {true};
+    Next();
+    EXPECT_EQ(Caption(), Text(8));
+    EXPECT_EQ(Visible(), QStringList{"FertigPanel"});
+    const QByteArray txt = dir.read("out.txt");
+    EXPECT_TRUE(txt.contains("DL2A") && txt.contains("DL2B") && !txt.contains("DL1A"));
+    EXPECT_TRUE(txt.endsWith("Erstellt mit Kivo LogConverter\r\n"));
+}
+
+TEST_F(Wizard, FailedExportLeavesNoPage) {
+    form->ExportRadioBtn->setChecked(true);
+    Next();
+    Select("a.log");
+    Next();
+    form->ExpHtmlRadioBtn->setChecked(true);
+    form->ExportEdit->setText(dir.file("no/such/folder/x.htm"));
+    Next();
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].kind, platform::MsgKind::Error);
+    EXPECT_TRUE(dialogs.seen[0].text.contains("x.htm"));
+    EXPECT_EQ(Caption(), Text(7));
+    EXPECT_TRUE(Visible().isEmpty());
+    EXPECT_TRUE(form->Unfinished);
+    Back();
+    EXPECT_EQ(Caption(), Text(6));
+    EXPECT_EQ(Visible(), QStringList{"ExpLogFilePanel"});
+}
+
+TEST_F(Wizard, HtmlImportWithColumnMapping) {
+    dir.write("t.htm",
+              "<html><table border=\"1\">\r\n <tr><th>Call</th><th>Datum</th><th>Band</th></tr>\r\n"
+              " <tr><td>DL7AA</td><td>01.02.2003</td><td>20M</td></tr>\r\n"
+              " <tr><td>DL7BB</td><td>02.02.2003</td><td>40M</td></tr>\r\n</table></html>\r\n");
+    form->ImportRadioBtn->setChecked(true);
+    Next();
+    form->ImpHtmlRadioBtn->setChecked(true);
+    form->Import1Edit->setText(dir.file("t.htm"));
+    Next();
+    form->ImpLogFileComboBox->setText("h");
+    Next();
+    EXPECT_EQ(Caption(), Text(4));
+    EXPECT_EQ(Visible(), QStringList{"StringGridPanel"});
+    TStringGridModel* m = form->StringGridModel;
+    ASSERT_EQ(m->rowCount(), 4);
+    ASSERT_EQ(m->columnCount(), 3);
+    EXPECT_EQ(m->Mapping(0), "06 - Call");
+    EXPECT_EQ(m->Mapping(1), "00 - none");
+    EXPECT_EQ(m->data(m->index(2, 0)).toString(), "DL7AA");
+
+    // Click a cell of the date column: the combo shows its entry; choosing one maps it.
+    QTableView* grid = form->StringGrid;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(m->index(1, 1)).center());
+    EXPECT_EQ(form->StringGridComboBox->currentIndex(), 0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(m->index(1, 2)).center());
+    EXPECT_EQ(form->StringGridComboBox->currentText(), "04 - Band");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(m->index(2, 1)).center());
+    form->StringGridComboBox->setCurrentIndex(2);
+    emit form->StringGridComboBox->activated(2);
+    EXPECT_EQ(m->Mapping(1), "02 - Date");
+
+    // The start row: below 1 becomes 1, a text that is no number is an error.
+    QLineEdit* start = form->ImportStartZeileEdit;
+    start->selectAll();
+    QTest::keyClicks(start, "0");
+    EXPECT_EQ(start->text(), "1");
+    start->selectAll();
+    QTest::keyClicks(start, "x");
+    EXPECT_EQ(start->text(), "x");
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].kind, platform::MsgKind::Error);
+    start->selectAll();
+    QTest::keyClicks(start, "2");
+    dialogs.clear();
+
+    Back();
+    EXPECT_EQ(Caption(), Text(2));
+    Next();  // reads the table again, the start row stays
+    EXPECT_EQ(start->text(), "2");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(m->index(2, 1)).center());
+    form->StringGridComboBox->setCurrentIndex(2);
+    emit form->StringGridComboBox->activated(2);
+    Next();
+    EXPECT_TRUE(dialogs.seen.empty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(Caption(), Text(5));
+    EXPECT_FALSE(form->Unfinished);
+    TLogFile log(dir.file("h.log"));
+    TDS ds;
+    ASSERT_TRUE(log.ReadAt(ds, 2));
+    EXPECT_EQ(ds[dsCall], "DL7BB");
+    EXPECT_EQ(ds[dsDate], "02.02.2003");
+    EXPECT_EQ(ds[dsBand], "40m");
+    EXPECT_FALSE(log.ReadAt(ds, 3));
+}
+
+TEST(OpenDialogFilter, PlatformNotationToQt) {
+    EXPECT_EQ(platform::QtFilter("HTML-Dateien (*.htm;*.html)|*.htm;*.html|Alle Dateien (*.*)|*.*"),
+              "HTML-Dateien (*.htm *.html);;Alle Dateien (*.*)");
+    EXPECT_EQ(platform::QtFilter("Logs|*.log"), "Logs (*.log)");
+}
