@@ -1,6 +1,6 @@
 #include "HomePage.h"
 
-const char* const kDefaultHomePage = "https://kivo.example.org";
+const char* const kDefaultHomePage = "https://kivo.example.org/";
 
 namespace {
 QString& Address() {

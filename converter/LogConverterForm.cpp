@@ -208,6 +208,8 @@ TLogConverterForm::TLogConverterForm(QWidget* parent)
         ImpAdifRadioBtn->setChecked(true);
         ImpCabrilloRadioBtn->setEnabled(false);
         ImpTxtFestRadioBtn->setEnabled(false);
+        TrennenRadioBtn = Named(new QRadioButton(ImportPanel), "TrennenRadioBtn", "Trennen");
+        TrennenRadioBtn->setVisible(false);
         for (QRadioButton* b : {ImpAdifRadioBtn, ImpCabrilloRadioBtn, ImpHtmlRadioBtn, ImpTxtFestRadioBtn}) l->addWidget(b);
         auto* row = new QHBoxLayout;
         Import1Edit = Named(new QLineEdit(ImportPanel), "Import1Edit");

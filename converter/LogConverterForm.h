@@ -109,6 +109,7 @@ public:
     QRadioButton* ImpCabrilloRadioBtn;
     QRadioButton* ImpHtmlRadioBtn;
     QRadioButton* ImpTxtFestRadioBtn;
+    QRadioButton* TrennenRadioBtn;  // a text-import choice that no step offers; kept for the language file
     QLineEdit* Import1Edit;
     QPushButton* Import1BrowseBtn;
 

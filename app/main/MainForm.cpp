@@ -16,6 +16,8 @@
 #include "SuchePage.h"
 #include "app/language/Language.h"
 #include "app/reference/DxccAccess.h"
+#include "Program.h"
+#include "converter/LogConverterForm.h"
 #include "app/language/UiText.h"
 #include "VorgabenEingabeTab.h"
 #include "logfile/vru.h"
@@ -105,6 +107,9 @@ void TMainForm::BuildMenuBar() {
 
     LogFileMenu = menu("LogFileMenu", QString());
     Tools1 = menu("Tools1", "&Tools");
+    LogConverterMenu = Tools1->addAction("LogConverter");
+    LogConverterMenu->setObjectName("LogConverterMenu");
+    connect(LogConverterMenu, &QAction::triggered, this, [this] { LogConverterMenuClick(); });
     // The builder stays last in the menu and hidden: it is a maintainer's tool.
     Tools1->addSeparator();
     CreateDxccMenu = Tools1->addAction("DXCC.ini erstellen");
@@ -350,6 +355,13 @@ void TMainForm::LoadLanguage() {
     ApplyLanguage(*Ini);
     BuildMenu();
     // (the function-key captions are rebuilt here)
+}
+
+void TMainForm::LogConverterMenuClick() {
+    if (!LogConverterForm) return;
+    LogConverterForm->show();
+    LogConverterForm->raise();
+    LogConverterForm->activateWindow();
 }
 
 void TMainForm::CreateDxccMenuClick() { CreateDxccIni(); }

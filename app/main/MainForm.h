@@ -62,6 +62,7 @@ public:
     QAction* Beenden1 = nullptr;
     QMenu* LogFileMenu = nullptr;
     QMenu* Tools1 = nullptr;
+    QAction* LogConverterMenu = nullptr;
     QAction* CreateDxccMenu = nullptr;   // "DXCC.ini erstellen", hidden
     QMenu* Hilfe1 = nullptr;
     QMenu* LanguageMenu = nullptr;
@@ -99,6 +100,8 @@ public:
     void LanguageSubMenuClick();
     // Writes "DXCC.ini" anew from "DXCC.csv".
     void CreateDxccMenuClick();
+    // Shows the converter beside the main window, which stays usable.
+    void LogConverterMenuClick();
     language::LanguageMenuItems LanguageItems() const;
 
     // Both lists from the open log; the next QSO number and band, mode and power of the mask.

@@ -4,6 +4,8 @@
 
 #include "app/language/Language.h"
 #include "app/language/LanguageTable.h"
+#include "app/windows/Text.h"
+#include "converter/LogConverterForm.h"
 
 #include <QLineEdit>
 #include <functional>
@@ -23,8 +25,8 @@ const std::pair<const char*, WindowFactory> kRealWindows[] = {
     {"MainForm", nullptr},
     {"DoppeltForm", nullptr},
     {"HotKeyForm", nullptr},
-    {"TextForm", nullptr},
-    {"LogConverterForm", nullptr},  // a placeholder so far, without its controls
+    {"TextForm", [] { return std::unique_ptr<QWidget>(new TTextForm); }},
+    {"LogConverterForm", [] { return std::unique_ptr<QWidget>(new TLogConverterForm); }},
     {"DateiformateForm", nullptr},
     {"QslInShowForm", nullptr},
     {"QslPresentationForm", nullptr},
@@ -32,7 +34,7 @@ const std::pair<const char*, WindowFactory> kRealWindows[] = {
 };
 
 const std::set<std::string> kNotBuiltYet = {
-    "MainForm", "DoppeltForm", "HotKeyForm", "TextForm", "LogConverterForm",
+    "MainForm", "DoppeltForm", "HotKeyForm",
     "DateiformateForm", "QslInShowForm", "QslPresentationForm", "MapForm",
 };
 

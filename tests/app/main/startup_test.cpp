@@ -185,3 +185,15 @@ TEST_F(MainWinTest, ProgramCreatesTwelveWindowsAndDestroysThemInReverse) {
     EXPECT_EQ(MainForm, nullptr);
     EXPECT_TRUE(dir.exists("Kivo.ini")) << "the main window saved at exit";
 }
+
+TEST_F(MainWinTest, LogConverterMenuShowsTheWizardBesideTheMainWindow) {
+    TLogConverterForm converter;
+    LogConverterForm = &converter;
+    auto form = Start();
+    form->show();
+    form->LogConverterMenu->trigger();
+    EXPECT_TRUE(converter.isVisible());
+    EXPECT_FALSE(converter.isModal());
+    EXPECT_TRUE(form->isEnabled());
+    LogConverterForm = nullptr;
+}
