@@ -5,7 +5,7 @@ dir=${1:-build/bench}
 shopt -s nullglob
 status=0
 for b in "$dir"/bench_*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue
   echo "== $(basename "$b")"
   "$b" || status=1
 done

@@ -151,7 +151,8 @@ bool TLogFile::SplitLine(const char* data, qsizetype size, TDS& ds) {
     }
     ds[field] = FromAnsi(std::string_view(data + start, size_t(size - start)));
     for (int i = field + 1; i <= kTdsFields; ++i) ds[i].clear();
-    if (ds[dsComments].contains("#13#10")) ds[dsComments].replace("#13#10", "\r\n");
+    static const QString kBreak = QStringLiteral("#13#10"), kCrLf = QStringLiteral("\r\n");
+    if (ds[dsComments].contains(kBreak)) ds[dsComments].replace(kBreak, kCrLf);
     return true;
 }
 
@@ -265,20 +266,20 @@ void RepairRecord(TDS& ds, int number) {
         else if (IsWholeNumber(pwr)) pwr += 'W';
         else { AddToComments(ds, pwr); pwr = "1W"; }
     }
-    if (const qsizetype mw = pwr.indexOf("MW"); mw >= 0)
+    if (const qsizetype mw = pwr.indexOf(QLatin1String("MW")); mw >= 0)
         pwr = FloatToStr(StrToFloat(pwr.left(mw)) / 1000) + 'W';
-    else if (const qsizetype kw = pwr.indexOf("KW"); kw >= 0)
+    else if (const qsizetype kw = pwr.indexOf(QLatin1String("KW")); kw >= 0)
         pwr = FloatToStr(StrToFloat(pwr.left(kw)) * 1000) + 'W';
 
     TDateTime dt;
     QString date = DotDate(ds[dsDate]);
-    if (TryStrToDate(date, dt)) ds[dsDate] = FormatDateTime("dd.mm.yyyy", dt);
-    else { AddToComments(ds, date); ds[dsDate] = FormatDateTime("dd.mm.yyyy", Date()); }
+    if (TryStrToDate(date, dt)) ds[dsDate] = DateToStr(dt);
+    else { AddToComments(ds, date); ds[dsDate] = DateToStr(Date()); }
 
     for (int f : {dsQslOut, dsQslIn}) {
         if (ds[f].isEmpty()) continue;
         const QString q = DotDate(ds[f]);
-        if (TryStrToDate(q, dt)) ds[f] = FormatDateTime("dd.mm.yyyy", dt);
+        if (TryStrToDate(q, dt)) ds[f] = DateToStr(dt);
         else { AddToComments(ds, q); ds[f].clear(); }
     }
 
@@ -287,8 +288,8 @@ void RepairRecord(TDS& ds, int number) {
         if (utc.size() == 4) utc = utc.left(2) + ':' + utc.mid(2);
         else if (utc.size() == 6) utc = utc.left(2) + ':' + utc.mid(2, 2) + ':' + utc.mid(4);
     }
-    if (TryStrToTime(utc, dt)) ds[dsUtc] = FormatDateTime("hh:nn:ss", dt);
-    else { AddToComments(ds, utc); ds[dsUtc] = FormatDateTime("hh:nn:ss", Time()); }
+    if (TryStrToTime(utc, dt)) ds[dsUtc] = TimeToStr(dt);
+    else { AddToComments(ds, utc); ds[dsUtc] = TimeToStr(Time()); }
 }
 
 }  // namespace

@@ -21,6 +21,12 @@ char EncodeChar(char16_t c) {
 }  // namespace
 
 QString FromAnsi(std::string_view bytes) {
+    if (bytes.empty()) return QString();
+    // Outside 0x80..0x9F the code page is Latin-1, which Qt converts fastest.
+    bool latin1 = true;
+    for (unsigned char b : bytes)
+        if (b >= 0x80 && b < 0xA0) { latin1 = false; break; }
+    if (latin1) return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
     QString out(qsizetype(bytes.size()), Qt::Uninitialized);
     QChar* d = out.data();
     for (unsigned char b : bytes) *d++ = QChar(char16_t(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b));

@@ -265,14 +265,38 @@ void AppendFormat(QString& out, const QString& f, TDateTime dt, int depth) {
 
 }  // namespace
 
+namespace {
+
+// The two formats that every log line carries, written without the general interpreter.
+QString FastDate(TDateTime dt) {
+    int y, m, d;
+    DecodeDate(dt, y, m, d);
+    const char16_t s[10] = {char16_t('0' + d / 10), char16_t('0' + d % 10), '.', char16_t('0' + m / 10),
+                            char16_t('0' + m % 10), '.', char16_t('0' + y / 1000 % 10), char16_t('0' + y / 100 % 10),
+                            char16_t('0' + y / 10 % 10), char16_t('0' + y % 10)};
+    return QString(reinterpret_cast<const QChar*>(s), 10);
+}
+
+QString FastTime(TDateTime dt) {
+    int h, n, sec, ms;
+    DecodeTime(dt, h, n, sec, ms);
+    const char16_t s[8] = {char16_t('0' + h / 10), char16_t('0' + h % 10), ':', char16_t('0' + n / 10),
+                           char16_t('0' + n % 10), ':', char16_t('0' + sec / 10), char16_t('0' + sec % 10)};
+    return QString(reinterpret_cast<const QChar*>(s), 8);
+}
+
+}  // namespace
+
 QString FormatDateTime(const QString& format, TDateTime dt) {
+    if (format == QLatin1String("dd.mm.yyyy")) return FastDate(dt);
+    if (format == QLatin1String("hh:nn:ss")) return FastTime(dt);
     QString out;
     AppendFormat(out, format.isEmpty() ? QStringLiteral("c") : format, dt, 0);
     return out;
 }
 
-QString DateToStr(TDateTime dt) { return FormatDateTime(Regional().ShortDateFormat, dt); }
-QString TimeToStr(TDateTime dt) { return FormatDateTime(Regional().LongTimeFormat, dt); }
+QString DateToStr(TDateTime dt) { return FastDate(dt); }
+QString TimeToStr(TDateTime dt) { return FastTime(dt); }
 
 // ---- Reading dates and times ----------------------------------------------------------
 

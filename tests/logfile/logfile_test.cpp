@@ -1,0 +1,229 @@
+#include "logfile/LogFileAccess.h"
+#include "platform/exceptions.h"
+
+#include "testutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+const QByteArray kHeader = QByteArray(kLogHeader) + "\r\n";
+
+TDS Record(const QString& nr, const QString& call, const QString& comments = QString()) {
+    TDS ds;
+    ds[dsNr] = nr;
+    ds[dsDate] = "01.02.2006";
+    ds[dsUtc] = "12:34:00";
+    ds[dsBand] = "20m";
+    ds[dsMode] = "SSB";
+    ds[dsCall] = call;
+    ds[dsRstTx] = "59";
+    ds[dsRstRx] = "57";
+    ds[dsTxPwr] = "100W";
+    ds[dsComments] = comments;
+    return ds;
+}
+
+QByteArray Line(const QString& nr, const QString& call) { return TLogFile::BuildLine(Record(nr, call)) + "\r\n"; }
+
+// A log with records 1..n in a temporary folder.
+QString MakeLog(const testutil::TempAppDir& dir, int n, const QString& name = "test.log") {
+    QByteArray data = kHeader;
+    for (int i = 1; i <= n; ++i) data += Line(QString::number(i), QString("DL%1ABC").arg(i));
+    dir.write(name, data);
+    return dir.file(name);
+}
+
+std::vector<TDS> ReadAll(TLogFile& log) {
+    std::vector<TDS> out;
+    TDS ds;
+    log.OpenForRead();
+    while (log.ReadNext(ds)) out.push_back(ds);
+    log.CloseFile();
+    return out;
+}
+
+}  // namespace
+
+TEST(LogFile, NewLogHoldsOnlyTheHeader) {
+    testutil::TempAppDir dir;
+    TLogFile log(dir.file("new.log"));
+    log.CreateNew();
+    EXPECT_EQ(dir.read("new.log"), kHeader);
+    TDS ds = Record("1", "X");
+    const TDS before = ds;
+    log.OpenForRead();
+    EXPECT_FALSE(log.ReadNext(ds));
+    log.CloseFile();
+    EXPECT_FALSE(log.ReadAt(ds, 1));
+    EXPECT_EQ(ds, before);
+    EXPECT_FALSE(log.ReplaceRecord(ds, 1));
+    EXPECT_FALSE(dir.exists("new.tmp"));
+    EXPECT_EQ(dir.read("new.log"), kHeader);
+}
+
+TEST(LogFile, CreateNewEmptiesAnExistingFile) {
+    testutil::TempAppDir dir;
+    TLogFile log(MakeLog(dir, 3));
+    log.CreateNew();
+    EXPECT_EQ(dir.read("test.log"), kHeader);
+}
+
+TEST(LogFile, EmptyFileYieldsNoRecord) {
+    testutil::TempAppDir dir;
+    dir.write("empty.log", "");
+    TLogFile log(dir.file("empty.log"));
+    EXPECT_TRUE(ReadAll(log).empty());
+}
+
+TEST(LogFile, AppendWritesTheLineFormat) {
+    testutil::TempAppDir dir;
+    TLogFile log(dir.file("a.log"));
+    log.CreateNew();
+    TDS ds = Record("1", "DL;1ABC", "Zeile 1\r\nZeile 2\r\nZeile 3");
+    ds[dsName] = "Hans\r\nPeter";
+    ds[dsQth] = QString::fromUtf8("M\u00fcnchen");
+    log.AppendRecord(ds);
+    EXPECT_EQ(dir.read("a.log"), kHeader + "1;01.02.2006;12:34:00;20m;SSB;DL1ABC;59;57;;Hans#13#10Peter;M\xfcnchen;;100W;"
+                                           "Zeile 1#13#10Zeile 2#13#10Zeile 3;;\r\n");
+    const auto all = ReadAll(log);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0][dsCall], "DL1ABC");                          // the separator is gone
+    EXPECT_EQ(all[0][dsComments], "Zeile 1\r\nZeile 2\r\nZeile 3");  // comments get their breaks back
+    EXPECT_EQ(all[0][dsName], "Hans#13#10Peter");                 // other fields keep the six characters
+    EXPECT_EQ(all[0][dsQth], QString::fromUtf8("M\u00fcnchen"));
+}
+
+TEST(LogFile, LoneLineBreaksCannotSplitARecord) {
+    testutil::TempAppDir dir;
+    TLogFile log(dir.file("a.log"));
+    log.CreateNew();
+    log.AppendRecord(Record("1", "DL1ABC", "a\nb\rc"));
+    log.AppendRecord(Record("2", "DL2ABC"));
+    const auto all = ReadAll(log);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0][dsComments], "a\r\nb\r\nc");
+    EXPECT_EQ(all[1][dsCall], "DL2ABC");
+}
+
+TEST(LogFile, ShortAndEmptyLinesFillWithEmptyFields) {
+    testutil::TempAppDir dir;
+    dir.write("a.log", kHeader + "1;2;3;4;5\r\n\r\nx;;;;;;;;;;;;;;;last");
+    TLogFile log(dir.file("a.log"));
+    const auto all = ReadAll(log);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0][5], "5");
+    for (int i = 6; i <= 16; ++i) EXPECT_TRUE(all[0][i].isEmpty());
+    EXPECT_EQ(all[1], TDS());
+    EXPECT_EQ(all[2][16], "last");  // a last line without its line end still counts
+}
+
+TEST(LogFile, TooManyFieldsIsARangeErrorNamingFileAndLine) {
+    testutil::TempAppDir dir;
+    dir.write("a.log", kHeader + Line("1", "OK1") + "1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17\r\n");
+    TLogFile log(dir.file("a.log"));
+    log.OpenForRead();
+    TDS ds;
+    EXPECT_TRUE(log.ReadNext(ds));
+    try {
+        log.ReadNext(ds);
+        FAIL() << "no range error";
+    } catch (const ERangeError& e) {
+        EXPECT_TRUE(e.Message().contains(dir.file("a.log")));
+        EXPECT_TRUE(e.Message().contains("Zeile 3"));
+    }
+    EXPECT_EQ(ds[1], "1");
+    EXPECT_EQ(ds[16], "16");
+    EXPECT_FALSE(log.ReadNext(ds));  // the line counted as read
+    log.CloseFile();
+}
+
+TEST(LogFile, ReadAtAddressesRecordsByPosition) {
+    testutil::TempAppDir dir;
+    TLogFile log(MakeLog(dir, 5));
+    TDS ds;
+    struct Case { int n; bool found; const char* call; };
+    for (const Case& c : {Case{1, true, "DL1ABC"}, {0, true, "DL1ABC"}, {-3, true, "DL1ABC"},
+                          {3, true, "DL3ABC"}, {5, true, "DL5ABC"}, {6, false, nullptr}, {100, false, nullptr}}) {
+        ds = TDS();
+        EXPECT_EQ(log.ReadAt(ds, c.n), c.found) << c.n;
+        if (c.found) EXPECT_EQ(ds[dsCall], c.call) << c.n;
+        else EXPECT_EQ(ds, TDS());
+    }
+    // The file is closed afterwards: it can be replaced at once.
+    EXPECT_TRUE(QFile::remove(dir.file("test.log")));
+}
+
+TEST(LogFile, ReplaceRecordKeepsEveryOtherLineByteForByte) {
+    testutil::TempAppDir dir;
+    // An old line with LF only, and one with odd bytes, must come through unchanged.
+    QByteArray data = kHeader + Line("1", "A1") + Line("2", "A2") + Line("3", "A3") + "4;x\xe4;y\n" + Line("5", "A5");
+    dir.write("contest.log", data);
+    TLogFile log(dir.file("contest.log"));
+    TDS ds = Record("3", "NEW;CALL");
+    ASSERT_TRUE(log.ReplaceRecord(ds, 3));
+    EXPECT_EQ(dir.read("contest.log"),
+              kHeader + Line("1", "A1") + Line("2", "A2") + Line("3", "NEWCALL") + "4;x\xe4;y\r\n" + Line("5", "A5"));
+    EXPECT_FALSE(dir.exists("contest.tmp"));
+    ASSERT_TRUE(log.ReplaceRecord(Record("5", "LAST"), 5));
+    ASSERT_TRUE(log.ReadAt(ds, 5));
+    EXPECT_EQ(ds[dsCall], "LAST");
+}
+
+TEST(LogFile, ReplaceBeyondTheLastRecordChangesNothing) {
+    testutil::TempAppDir dir;
+    const QByteArray before = dir.read(QString(MakeLog(dir, 5)).section('/', -1));
+    TLogFile log(dir.file("test.log"));
+    EXPECT_FALSE(log.ReplaceRecord(Record("6", "X"), 6));
+    EXPECT_EQ(dir.read("test.log"), before);
+    EXPECT_FALSE(dir.exists("test.tmp"));
+}
+
+TEST(LogFile, ReplaceCopyLiesBesideTheLog) {
+    struct Case { const char* log; const char* copy; };
+    for (const Case& c : {Case{"/a/contest.log", "/a/contest.tmp"}, {"/a/dl.log.log", "/a/dl.tmp"},
+                          {"/a/noext", "/a/noext.tmp"}, {"/x.logs/dl.LOG", "/x.logs/dl.LOG.tmp"},
+                          {"/x.logs/dl.log", "/x.logs/dl.tmp"}})
+        EXPECT_EQ(TLogFile::ReplaceCopyName(c.log), c.copy) << c.log;
+}
+
+TEST(LogFile, MissingFileIsAnIoErrorAndAppendCreatesNothing) {
+    testutil::TempAppDir dir;
+    TLogFile log(dir.file("missing.log"));
+    TDS ds;
+    EXPECT_THROW(log.OpenForRead(), EInOutError);
+    EXPECT_THROW(log.ReadAt(ds, 1), EInOutError);
+    EXPECT_THROW(log.ReplaceRecord(ds, 1), EInOutError);
+    try {
+        log.AppendRecord(ds);
+        FAIL();
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains("missing.log"));
+    }
+    EXPECT_FALSE(dir.exists("missing.log"));
+    EXPECT_FALSE(dir.exists("missing.tmp"));
+}
+
+TEST(LogFile, FailedReplaceLeavesTheLogAsItWas) {
+    testutil::TempAppDir dir;
+    MakeLog(dir, 3);
+    const QByteArray before = dir.read("test.log");
+    // A folder in the copy's place makes writing the copy fail.
+    ASSERT_TRUE(QDir().mkdir(dir.file("test.tmp")));
+    TLogFile log(dir.file("test.log"));
+    EXPECT_THROW(log.ReplaceRecord(Record("2", "X"), 2), EInOutError);
+    EXPECT_EQ(dir.read("test.log"), before);
+}
+
+TEST(LogFile, SeveralObjectsSeeEachOthersChanges) {
+    testutil::TempAppDir dir;
+    TLogFile a(MakeLog(dir, 2)), b(dir.file("test.log"));
+    a.AppendRecord(Record("3", "NEW"));
+    TDS ds;
+    ASSERT_TRUE(b.ReadAt(ds, 3));
+    EXPECT_EQ(ds[dsCall], "NEW");
+}

@@ -41,7 +41,7 @@ DialogRecorder::DialogRecorder() {
             inputs.erase(inputs.begin());
             return true;
         }
-        if (answers.empty()) return true;
+        if (r.kind != platform::MsgKind::Question || answers.empty()) return true;
         const bool a = answers.front();
         answers.erase(answers.begin());
         return a;

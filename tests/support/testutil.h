@@ -6,7 +6,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <ostream>
 #include <vector>
+
+// Readable failure messages for Qt strings.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace testutil {
 
@@ -35,7 +39,7 @@ public:
     ~DialogRecorder();
     struct Seen { platform::MsgKind kind; QString caption; QString text; };
     std::vector<Seen> seen;
-    std::vector<bool> answers;        // consumed in order; default true
+    std::vector<bool> answers;        // answers to questions, in order; default true
     std::vector<QString> inputs;      // values typed into input boxes, in order
     QStringList texts() const;
     void clear() { seen.clear(); }

@@ -1,0 +1,57 @@
+#pragma once
+// The duplicate check on leaving the call field: the first earlier QSO in the log list with the
+// same call (and band, mode, date as the options say), and what the notice shows of it.
+#include "logfile/LogFileAccess.h"
+
+#include <QString>
+#include <QStringView>
+#include <utility>
+#include <vector>
+
+namespace kivo {
+
+// The rows of a log list as the check reads them, straight from whatever the list keeps.
+// Row 0 is the heading row; rows 1 .. RowCount() - 1 are records 1 .. N. Column c holds field
+// c + 1 of the record (0 "#" .. 15 "QSL in").
+class TDupRows {
+public:
+    virtual ~TDupRows() = default;
+    virtual int RowCount() const = 0;
+    // Valid until the next call.
+    virtual QStringView Field(int row, int column) const = 0;
+};
+
+// Rows over records kept as TDS, with the heading row in front.
+class TRecordRows : public TDupRows {
+public:
+    explicit TRecordRows(const std::vector<TDS>& records) : records_(records) {}
+    int RowCount() const override { return int(records_.size()) + 1; }
+    QStringView Field(int row, int column) const override;
+
+private:
+    const std::vector<TDS>& records_;
+};
+
+// The bits of DupCheckMask: which fields must match besides the call sign.
+enum DupCheckBits : unsigned { dcBand = 1, dcMode = 2, dcDate = 4 };
+
+struct DupQuery {
+    QString call;              // CallEdit
+    QString band, mode, date;  // the captions of BandLabel, ModeLabel and DateLabel
+    unsigned mask = 0;         // DupCheckMask
+};
+
+// The first row that matches: call and mode without regard to ASCII case, band and date
+// exactly, the whole texts untrimmed. 0 when none matches or the call is empty.
+int FindDuplicate(const TDupRows& rows, const DupQuery& query);
+
+// The 16 name/value lines the notice shows for a row: "#", "Date", ... "QSL Out", "QSL In".
+std::vector<std::pair<QString, QString>> DuplicateNoticeValues(const TDupRows& rows, int row);
+
+// The notice's answers; any other modal result counts as GoOn.
+enum class DupAnswer { GoOn = 1, Discard = 2, Correct = 3 };
+DupAnswer DupAnswerFromResult(int modalResult);
+// The modal result a key press in the notice sets: "1", "2", "3"; 0 for every other key.
+int DupNoticeKeyResult(QChar key);
+
+}  // namespace kivo

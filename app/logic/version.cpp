@@ -1,0 +1,1 @@
+// Anchor of the logbook's logic library; the pieces live in their own files beside it.

@@ -1,0 +1,106 @@
+// Every line of the language file must find its control in the real windows.
+#include "fixture.h"
+#include "standins.h"
+
+#include "app/language/Language.h"
+#include "app/language/LanguageTable.h"
+
+#include <QLineEdit>
+#include <functional>
+#include <set>
+#include <string>
+
+using language::LanguageLines;
+using language::ResolveLine;
+
+namespace {
+
+using WindowFactory = std::function<std::unique_ptr<QWidget>()>;
+
+// The windows the language file writes into. A window whose issue has landed gets its
+// factory here (and its library in CMakeLists.txt) and leaves kNotBuiltYet.
+const std::pair<const char*, WindowFactory> kRealWindows[] = {
+    {"MainForm", nullptr},
+    {"DoppeltForm", nullptr},
+    {"HotKeyForm", nullptr},
+    {"TextForm", nullptr},
+    {"LogConverterForm", nullptr},  // a placeholder so far, without its controls
+    {"DateiformateForm", nullptr},
+    {"QslInShowForm", nullptr},
+    {"QslPresentationForm", nullptr},
+    {"MapForm", nullptr},
+};
+
+const std::set<std::string> kNotBuiltYet = {
+    "MainForm", "DoppeltForm", "HotKeyForm", "TextForm", "LogConverterForm",
+    "DateiformateForm", "QslInShowForm", "QslPresentationForm", "MapForm",
+};
+
+std::vector<int> UnresolvedLines(QWidget* window, const char* form) {
+    std::vector<int> missing;
+    for (int k = 0; k < language::kLineCount; ++k) {
+        const auto& line = LanguageLines()[size_t(k)];
+        if (line.window && std::string(line.window) == form && !ResolveLine(window, line)) missing.push_back(k + 1);
+    }
+    return missing;
+}
+
+}  // namespace
+
+TEST(LanguageWindows, EveryLineOfEveryBuiltWindowResolves) {
+    std::set<std::string> named;
+    for (const auto& line : LanguageLines())
+        if (line.window) named.insert(line.window);
+    std::set<std::string> listed;
+    for (const auto& [form, make] : kRealWindows) listed.insert(form);
+    EXPECT_EQ(named, listed);
+
+    for (const auto& [form, make] : kRealWindows) {
+        if (kNotBuiltYet.count(form)) {
+            EXPECT_FALSE(make) << form << " has a factory: take it off the list of windows not built yet";
+            continue;
+        }
+        ASSERT_TRUE(make) << form << " is built but has no factory here";
+        std::unique_ptr<QWidget> window = make();
+        EXPECT_EQ(window->objectName(), form);
+        EXPECT_EQ(UnresolvedLines(window.get(), form), std::vector<int>{}) << form;
+    }
+}
+
+TEST(LanguageWindows, TableCountsPerWindowAndKind) {
+    std::map<std::string, int> perWindow;
+    int ui = 0, conv = 0;
+    std::set<int> uiIndexes, convIndexes;
+    for (const auto& line : LanguageLines()) {
+        if (line.sets == language::Sets::UiTextEntry) { ++ui; uiIndexes.insert(line.index); }
+        else if (line.sets == language::Sets::ConverterTextEntry) { ++conv; convIndexes.insert(line.index); }
+        else ++perWindow[line.window];
+    }
+    EXPECT_EQ(ui, 99);
+    EXPECT_EQ(uiIndexes.size(), 99u);
+    EXPECT_EQ(*uiIndexes.rbegin(), 98);
+    EXPECT_EQ(conv, 36);
+    EXPECT_EQ(convIndexes.size(), 36u);
+    EXPECT_FALSE(convIndexes.count(26));
+    EXPECT_EQ(perWindow, (std::map<std::string, int>{{"MainForm", 183}, {"LogConverterForm", 23}, {"MapForm", 12},
+                                                     {"TextForm", 6}, {"DoppeltForm", 5}, {"DateiformateForm", 4},
+                                                     {"QslInShowForm", 3}, {"HotKeyForm", 1}, {"QslPresentationForm", 1}}));
+}
+
+TEST(LanguageWindows, StandInsOfEveryWindowResolveEveryLine) {
+    for (const char* form : kLanguageWindows) {
+        std::unique_ptr<QWidget> window = MakeStandInWindow(form);
+        EXPECT_EQ(UnresolvedLines(window.get(), form), std::vector<int>{}) << form;
+    }
+}
+
+TEST(LanguageWindows, ControlsOfTheWrongKindOrOutsideTabsDoNotResolve) {
+    QWidget window;
+    window.setObjectName("MainForm");
+    (new QLineEdit(&window))->setObjectName("SearchBtn");  // line 23: a caption
+    (new QWidget(&window))->setObjectName("EingabeTS");    // line 9: no tab page
+    (new QLineEdit(&window))->setObjectName("sOperatorComboBox1");
+    const std::vector<int> missing = UnresolvedLines(&window, "MainForm");
+    for (int k : {9, 23, 24}) EXPECT_NE(std::find(missing.begin(), missing.end(), k), missing.end()) << k;
+    EXPECT_FALSE(language::ApplyLine(&window, LanguageLines()[22], "x"));
+}
