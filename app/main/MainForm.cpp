@@ -176,9 +176,10 @@ void TMainForm::FormCreate() {
             Ini = std::make_unique<TMemIniFile>(QString());
             throw;
         }
-        // (field visibility, function-key bindings and the language menu are read here)
+        EingabeTS->ReadShowAtStartUp();
+        // (function-key bindings and the language menu are read here)
         ReadDefaults();
-        // (the QSL pickers of the mask are set to today here)
+        EingabeTS->ResetQslPickers();
         ReadUserMemo();
         ReadOwnSettings();
         ReadUtcOffset();
@@ -189,7 +190,8 @@ void TMainForm::FormCreate() {
         ReadPositions();
         ReadDupCheck();
         LocatorList = LocatorTable = TTabellenFelder(1, std::vector<QString>(1));
-        // (function-key captions and the reference-log options are read here)
+        EingabeTS->NewButtonCaption();
+        // (the reference-log options are read here)
         setWindowTitle(kCaption);
         // (callbook, clock, QSL, status bar options are read here)
         PageHistory[0] = {1, 0, 0};
@@ -334,7 +336,7 @@ void TMainForm::Beenden1Click() { close(); }
 void TMainForm::LoadLanguage() {
     // (the language file is applied here, before the menu and the key captions are rebuilt)
     BuildMenu();
-    // (the function-key captions are rebuilt here)
+    EingabeTS->NewButtonCaption();
 }
 
 // ---- lists ---------------------------------------------------------------------------------
