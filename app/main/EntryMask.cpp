@@ -251,7 +251,8 @@ bool TEingabePage::eventFilter(QObject* watched, QEvent* event) {
         }
         QChar key;
         if (enter) key = (ke->modifiers() & Qt::ControlModifier) ? QChar(10) : QChar(13);
-        else if (ke->text().size() == 1 && ke->text()[0].isPrint()) key = ke->text()[0];
+        else if (ke->text().size() == 1 && ke->text()[0].isPrint() && !(ke->modifiers() & Qt::ControlModifier))
+            key = ke->text()[0];
         else return false;
         if (w == CommentsMemo) return CommentsMemoKeyPress(key);
         const bool consumed = EditKeyPress(w, key);
