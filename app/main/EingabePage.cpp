@@ -37,7 +37,7 @@ TEingabePage::TEingabePage(TMainForm& form, QWidget* parent) : QWidget(parent), 
     EingabePanel->setFrameShape(QFrame::StyledPanel);
     topLayout->addWidget(EingabePanel, 1);
     UserMemo = Make<QPlainTextEdit>(top, "UserMemo");
-    UserMemo->setFixedWidth(180);
+    UserMemo->setFixedWidth(150);
     topLayout->addWidget(UserMemo);
 
     QWidget* p = EingabePanel;
@@ -128,6 +128,7 @@ TEingabePage::TEingabePage(TMainForm& form, QWidget* parent) : QWidget(parent), 
     ShortCutLabel = MakeLabel(p, "ShortCutLabel",
                               "[RT] = n\u00e4chstes Feld bzw Eintragen    [ESC] = Eingabemaske l\u00f6schen    "
                               "[Ctrl] + [L] zur Liste unten springen");
+    ShortCutLabel->setWordWrap(true);  // the window keeps its built-in width
     g->addWidget(ShortCutLabel, 8, 0, 1, 6);
     g->setRowStretch(9, 1);
 

@@ -347,8 +347,9 @@ void TMainForm::RefillGrid(TLogListModel& rows, bool setMaskLabels) {
         return;
     }
     const QString name = LogFile->FileName();
-    TLogFile::LineReader reader(name);
     rows.Refill(QFileInfo(name).size(), [&] {
+        // Opened inside the refill: a log that cannot be read leaves empty lists, not stale rows.
+        TLogFile::LineReader reader(name);
         const char* d;
         qsizetype n;
         reader.Next(d, n);  // the header, unread

@@ -17,6 +17,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "platform/exceptions.h"
+
 namespace {
 QAction* Item(TMainForm& form, const QString& caption) {
     for (QAction* a : form.LogFileMenu->actions())
@@ -113,6 +115,13 @@ TEST_F(MainWinTest, SwitchingLogsFromTheMenu) {
     EXPECT_TRUE(Item(*form, "b.log")->isChecked());
     EXPECT_FALSE(Item(*form, "a.log")->isChecked());
     EXPECT_EQ(form->LogFileMenu->title(), "b.log");
+
+    // The open log deleted behind the program's back: the refill fails and shows no stale rows.
+    QFile::rename(dir.file("b.log"), dir.file("b.bak"));
+    EXPECT_THROW(form->ListeNeuFuellen(), platform::EInOutError);
+    EXPECT_EQ(form->ListeStringGrid->RowCount(), 2);
+    EXPECT_EQ(form->ListeStringGrid->Cells(5, 1), "");
+    QFile::rename(dir.file("b.bak"), dir.file("b.log"));
 
     // A log deleted since the menu was built.
     QFile::remove(dir.file("a.log"));
