@@ -142,6 +142,7 @@ TEingabePage::TEingabePage(TMainForm& form, QWidget* parent) : QWidget(parent), 
         auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
         if (inside(now) && !inside(old)) EingabeTSEnter();
     });
+    BuildEntryMask();
 }
 
 int TEingabePage::UserMemoLineCount() const {

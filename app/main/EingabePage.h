@@ -2,7 +2,15 @@
 // The page "Eingabe": the entry mask, the memo beside it and the list under it.
 #include <QWidget>
 
+#include <QColor>
+#include <array>
+#include <functional>
+
 class QDateEdit;
+class QTimeEdit;
+class QListWidget;
+class QTimer;
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -63,6 +71,82 @@ public:
     // A row of the lower list was selected: the upper list selects the same row.
     void Liste2StringGridSelectCell(int col, int row);
 
+
+    // ---- the entry mask's own controls and handlers (EntryMask.cpp) --------------------------
+    QDateEdit* DatePicker = nullptr;
+    QTimeEdit* UtcPicker = nullptr;
+    QListWidget* BandListBox = nullptr;
+    QListWidget* ModeListBox = nullptr;
+    QLineEdit* TxPwrEdit = nullptr;
+    QTimer* AutoDateTimeTimer = nullptr;
+    std::array<QLabel*, 12> B{};  // B1..B12
+    QCheckBox *QslOutCheck = nullptr, *QslInCheck = nullptr;  // the pickers' check boxes
+
+
+    static int TextToBandIndex(const QString& text);
+    void BandIndexToText(int index, QString& text);
+    static int TextToModeIndex(const QString& text);
+    void ModeIndexToText(int index, QString& text);
+    void ClearMask();
+    static void DeSelect(QWidget* sender);
+    bool IsMarked(QWidget* edit) const;
+    void SetMarked(QWidget* edit, bool red);
+    bool QslChecked(QDateEdit* picker) const;
+    void SetQslChecked(QDateEdit* picker, bool checked);
+    int Tag(QWidget* w) const;
+    void SetTag(QWidget* w, int tag);
+
+    // Returns true when the key is consumed.
+    bool EditKeyPress(QWidget* sender, QChar& key);
+    bool CommentsMemoKeyPress(QChar& key);
+    void SaveQso();
+    void FieldEnter(QWidget* sender);
+    void CallEditExit();
+    void RstTxEditExit();
+    void RstRxEditExit();
+    void PlainFieldExit(QWidget* sender);
+    void SpecialsExit(QWidget* sender);
+    bool TxPwrEditKeyPress(QChar key);
+    bool TxPwrEditKeyDown(int key);
+    void TxPwrEditChange();
+    void AutoDateTimeTimerTimer();
+    void CallEditChange();
+    void OpenEditor(QWidget* editor);
+    void CloseEditor(QWidget* editor);
+    void DateLabelDblClick();
+    void UtcLabelDblClick();
+    void BandLabelDblClick();
+    void ModeLabelDblClick();
+    void TxPwrLabelDblClick();
+    void LinkMouseEnter(QLabel* sender);
+    void LinkMouseLeave(QLabel* sender);
+    // The radio link's band and mode; filled with the radio-link work.
+    void HrdDdeSendBand(const QString&) {}
+    void HrdDdeSendMode(const QString&) {}
+
+    // Function keys.
+    void RunKey(int n, bool buttonClick);
+    void BClick(int n) { RunKey(n, true); }
+    bool FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
+    void NewButtonCaption();
+    // Settings pass: the plain fields shown at start, and the QSL pickers on today, unticked.
+    void ReadShowAtStartUp();
+    void ResetQslPickers();
+    void EingabePanelResize();
+    void CallbookLabelClick() {}
+    void DxccValueLabelClick() {}
+    void StandartfunktionReferenzLogs() {}
+    void astaturkrzel1Click();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void BuildEntryMask();
+    QWidget* EditorOf(int letter) const;
+    QWidget* Control(const char* name) const;
+    void ShowField(int letter, bool visible);
+
     TMainForm& form_;
+    QWidget* entered_ = nullptr;      // the field whose enter handler ran last
+    QWidget* bounceFrom_ = nullptr;   // an open editor taking the focus back
 };

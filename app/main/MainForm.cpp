@@ -194,10 +194,11 @@ void TMainForm::FormCreate() {
             Ini = std::make_unique<TMemIniFile>(QString());
             throw;
         }
-        // (field visibility and function-key bindings are read here)
+        EingabeTS->ReadShowAtStartUp();
+        // (function-key bindings are read here)
         language::ShowLanguageInMenu(*Ini, LanguageItems());
         ReadDefaults();
-        // (the QSL pickers of the mask are set to today here)
+        EingabeTS->ResetQslPickers();
         ReadUserMemo();
         ReadOwnSettings();
         ReadUtcOffset();
@@ -208,7 +209,8 @@ void TMainForm::FormCreate() {
         ReadPositions();
         ReadDupCheck();
         LocatorList = LocatorTable = TTabellenFelder(1, std::vector<QString>(1));
-        // (function-key captions and the reference-log options are read here)
+        EingabeTS->NewButtonCaption();
+        // (the reference-log options are read here)
         setWindowTitle(kCaption);
         // (callbook, clock and QSL options are read here)
         StatusBarTS->StatusBarEdit->setText(settings::ReadText(*Ini, "StatusBar", "Text"));
@@ -354,7 +356,7 @@ language::LanguageMenuItems TMainForm::LanguageItems() const { return {LanguageM
 void TMainForm::LoadLanguage() {
     ApplyLanguage(*Ini);
     BuildMenu();
-    // (the function-key captions are rebuilt here)
+    EingabeTS->NewButtonCaption();
 }
 
 void TMainForm::LogConverterMenuClick() {

@@ -1,0 +1,671 @@
+// The entry mask's handlers: typing, Enter, the exit checks, the hidden editors, the save,
+// the duplicate check and the function keys. The rules live in app/logic; these take values
+// out of the controls, ask the logic and put the results back.
+#include "EingabePage.h"
+
+#include "AutoNrTab.h"
+#include "LogGrid.h"
+#include "LogListModel.h"
+#include "MainForm.h"
+#include "OptionenPage.h"
+#include "ReferenceSeams.h"
+#include "app/language/UiText.h"
+#include "app/logic/dupcheck.h"
+#include "app/logic/entrymask.h"
+#include "app/logic/functionkeys.h"
+#include "app/windows/Doppelt.h"
+#include "app/windows/HotKey.h"
+#include "platform/dialogs.h"
+#include "platform/exceptions.h"
+#include "platform/sysutils.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTimeEdit>
+#include <QTimer>
+
+using namespace kivo;
+
+namespace {
+
+const QColor kMarkRed(255, 0, 0);        // the colour value 255
+const QColor kLabelGreen(0, 0x80, 0);    // 008000
+
+void SetTextColor(QLabel* label, const QColor& c) {
+    if (!label) return;
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, c);
+    label->setPalette(p);
+}
+
+// The log list's rows as the duplicate check reads them.
+class TGridRows : public TDupRows {
+public:
+    explicit TGridRows(const TLogListModel* m) : m_(m) {}
+    int RowCount() const override { return m_ ? m_->RecordCount() + 1 : 1; }
+    QStringView Field(int row, int column) const override {
+        if (!m_ || row < 1) return {};
+        cell_ = m_->Field(row, column + 1);
+        return cell_;
+    }
+
+private:
+    const TLogListModel* m_;
+    mutable QString cell_;
+};
+
+}  // namespace
+
+// ---- building ------------------------------------------------------------------------------
+
+void TEingabePage::BuildEntryMask() {
+    QWidget* p = EingabePanel;
+    DatePicker = new QDateEdit(p);
+    DatePicker->setObjectName("DatePicker");
+    DatePicker->setDisplayFormat("dddd', 'dd'. 'MMMM' 'yyyy");
+    UtcPicker = new QTimeEdit(p);
+    UtcPicker->setObjectName("UtcPicker");
+    UtcPicker->setDisplayFormat("HH:mm:ss");
+    BandListBox = new QListWidget(p);
+    BandListBox->setObjectName("BandListBox");
+    BandListBox->addItems(BandListItems());
+    ModeListBox = new QListWidget(p);
+    ModeListBox->setObjectName("ModeListBox");
+    ModeListBox->addItems(ModeListItems());
+    TxPwrEdit = new QLineEdit(p);
+    TxPwrEdit->setObjectName("TxPwrEdit");
+    for (QWidget* w : {(QWidget*)DatePicker, (QWidget*)UtcPicker, (QWidget*)BandListBox, (QWidget*)ModeListBox,
+                       (QWidget*)TxPwrEdit}) {
+        w->hide();
+        w->installEventFilter(this);
+    }
+    for (QListWidget* l : {BandListBox, ModeListBox})
+        connect(l, &QListWidget::itemDoubleClicked, this, [this, l] { CloseEditor(l); });
+    connect(TxPwrEdit, &QLineEdit::textChanged, this, [this] { TxPwrEditChange(); });
+
+    // The pickers' check boxes sit inside them, left of the date.
+    auto check = [](QDateEdit* picker, const char* name) {
+        auto* c = new QCheckBox(picker);
+        c->setObjectName(name);
+        c->move(3, 3);
+        c->setFocusPolicy(Qt::NoFocus);
+        picker->setStyleSheet("QDateEdit { padding-left: 18px; }");
+        return c;
+    };
+    QslOutCheck = check(QslOutPicker, "QslOutPickerCheck");
+    QslInCheck = check(QslInPicker, "QslInPickerCheck");
+
+    // Tags: the Enter order; the call field's Tag is its skip flag.
+    for (int i = 0; i < kMaskFieldCount; ++i) {
+        const auto f = MaskField(i);
+        QWidget* w = Control(FieldControlName(f));
+        SetTag(w, f == MaskField::Call ? 0 : FieldTag(f));
+        w->installEventFilter(this);
+    }
+    SetTag(TxPwrEdit, 0);
+    for (QLabel* l : {DateLabel, UtcLabel, BandLabel, ModeLabel, TxPwrLabel, ShortCutLabel, DxccValueLabel,
+                      DistriktValueLabel, CallbookLabel})
+        l->installEventFilter(this);
+    for (QLabel* l : {DxccValueLabel, DistriktValueLabel, CallbookLabel}) {
+        SetTextColor(l, QColor(0, 0, 255));
+        l->setCursor(Qt::PointingHandCursor);
+    }
+    connect(CallEdit, &QLineEdit::textChanged, this, [this] { CallEditChange(); });
+
+    for (int n = 1; n <= kFunctionKeys; ++n) {
+        auto* b = new QLabel(QString("F%1: ").arg(n), p);
+        b->setObjectName(QString("B%1").arg(n));
+        b->setAlignment(Qt::AlignCenter);
+        b->setWordWrap(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setAutoFillBackground(true);
+        b->installEventFilter(this);
+        SetTag(b, n);
+        B[size_t(n - 1)] = b;
+    }
+    p->installEventFilter(this);
+
+    AutoDateTimeTimer = new QTimer(this);
+    AutoDateTimeTimer->setObjectName("AutoDateTimeTimer");
+    AutoDateTimeTimer->setInterval(500);
+    connect(AutoDateTimeTimer, &QTimer::timeout, this, [this] { AutoDateTimeTimerTimer(); });
+    AutoDateTimeTimer->start();
+    QTimer::singleShot(0, this, [this] { if (AutoDateTimeTimer->isActive()) AutoDateTimeTimerTimer(); });
+
+    // The main window sees every key first: released keys of its own window come here.
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!bounceFrom_) return;
+        QWidget* editor = bounceFrom_;
+        if (now != editor && !editor->isHidden() && editor->isVisible()) editor->setFocus(Qt::OtherFocusReason);
+        bounceFrom_ = nullptr;
+    });
+}
+
+QWidget* TEingabePage::Control(const char* name) const {
+    return EingabePanel->findChild<QWidget*>(QString::fromLatin1(name));
+}
+
+int TEingabePage::Tag(QWidget* w) const { return w ? w->property("Tag").toInt() : 0; }
+void TEingabePage::SetTag(QWidget* w, int tag) { w->setProperty("Tag", tag); }
+
+// ---- events --------------------------------------------------------------------------------
+
+bool TEingabePage::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyRelease) {
+        // Only the first receiver of a key of the main window: the focused widget, or the
+        // window itself when nothing has the focus.
+        auto* w = qobject_cast<QWidget*>(watched);
+        QWidget* target = QApplication::focusWidget();
+        if (!w || w->window() != window() || (target ? w != target : w != window())) return false;
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (ke->isAutoRepeat()) return false;
+        return FormKeyUp(ke->key(), ke->modifiers());
+    }
+    if (watched == EingabePanel) {
+        if (type == QEvent::Resize) EingabePanelResize();
+        return false;
+    }
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !EingabePanel->isAncestorOf(w)) return false;
+
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        const int n = w->objectName().startsWith('B') ? Tag(w) : 0;
+        if (type == QEvent::MouseButtonDblClick) {
+            if (label == DateLabel) DateLabelDblClick();
+            else if (label == UtcLabel) UtcLabelDblClick();
+            else if (label == BandLabel) BandLabelDblClick();
+            else if (label == ModeLabel) ModeLabelDblClick();
+            else if (label == TxPwrLabel) TxPwrLabelDblClick();
+            else if (label == ShortCutLabel) astaturkrzel1Click();
+            else if (n) BClick(n);  // a quick second click still counts as a click
+            return n != 0 || label == DateLabel || label == UtcLabel || label == BandLabel || label == ModeLabel ||
+                   label == TxPwrLabel;
+        }
+        if (n) {
+            auto setColor = [label](const QColor& c) {
+                QPalette p = label->palette();
+                p.setColor(QPalette::Window, c);
+                label->setPalette(p);
+            };
+            if (type == QEvent::MouseButtonPress) setColor(QColor(0x80, 0x80, 0x80));
+            else if (type == QEvent::MouseButtonRelease) {
+                if (label->palette().color(QPalette::Window) == QColor(0x80, 0x80, 0x80))
+                    setColor(QColor(0xC0, 0xC0, 0xC0));
+                if (label->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) BClick(n);
+            } else if (type == QEvent::Enter) setColor(QColor(0xC0, 0xC0, 0xC0));
+            else if (type == QEvent::Leave) setColor(window()->palette().color(QPalette::Window));
+            return false;
+        }
+        if (label == DxccValueLabel || label == DistriktValueLabel || label == CallbookLabel) {
+            if (type == QEvent::Enter) LinkMouseEnter(label);
+            else if (type == QEvent::Leave) LinkMouseLeave(label);
+        }
+        return false;
+    }
+
+    const bool editor = w == DatePicker || w == UtcPicker || w == BandListBox || w == ModeListBox || w == TxPwrEdit;
+    if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        // Window switches and popups are no entering or leaving of a field.
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+        if (editor) {
+            if (type == QEvent::FocusOut) SpecialsExit(w);
+            return false;
+        }
+        if (bounceFrom_) return false;  // the focus passes through on its way back to an editor
+        if (type == QEvent::FocusIn) {
+            FieldEnter(w);
+        } else if (entered_ == w) {
+            entered_ = nullptr;
+            if (w == CallEdit) CallEditExit();
+            else if (w == RstTxEdit) RstTxEditExit();
+            else if (w == RstRxEdit) RstRxEditExit();
+            else PlainFieldExit(w);
+        }
+        return false;
+    }
+    if (type == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
+        if (editor) {
+            if (enter) {
+                CloseEditor(w);
+                return true;
+            }
+            if (w == TxPwrEdit) {
+                if (TxPwrEditKeyDown(ke->key())) return true;
+                const QString t = ke->text();
+                if (t.size() == 1 && (t[0].isPrint() || t[0].unicode() == 8)) return TxPwrEditKeyPress(t[0]);
+            }
+            return false;
+        }
+        QChar key;
+        if (enter) key = (ke->modifiers() & Qt::ControlModifier) ? QChar(10) : QChar(13);
+        else if (ke->text().size() == 1 && ke->text()[0].isPrint() && !(ke->modifiers() & Qt::ControlModifier))
+            key = ke->text()[0];
+        else return false;
+        if (w == CommentsMemo) return CommentsMemoKeyPress(key);
+        const bool consumed = EditKeyPress(w, key);
+        if (consumed) return true;
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && key != ke->text()[0]) {
+            e->insert(QString(key));  // the field's case rule changed the character
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+// ---- typing and Enter ----------------------------------------------------------------------
+
+bool TEingabePage::EditKeyPress(QWidget* sender, QChar& key) {
+    if (key.unicode() != 13) {
+        key = TypedChar(sender->objectName(), key, qobject_cast<QLineEdit*>(sender) ? static_cast<QLineEdit*>(sender)->text() : QString());
+        return false;
+    }
+    InvalidMarks marks{IsMarked(CallEdit), IsMarked(RstTxEdit), IsMarked(RstRxEdit)};
+    const EnterStep step = DecideEnter(Tag(sender), [this](MaskField f) {
+        return Control(FieldControlName(f))->isVisibleTo(EingabePanel);
+    }, marks);
+    switch (step.kind) {
+    case EnterStep::MoveFocus:
+        Control(FieldControlName(step.target))->setFocus(Qt::TabFocusReason);
+        AutoDateTimeTimer->stop();
+        break;
+    case EnterStep::FocusMarked:
+        Control(FieldControlName(step.target))->setFocus(Qt::TabFocusReason);
+        break;
+    case EnterStep::Save:
+        SaveQso();
+        break;
+    }
+    return step.consume;
+}
+
+bool TEingabePage::CommentsMemoKeyPress(QChar& key) {
+    if (key.unicode() == 13) return EditKeyPress(CommentsMemo, key);
+    if (key.unicode() == 10) {
+        CommentsMemo->insertPlainText("\n");  // Ctrl+Enter: a line break in the comments
+        return true;
+    }
+    return false;
+}
+
+void TEingabePage::DeSelect(QWidget* sender) {
+    if (auto* e = qobject_cast<QLineEdit*>(sender)) {
+        e->deselect();
+        e->setCursorPosition(int(e->text().size()));
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(sender)) {
+        m->selectAll();
+        QTextCursor c = m->textCursor();
+        c.movePosition(QTextCursor::End);
+        m->setTextCursor(c);
+    }
+}
+
+bool TEingabePage::IsMarked(QWidget* edit) const { return edit->palette().color(QPalette::Base) == kMarkRed; }
+
+void TEingabePage::SetMarked(QWidget* edit, bool red) {
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, red ? kMarkRed : QApplication::palette(edit).color(QPalette::Base));
+    edit->setPalette(p);
+}
+
+void TEingabePage::FieldEnter(QWidget* sender) {
+    entered_ = sender;
+    const auto f = FieldByControlName(sender->objectName());
+    if (!f) return;
+    SetTextColor(findChild<QLabel*>(QString::fromLatin1(FieldLabelName(*f))), kMarkRed);
+    if (sender == CallEdit || sender == RstTxEdit || sender == RstRxEdit) SetMarked(sender, false);
+    DeSelect(sender);
+}
+
+void TEingabePage::PlainFieldExit(QWidget* sender) {
+    if (const auto f = FieldByControlName(sender->objectName()))
+        SetTextColor(findChild<QLabel*>(QString::fromLatin1(FieldLabelName(*f))), kLabelGreen);
+}
+
+// ---- exit checks ---------------------------------------------------------------------------
+
+void TEingabePage::RstTxEditExit() {
+    SetTextColor(RstTxLabel, kLabelGreen);
+    const ExitCheck c = RstTxExitCheck(Tag(CallEdit), Liste2StringGrid->hasFocus(), RstTxEdit->text(),
+                                       ContestText(*form_.Ini));
+    if (c.resetSkipFlag) SetTag(CallEdit, 0);
+    if (c.textChanged) RstTxEdit->setText(c.text);
+    if (c.markInvalid) SetMarked(RstTxEdit, true);
+}
+
+void TEingabePage::RstRxEditExit() {
+    SetTextColor(RstRxLabel, kLabelGreen);
+    const ExitCheck c = RstRxExitCheck(Tag(CallEdit), Liste2StringGrid->hasFocus(), RstRxEdit->text());
+    if (c.resetSkipFlag) SetTag(CallEdit, 0);
+    if (c.markInvalid) SetMarked(RstRxEdit, true);
+}
+
+void TEingabePage::CallEditExit() {
+    SetTextColor(CallLabel, kLabelGreen);
+    const ExitCheck c = CallExitCheck(Tag(CallEdit), Liste2StringGrid->hasFocus(), CallEdit->text());
+    if (c.resetSkipFlag) SetTag(CallEdit, 0);
+    if (c.markInvalid) SetMarked(CallEdit, true);
+    if (!c.lookForDuplicate) return;
+    const TGridRows rows(form_.ListeStringGrid->LogModel());
+    const int row = FindDuplicate(rows, {CallEdit->text(), BandLabel->text(), ModeLabel->text(), DateLabel->text(),
+                                         unsigned(form_.DupCheckMask)});
+    if (row == 0) return;
+    if (!DoppeltForm) DoppeltForm = new TDoppeltForm(window());
+    DoppeltForm->SetValues(DuplicateNoticeValues(rows, row));
+    switch (DupAnswerFromResult(DoppeltForm->exec())) {
+    case DupAnswer::Discard: ClearMask(); break;
+    case DupAnswer::Correct: CallEdit->setFocus(Qt::OtherFocusReason); break;
+    case DupAnswer::GoOn: break;
+    }
+}
+
+void TEingabePage::CallEditChange() {
+    const auto& lookup = ReferenceLookups().DxccLookupName;
+    DxccValueLabel->setText(DxccValueCaption(lookup ? lookup(CallEdit->text()) : QString()));
+}
+
+// ---- the save ------------------------------------------------------------------------------
+
+bool TEingabePage::QslChecked(QDateEdit* picker) const {
+    return (picker == QslOutPicker ? QslOutCheck : QslInCheck)->isChecked();
+}
+
+void TEingabePage::SetQslChecked(QDateEdit* picker, bool checked) {
+    (picker == QslOutPicker ? QslOutCheck : QslInCheck)->setChecked(checked);
+}
+
+void TEingabePage::SaveQso() {
+    MaskValues v;
+    v.number = NumberLabel->text();
+    v.date = DateLabel->text();
+    v.utc = UtcLabel->text();
+    v.band = BandLabel->text();
+    v.mode = ModeLabel->text();
+    v.call = CallEdit->text();
+    v.rstTx = RstTxEdit->text();
+    v.rstRx = RstRxEdit->text();
+    v.dok = DokEdit->text();
+    v.name = NameEdit->text();
+    v.qth = QthEdit->text();
+    v.locator = LocatorEdit->text();
+    v.txPwr = TxPwrLabel->text();
+    v.comments = CommentsMemo->toPlainText();
+    if (QslChecked(QslOutPicker)) v.qslOut = QslOutPicker->date();
+    if (QslChecked(QslInPicker)) v.qslIn = QslInPicker->date();
+    const SavePlan plan = PlanSave(v);
+    if (!form_.LogFile) throw platform::EInOutError("Keine Log-Datei ge\u00f6ffnet");
+    form_.LogFile->AppendRecord(plan.record);
+    // The rows mirror the file: the record lands after the last one the lists hold.
+    form_.LogRows->AppendRecord(plan.record);
+    if (TLogListModel* lower = Liste2StringGrid->LogModel(); lower && lower != form_.LogRows)
+        lower->AppendRecord(plan.record);
+    NumberLabel->setText(plan.nextNumber);
+    ClearMask();
+    if (TLogListModel* lower = Liste2StringGrid->LogModel()) {
+        const int last = lower->RecordCount();
+        Liste2StringGrid->SetRow(last);
+        Liste2StringGrid->scrollTo(lower->index(last - 1, 0), QAbstractItemView::PositionAtBottom);
+    }
+    if (ContestNumbering(*form_.Ini)) {
+        TAutoNrTab& t = *form_.OptionenTS->AutoNrTS;
+        t.ErgRstTxTextEdit->setText(NextContestNumber(t.ErgRstTxTextEdit->text()));
+        t.ErgRstTxNummerCheckBox->setChecked(true);
+    }
+}
+
+void TEingabePage::ClearMask() {
+    AutoDateTimeTimer->start();
+    for (const auto& [field, value] : ClearMaskValues(*form_.Ini)) {
+        QWidget* w = Control(FieldControlName(field));
+        if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(value);
+        else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) m->setPlainText(value);
+    }
+    ResetQslPickers();
+    CallEdit->setFocus(Qt::OtherFocusReason);
+    SetMarked(RstRxEdit, false);
+    SetMarked(RstTxEdit, false);
+}
+
+void TEingabePage::ResetQslPickers() {
+    const QDate today = DateFromLabel(MaskDateText(platform::Date()));
+    for (QDateEdit* p : {QslOutPicker, QslInPicker}) {
+        p->setDate(today);
+        SetQslChecked(p, false);
+    }
+}
+
+void TEingabePage::ReadShowAtStartUp() {
+    const StartUpFlags flags = kivo::ReadShowAtStartUp(*form_.Ini);
+    for (int l = 0; l < kFieldLetters; ++l)
+        if (!FieldLetterTable()[size_t(l)].editor) ShowField(l, flags[size_t(l)]);
+}
+
+void TEingabePage::AutoDateTimeTimerTimer() {
+    const MaskClock c = AutoDateTime(platform::Now(), form_.UtcOffsetDays);
+    DateLabel->setText(c.date);
+    UtcLabel->setText(c.utc);
+}
+
+// ---- band and mode -------------------------------------------------------------------------
+
+int TEingabePage::TextToBandIndex(const QString& text) { return kivo::TextToBandIndex(text); }
+int TEingabePage::TextToModeIndex(const QString& text) { return kivo::TextToModeIndex(text); }
+
+namespace {
+bool AskFree(const QString& caption, int prompt, QString& value) {
+    return platform::InputQuery(caption, UiText()[size_t(prompt)], value);
+}
+}  // namespace
+
+void TEingabePage::BandIndexToText(int index, QString& text) {
+    text = kivo::BandIndexToText(index, BandLabel->text(), AskFree);
+}
+
+void TEingabePage::ModeIndexToText(int index, QString& text) {
+    text = kivo::ModeIndexToText(index, ModeLabel->text(), AskFree);
+}
+
+// ---- the hidden editors --------------------------------------------------------------------
+
+void TEingabePage::OpenEditor(QWidget* editor) {
+    QLabel* over = editor == DatePicker ? DateLabel : editor == UtcPicker ? UtcLabel
+                 : editor == BandListBox ? BandLabel : editor == ModeListBox ? ModeLabel : TxPwrLabel;
+    const QRect r = over->geometry();
+    const bool list = editor == BandListBox || editor == ModeListBox;
+    const int width = std::max(r.width(), editor == DatePicker ? 220 : 90);
+    const int height = list ? std::min(EingabePanel->height() - r.top(), 16 * 14) : editor->sizeHint().height();
+    editor->setGeometry(std::min(r.left(), std::max(0, EingabePanel->width() - width)), r.top(), width,
+                        std::max(height, 20));
+    editor->show();
+    editor->raise();
+    if (editor == DatePicker) {
+        editor->setFocus(Qt::OtherFocusReason);
+        DatePicker->setDate(DateFromLabel(DateLabel->text()));
+    } else if (editor == UtcPicker) {
+        editor->setFocus(Qt::OtherFocusReason);
+        UtcPicker->setTime(TimeFromLabel(UtcLabel->text()));
+    } else if (editor == BandListBox) {
+        BandListBox->setCurrentRow(TextToBandIndex(BandLabel->text()));
+        editor->setFocus(Qt::OtherFocusReason);
+    } else if (editor == ModeListBox) {
+        ModeListBox->setCurrentRow(TextToModeIndex(ModeLabel->text()));
+        editor->setFocus(Qt::OtherFocusReason);
+    } else {
+        TxPwrEdit->setText(TxPwrLabel->text());
+        editor->setFocus(Qt::OtherFocusReason);
+        TxPwrEdit->selectAll();
+    }
+}
+
+void TEingabePage::DateLabelDblClick() { OpenEditor(DatePicker); }
+void TEingabePage::UtcLabelDblClick() { OpenEditor(UtcPicker); }
+void TEingabePage::BandLabelDblClick() { OpenEditor(BandListBox); }
+void TEingabePage::ModeLabelDblClick() { OpenEditor(ModeListBox); }
+void TEingabePage::TxPwrLabelDblClick() { OpenEditor(TxPwrEdit); }
+
+void TEingabePage::CloseEditor(QWidget* editor) {
+    editor->hide();
+    if (editor == DatePicker) {
+        AutoDateTimeTimer->stop();
+        DateLabel->setText(MaskDateText(DatePicker->date()));
+    } else if (editor == UtcPicker) {
+        AutoDateTimeTimer->stop();
+        UtcLabel->setText(MaskTimeText(UtcPicker->time()));
+    } else if (editor == BandListBox) {
+        QString text;
+        BandIndexToText(BandListBox->currentRow(), text);
+        BandLabel->setText(text);
+        HrdDdeSendBand(text);
+    } else if (editor == ModeListBox) {
+        QString text;
+        ModeIndexToText(ModeListBox->currentRow(), text);
+        ModeLabel->setText(text);
+        HrdDdeSendMode(text);
+    } else {
+        TxPwrLabel->setText(TxPwrEdit->text());
+    }
+    CallEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void TEingabePage::SpecialsExit(QWidget* sender) {
+    if (sender->isHidden()) return;
+    bounceFrom_ = sender;
+    platform::Beep();
+}
+
+bool TEingabePage::TxPwrEditKeyPress(QChar key) {
+    const PowerKey k = kivo::TxPwrKeyPress(key);
+    if (k.noticeUiText >= 0) platform::ShowMessage(UiText()[size_t(k.noticeUiText)]);
+    return !k.accept;
+}
+
+bool TEingabePage::TxPwrEditKeyDown(int key) {
+    if (key != Qt::Key_Up && key != Qt::Key_Down) return false;
+    const int watts = TxPwrStep(Tag(TxPwrEdit), key == Qt::Key_Up ? PowerArrow::Up : PowerArrow::Down);
+    TxPwrEdit->setText(TxPwrText(watts));
+    TxPwrEdit->setCursorPosition(0);
+    return true;
+}
+
+void TEingabePage::TxPwrEditChange() {
+    const PowerTextFix fix = TxPwrTextChanged(TxPwrEdit->text(), TxPwrEdit->cursorPosition());
+    if (fix.changed) {
+        const QSignalBlocker block(TxPwrEdit);
+        TxPwrEdit->setText(fix.text);
+        TxPwrEdit->setCursorPosition(fix.caret);
+    }
+    SetTag(TxPwrEdit, fix.stepValue);
+}
+
+void TEingabePage::LinkMouseEnter(QLabel* sender) {
+    QFont f = sender->font();
+    f.setUnderline(true);
+    sender->setFont(f);
+}
+
+void TEingabePage::LinkMouseLeave(QLabel* sender) {
+    QFont f = sender->font();
+    f.setUnderline(false);
+    f.setBold(false);
+    f.setItalic(false);
+    f.setStrikeOut(false);
+    sender->setFont(f);
+}
+
+// ---- function keys -------------------------------------------------------------------------
+
+QWidget* TEingabePage::EditorOf(int letter) const {
+    return Control(FieldLetterTable()[size_t(letter)].control);
+}
+
+void TEingabePage::ShowField(int letter, bool visible) {
+    const FieldLetterInfo& f = FieldLetterTable()[size_t(letter)];
+    Control(f.control)->setVisible(visible);
+    for (const char* name : f.followers)
+        if (QWidget* w = Control(name)) w->setVisible(visible);
+}
+
+void TEingabePage::RunKey(int n, bool buttonClick) {
+    const QString letters = form_.Ini->ReadString("Buttons", ButtonKeyName(n), QString());
+    FieldStates states;
+    for (int l = 0; l < kFieldLetters; ++l) states[size_t(l)] = !EditorOf(l)->isHidden();
+    for (const LetterAction& a : PlanKeyRun(letters, states, buttonClick)) {
+        QWidget* w = EditorOf(a.letter);
+        switch (a.kind) {
+        case LetterAction::OpenEditor: {
+            QWidget* focus = QApplication::focusWidget();
+            if (OpeningSetsSkipFlag(focus ? focus->objectName() : QString())) SetTag(CallEdit, 1);
+            OpenEditor(w);
+            break;
+        }
+        case LetterAction::CloseEditor: CloseEditor(w); break;
+        case LetterAction::ShowField: ShowField(a.letter, true); break;
+        case LetterAction::HideField: ShowField(a.letter, false); break;
+        }
+    }
+}
+
+bool TEingabePage::FormKeyUp(int key, Qt::KeyboardModifiers modifiers) {
+    const bool onEntry = form_.MainPageControl->currentIndex() == 0 && form_.MainPageControl->isEnabled();
+    const EntryKeyCommand c = DecideEntryKey(key, modifiers & Qt::ControlModifier, onEntry);
+    switch (c.kind) {
+    case EntryKeyCommand::None: break;
+    case EntryKeyCommand::RunKey: RunKey(c.key, false); break;
+    case EntryKeyCommand::ClearMask: {
+        ClearMask();
+        if (TLogListModel* lower = Liste2StringGrid->LogModel(); lower && lower->RecordCount() > 0) {
+            Liste2StringGrid->SetRow(lower->RecordCount());
+            Liste2StringGrid->scrollTo(lower->index(lower->RecordCount() - 1, 0), QAbstractItemView::PositionAtBottom);
+        }
+        break;
+    }
+    case EntryKeyCommand::Callbook: CallbookLabelClick(); break;
+    case EntryKeyCommand::DxccInfo:
+        if (!DxccValueLabel->text().isEmpty()) DxccValueLabelClick();
+        break;
+    case EntryKeyCommand::ToggleListFocus:
+        if (Liste2StringGrid->hasFocus()) CallEdit->setFocus(Qt::OtherFocusReason);
+        else Liste2StringGrid->setFocus(Qt::OtherFocusReason);
+        break;
+    case EntryKeyCommand::ReferenceLogs: StandartfunktionReferenzLogs(); break;
+    }
+    return c.consume;
+}
+
+void TEingabePage::NewButtonCaption() {
+    const auto keys = ReadButtonKeys(*form_.Ini);
+    const UiTextFn ui = [](int i) { return UiText()[size_t(i)]; };
+    for (int n = 1; n <= kFunctionKeys; ++n) {
+        B[size_t(n - 1)]->setText(ButtonCaption(n, keys[size_t(n - 1)]));
+        B[size_t(n - 1)]->setToolTip(ButtonHint(n, keys[size_t(n - 1)], ui));
+    }
+}
+
+void TEingabePage::EingabePanelResize() {
+    const int w = EingabePanel->width();
+    for (int n = 1; n <= kFunctionKeys; ++n) {
+        QLabel* b = B[size_t(n - 1)];
+        b->setGeometry(ButtonLeft(n, w), b->y(), ButtonWidth(w), std::max(b->height(), 28));
+    }
+}
+
+void TEingabePage::astaturkrzel1Click() {
+    if (!HotKeyForm) HotKeyForm = new THotKeyForm(window());
+    const UiTextFn ui = [](int i) { return UiText()[size_t(i)]; };
+    HotKeyForm->SetLines(ShortcutListLines(ReadButtonKeys(*form_.Ini), ui));
+    HotKeyForm->exec();
+}
