@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTimeEdit>
+#include <QPointer>
 #include <QTimer>
 
 using namespace kivo;
@@ -145,9 +146,14 @@ void TEingabePage::BuildEntryMask() {
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!bounceFrom_) return;
-        QWidget* editor = bounceFrom_;
-        if (now != editor && !editor->isHidden() && editor->isVisible()) editor->setFocus(Qt::OtherFocusReason);
+        QPointer<QWidget> editor = bounceFrom_;
         bounceFrom_ = nullptr;
+        if (now == editor) return;
+        // Taking the focus back inside Qt's own focus change corrupts the line edit that is
+        // just receiving it; do it once that change is complete.
+        QTimer::singleShot(0, this, [editor] {
+            if (editor && !editor->isHidden() && editor->isVisible()) editor->setFocus(Qt::OtherFocusReason);
+        });
     });
 }
 
