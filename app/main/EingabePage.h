@@ -111,6 +111,8 @@ public:
     void TxPwrEditChange();
     void AutoDateTimeTimerTimer();
     void CallEditChange();
+    // Bearing and distance from the own locator while the field holds 6 characters.
+    void LocatorEditChange();
     void OpenEditor(QWidget* editor);
     void CloseEditor(QWidget* editor);
     void DateLabelDblClick();

@@ -9,6 +9,7 @@
 #include "MainForm.h"
 #include "OptionenPage.h"
 #include "ReferenceSeams.h"
+#include "app/reference/Maidenhead.h"
 #include "app/language/UiText.h"
 #include "app/logic/dupcheck.h"
 #include "app/logic/entrymask.h"
@@ -121,6 +122,7 @@ void TEingabePage::BuildEntryMask() {
         l->setCursor(Qt::PointingHandCursor);
     }
     connect(CallEdit, &QLineEdit::textChanged, this, [this] { CallEditChange(); });
+    connect(LocatorEdit, &QLineEdit::textChanged, this, [this] { LocatorEditChange(); });
 
     for (int n = 1; n <= kFunctionKeys; ++n) {
         auto* b = new QLabel(QString("F%1: ").arg(n), p);
@@ -674,4 +676,12 @@ void TEingabePage::astaturkrzel1Click() {
     const UiTextFn ui = [](int i) { return UiText()[size_t(i)]; };
     HotKeyForm->SetLines(ShortcutListLines(ReadButtonKeys(*form_.Ini), ui));
     HotKeyForm->exec();
+}
+
+void TEingabePage::LocatorEditChange() {
+    if (!form_.Ini) return;  // the mask is filled before the settings are read
+    const LocatorLabels labels = LocatorEditLabels(OwnLocator(*form_.Ini), LocatorEdit->text());
+    BearingValueLabel->setText(labels.bearing);
+    DistanceValueLabel->setText(labels.distance);
+    // (the reference list under the mask is refreshed here once reference logs exist)
 }

@@ -12,6 +12,8 @@
 #include "app/windows/QslPresentation.h"
 #include "app/windows/Text.h"
 #include "app/language/Language.h"
+#include "app/language/UiText.h"
+#include "app/reference/Maidenhead.h"
 #include "converter/ConverterText.h"
 #include "converter/LogConverterForm.h"
 #include "platform/application.h"
@@ -80,6 +82,7 @@ int RunKivo(int argc, char** argv) {
     program.CreateWindows();
     TMainForm* main = program.Main();
     QObject::connect(main, &TMainForm::Closed, &app, &QCoreApplication::quit);
+    SetInvalidLocatorText([] { return UiText()[6]; });
     language::SetConverterTextSink([](int i, const QString& t) { ConverterText()[size_t(i)] = t; });
     if (const int rc = language::RunFirstLanguageLoad([main] { main->LoadLanguage(); })) return rc;
     main->show();

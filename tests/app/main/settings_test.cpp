@@ -243,3 +243,17 @@ TEST_F(OptionsTest, DxccBuilderIsTheHiddenLastToolsItem) {
     EXPECT_TRUE(dialogs.seen.empty()) << dialogs.texts().join("|").toStdString();
     EXPECT_TRUE(dir.read("DXCC.ini").contains("3A=1"));
 }
+
+TEST_F(MainWinTest, LocatorFieldShowsBearingAndDistanceFromTheOwnLocator) {
+    WriteIni({"[Allgemein]", "EigenerLocator=JO62QM"});
+    auto form = Start();
+    TEingabePage& e = *form->EingabeTS;
+    e.LocatorEdit->setText("JO62Q");
+    EXPECT_EQ(e.BearingValueLabel->text(), "");
+    e.LocatorEdit->setText("JO31AA");
+    EXPECT_FALSE(e.BearingValueLabel->text().isEmpty());
+    EXPECT_FALSE(e.DistanceValueLabel->text().isEmpty());
+    e.LocatorEdit->setText("ZZ99ZZ");  // out of bounds: the message, both labels empty
+    EXPECT_EQ(e.BearingValueLabel->text(), "");
+    EXPECT_EQ(dialogs.seen.size(), 1u);
+}
