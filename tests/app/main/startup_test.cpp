@@ -1,5 +1,6 @@
 // Start-up and exit of the main window, and the program's twelve windows.
 #include "mainwin_fixture.h"
+#include "platform/exceptions.h"
 
 #include "app/main/AllgemeinTab.h"
 #include "app/main/DoppelCheckTab.h"
@@ -196,4 +197,34 @@ TEST_F(MainWinTest, LogConverterMenuShowsTheWizardBesideTheMainWindow) {
     EXPECT_FALSE(converter.isModal());
     EXPECT_TRUE(form->isEnabled());
     LogConverterForm = nullptr;
+}
+
+TEST_F(MainWinTest, LanguageMenuSwitchesTheRealWindowAndBack) {
+    for (const char* f : {"deutsch.lng", "english.lng"})
+        dir.write(f, testutil::ReadFile(QStringLiteral(KIVO_BIN_DIR "/") + f));
+    auto form = Start();
+    form->LoadLanguage();
+    EXPECT_EQ(form->Datei1->title(), "&Datei");
+    EXPECT_FALSE(UiText()[8].isEmpty());
+    form->EnglishMenu->trigger();
+    EXPECT_EQ(form->Datei1->title(), "&File");
+    EXPECT_EQ(form->LanguageMenu->title(), "English");
+    EXPECT_EQ(form->Ini->ReadString("Language", "Language", ""), "english.lng");
+    form->DeutschMenu->trigger();
+    EXPECT_EQ(form->Datei1->title(), "&Datei");
+    EXPECT_TRUE(dialogs.seen.empty()) << dialogs.texts().join("|").toStdString();
+}
+
+TEST_F(MainWinTest, MissingLanguageFileFromTheMenuChangesNoText) {
+    dir.write("deutsch.lng", testutil::ReadFile(QStringLiteral(KIVO_BIN_DIR "/deutsch.lng")));
+    auto form = Start();
+    form->LoadLanguage();
+    // english.lng is not in the folder; the error reaches the application's default box.
+    try {
+        form->EnglishMenu->trigger();
+        FAIL() << "no error";
+    } catch (const platform::EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains("english.lng"));
+    }
+    EXPECT_EQ(form->Datei1->title(), "&Datei");
 }
