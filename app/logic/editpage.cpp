@@ -1,5 +1,7 @@
 #include "editpage.h"
 
+#include "entrymask.h"
+
 #include "platform/exceptions.h"
 
 #include <algorithm>
@@ -59,13 +61,6 @@ QString CommentsForControl(QString s) {
     return s;
 }
 
-QString CommentsForRecord(QString s) {
-    s.replace("\r\n", "\n");
-    s.replace(u'\r', u'\n');
-    s.replace("\n", "\r\n");
-    return s;
-}
-
 }  // namespace
 
 EditValues EditClearedValues(TDateTime today) {
@@ -114,7 +109,7 @@ TDS EditRecordFromValues(const EditValues& v) {
     ds[dsQth] = v.qth;
     ds[dsLocator] = v.locator;
     ds[dsTxPwr] = v.txPwr;
-    ds[dsComments] = CommentsForRecord(v.comments);
+    ds[dsComments] = kivo::CrLfBreaks(v.comments);
     ds[dsQslOut] = v.qslOutChecked ? FormatDateTime("dd.mm.yyyy", v.qslOut) : QString();
     ds[dsQslIn] = v.qslInChecked ? FormatDateTime("dd.mm.yyyy", v.qslIn) : QString();
     return ds;

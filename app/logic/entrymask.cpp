@@ -285,8 +285,6 @@ std::vector<std::pair<MaskField, QString>> ClearMaskValues(const TMemIniFile& in
     return values;
 }
 
-namespace {
-
 // Memo text gives bare LF (or CR); the record holds CR LF, the form the file reads back.
 QString CrLfBreaks(const QString& s) {
     if (!s.contains('\n') && !s.contains('\r')) return s;
@@ -305,6 +303,8 @@ QString CrLfBreaks(const QString& s) {
     }
     return r;
 }
+namespace {
+
 
 QString QslText(const std::optional<QDate>& d) {
     return d ? DateToStr(EncodeDate(d->year(), d->month(), d->day())) : QString();

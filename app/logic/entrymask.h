@@ -167,6 +167,8 @@ struct MaskValues {
 };
 // One record in field order. Line breaks of the comments become CR LF, as the file gives them back.
 TDS BuildMaskRecord(const MaskValues& values);
+// Memo text with its line breaks (LF, CR or CR LF) as the CR LF that a record holds.
+QString CrLfBreaks(const QString& s);
 
 struct SavePlan {
     TDS record;
