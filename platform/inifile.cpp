@@ -55,7 +55,7 @@ const TMemIniFile::Section* TMemIniFile::FindSection(const QString& name) const 
 TMemIniFile::Section& TMemIniFile::SectionFor(const QString& name) {
     for (Section& s : sections_)
         if (s.name.compare(name, Qt::CaseInsensitive) == 0) return s;
-    sections_.push_back({name, {}});
+    sections_.push_back({name, {}, {}});
     return sections_.back();
 }
 

@@ -100,7 +100,7 @@ TEST_F(OptionsTest, UtcFieldThatIsNoNumberStopsTheHandler) {
             General().UtcDiffEdit->setText(bad);
             ADD_FAILURE() << "no conversion error";
         } catch (const platform::EConvertError& e) {
-            if (*bad) EXPECT_TRUE(e.Message().contains(bad)) << e.Message().toStdString();
+            if (*bad) { EXPECT_TRUE(e.Message().contains(bad)) << e.Message().toStdString(); }
         }
         EXPECT_DOUBLE_EQ(form->UtcOffsetDays, 2.0 / 24) << "the offset keeps its value";
     }

@@ -172,7 +172,7 @@ TEST_F(MainWinTest, ProgramCreatesTwelveWindowsAndDestroysThemInReverse) {
     for (size_t i = 0; i < 12; ++i) {
         EXPECT_STREQ(w[i]->metaObject()->className(), classes[i]);
         EXPECT_TRUE(w[i]->isWindow());
-        if (captions[i]) EXPECT_EQ(w[i]->windowTitle(), QString::fromUtf8(captions[i])) << classes[i];
+        if (captions[i]) { EXPECT_EQ(w[i]->windowTitle(), QString::fromUtf8(captions[i])) << classes[i]; }
     }
     EXPECT_EQ(MainForm, w[0]);
     EXPECT_EQ(ClockForm, w[5]);
