@@ -224,10 +224,10 @@ TEST_F(EntryMaskTest, DISABLED_BandAndModeEditors) {
     Open(kTwo);
     QTest::mouseDClick(e->BandLabel, Qt::LeftButton);
     ASSERT_EQ(Focus(), e->BandListBox);
-    EXPECT_EQ(e->BandListBox->currentRow(), 7);
+    EXPECT_EQ(e->BandListBox->currentRow(), 9);  // the last record's 40m
     e->BandListBox->setCurrentRow(12);  // "..."
     Enter();  // cancelled: no input queued
-    EXPECT_EQ(e->BandLabel->text(), "20m");
+    EXPECT_EQ(e->BandLabel->text(), "40m");
     EXPECT_TRUE(e->BandListBox->isHidden());
     EXPECT_EQ(Focus(), e->CallEdit);
     QTest::mouseDClick(e->BandLabel, Qt::LeftButton);
