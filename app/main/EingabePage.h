@@ -130,6 +130,8 @@ public:
     void RunKey(int n, bool buttonClick);
     void BClick(int n) { RunKey(n, true); }
     bool FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
+    // A key released anywhere in the application; only the main window's own keys count.
+    bool KeyReleased(QObject* watched, QEvent* event);
     void NewButtonCaption();
     // Settings pass: the plain fields shown at start, and the QSL pickers on today, unticked.
     void ReadShowAtStartUp();

@@ -69,6 +69,19 @@ private:
 
 // ---- building ------------------------------------------------------------------------------
 
+namespace {
+class TKeyUpFilter : public QObject {
+public:
+    explicit TKeyUpFilter(TEingabePage* page) : QObject(page), page_(page) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return event->type() == QEvent::KeyRelease && page_->KeyReleased(watched, event);
+    }
+
+private:
+    TEingabePage* page_;
+};
+}  // namespace
+
 void TEingabePage::BuildEntryMask() {
     QWidget* p = EingabePanel;
     DatePicker = new QDateEdit(p);
@@ -144,8 +157,9 @@ void TEingabePage::BuildEntryMask() {
     AutoDateTimeTimer->start();
     QTimer::singleShot(0, this, [this] { if (AutoDateTimeTimer->isActive()) AutoDateTimeTimerTimer(); });
 
-    // The main window sees every key first: released keys of its own window come here.
-    qApp->installEventFilter(this);
+    // The main window sees every key first: released keys of its own window come here. A filter
+    // of its own, because the page's filter also watches the fields and would see a key twice.
+    qApp->installEventFilter(new TKeyUpFilter(this));
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!bounceFrom_) return;
         QPointer<QWidget> editor = bounceFrom_;
@@ -168,18 +182,20 @@ void TEingabePage::SetTag(QWidget* w, int tag) { w->setProperty("Tag", tag); }
 
 // ---- events --------------------------------------------------------------------------------
 
+bool TEingabePage::KeyReleased(QObject* watched, QEvent* event) {
+    // Only the first receiver of a key of the main window: the focused widget, or the
+    // window itself when nothing has the focus.
+    auto* w = qobject_cast<QWidget*>(watched);
+    QWidget* target = QApplication::focusWidget();
+    if (!w || w->window() != window() || (target ? w != target : w != window())) return false;
+    auto* ke = static_cast<QKeyEvent*>(event);
+    if (ke->isAutoRepeat()) return false;
+    return FormKeyUp(ke->key(), ke->modifiers());
+}
+
 bool TEingabePage::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type == QEvent::KeyRelease) {
-        // Only the first receiver of a key of the main window: the focused widget, or the
-        // window itself when nothing has the focus.
-        auto* w = qobject_cast<QWidget*>(watched);
-        QWidget* target = QApplication::focusWidget();
-        if (!w || w->window() != window() || (target ? w != target : w != window())) return false;
-        auto* ke = static_cast<QKeyEvent*>(event);
-        if (ke->isAutoRepeat()) return false;
-        return FormKeyUp(ke->key(), ke->modifiers());
-    }
+    if (type == QEvent::KeyRelease) return false;  // TKeyUpFilter's
     if (watched == EingabePanel) {
         if (type == QEvent::Resize) EingabePanelResize();
         return false;

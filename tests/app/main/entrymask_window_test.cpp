@@ -374,6 +374,7 @@ TEST_F(EntryMaskTest, DISABLED_FunctionKeys) {
     // F3 opens both editors; the band list keeps the focus with a beep.
     beeps = 0;
     Key(Qt::Key_F3);
+    QApplication::processEvents();  // the editor takes the focus back once the focus change is done
     EXPECT_FALSE(e->BandListBox->isHidden());
     EXPECT_FALSE(e->TxPwrEdit->isHidden());
     EXPECT_EQ(Focus(), e->BandListBox);
