@@ -23,16 +23,6 @@ qint64 PlainLineRead(const QString& path) {
     return bytes;
 }
 
-int SequentialRead(const QString& path) {
-    TLogFile log(path);
-    log.OpenForRead();
-    TDS ds;
-    int n = 0;
-    while (log.ReadNext(ds)) ++n;
-    log.CloseFile();
-    return n;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,7 +41,7 @@ int main(int argc, char** argv) {
         if (r.appended != kCount) std::printf("import gave %d records\n", r.appended);
     });
     bench::Report("ADIF import of 100,000 QSOs (with repair)", import, "plain line read of the file", plainAdi, 10);
-    const double seq = bench::TimeMs([&] { sink = sink + SequentialRead(log); });
+    const double seq = bench::TimeMs([&] { sink = sink + bench::ReadAllRecords(log); });
     bench::Report("ADIF import of 100,000 QSOs (with repair)", import, "sequential read of the log", seq, 10);
     std::printf("%-44s %10.2f ms   target < 1000 ms  %s\n", "ADIF import, absolute", import, import < 1000 ? "ok" : "MISSED");
     // Where the import's time goes: reading the ADIF text, and the log's own repair.

@@ -43,16 +43,6 @@ void CopyBaseline(const QString& from, const QString& to) {
     QFile::copy(from, to);
 }
 
-size_t ReadAll(const QString& path) {
-    TLogFile log(path);
-    TDS ds;
-    size_t n = 0;
-    log.OpenForRead();
-    while (log.ReadNext(ds)) ++n;
-    log.CloseFile();
-    return n;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,7 +57,7 @@ int main(int argc, char** argv) {
     const double copy = bench::TimeMs([&] { CopyBaseline(path, dir.filePath("copy.log")); });
     const double copySplit = copy + split;
 
-    bench::Report("sequential read of all records", bench::TimeMs([&] { ReadAll(path); }),
+    bench::Report("sequential read of all records", bench::TimeMs([&] { bench::ReadAllRecords(path); }),
                   "read and split at ;", split, 3.0);
 
     TLogFile log(path);
@@ -92,7 +82,7 @@ int main(int argc, char** argv) {
     // Growth: the sequential read of a log ten times smaller should take about a tenth.
     const QString tenth = dir.filePath("tenth.log");
     bench::GenerateLog(tenth, n / 10);
-    bench::Report("sequential read, 10,000 QSOs (x10)", 10 * bench::TimeMs([&] { ReadAll(tenth); }),
-                  "sequential read, 100,000", bench::TimeMs([&] { ReadAll(path); }));
+    bench::Report("sequential read, 10,000 QSOs (x10)", 10 * bench::TimeMs([&] { bench::ReadAllRecords(tenth); }),
+                  "sequential read, 100,000", bench::TimeMs([&] { bench::ReadAllRecords(path); }));
     return 0;
 }

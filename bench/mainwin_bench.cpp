@@ -32,13 +32,7 @@ int main(int argc, char** argv) {
     const qint64 fileSize = QFileInfo(folder + "big.log").size();
 
     const double readMs = bench::TimeMs([&] {
-        TLogFile log(folder + "big.log");
-        TDS ds;
-        int n = 0;
-        log.OpenForRead();
-        while (log.ReadNext(ds)) ++n;
-        log.CloseFile();
-        if (n != kQsos) std::abort();
+        if (bench::ReadAllRecords(folder + "big.log") != kQsos) std::abort();
     });
 
     auto writeIni = [&](const char* last) {

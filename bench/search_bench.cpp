@@ -17,16 +17,6 @@
 
 namespace {
 
-size_t ReadAll(const QString& path) {
-    TLogFile log(path);
-    TDS ds;
-    size_t n = 0;
-    log.OpenForRead();
-    while (log.ReadNext(ds)) ++n;
-    log.CloseFile();
-    return n;
-}
-
 // Prefix table of the stand-in: every generator prefix with each digit, plus the bare
 // two-character prefixes, each its own entity.
 struct StandInDxcc {
@@ -85,7 +75,7 @@ int main(int argc, char** argv) {
     std::printf("hits: Call enth\u00e4lt %zu, DXCC ist %zu, TX Pwr ist kleiner als %zu\n",
                 Search(path, callQuery, dxcc), Search(path, dxccQuery, dxcc), Search(path, powerQuery, dxcc));
 
-    const double read = bench::TimeMs([&] { ReadAll(path); }, 5);
+    const double read = bench::TimeMs([&] { bench::ReadAllRecords(path); }, 5);
     const double call = bench::TimeMs([&] { Search(path, callQuery, dxcc); }, 5);
     const double entity = bench::TimeMs([&] { Search(path, dxccQuery, dxcc); }, 5);
     const double power = bench::TimeMs([&] { Search(path, powerQuery, dxcc); }, 5);

@@ -7,6 +7,7 @@
 #include "SuchePage.h"
 #include "LogGrid.h"
 #include "MainForm.h"
+#include "NamedWidgets.h"
 #include "ReferenceSeams.h"
 #include "SettingsKeys.h"
 #include "app/windows/Text.h"
@@ -32,13 +33,6 @@
 using namespace platform;
 
 namespace {
-template <class W, class... A>
-W* Make(QWidget* parent, const char* name, A&&... args) {
-    auto* w = new W(std::forward<A>(args)..., parent);
-    w->setObjectName(name);
-    return w;
-}
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) { return Make<QLabel>(parent, name, text); }
 
 const QStringList kBands = {"13cm", "23cm", "70cm", "2m", "10m", "15m", "17m", "20m", "30m", "40m", "80m", "160m"};
 const QStringList kModes = {"CW", "SSB", "FM", "AM", "SSTV"};

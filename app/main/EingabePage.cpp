@@ -2,6 +2,7 @@
 
 #include "LogGrid.h"
 #include "MainForm.h"
+#include "NamedWidgets.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -12,16 +13,6 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QVBoxLayout>
-
-namespace {
-template <class W, class... A>
-W* Make(QWidget* parent, const char* name, A&&... args) {
-    auto* w = new W(std::forward<A>(args)..., parent);
-    w->setObjectName(name);
-    return w;
-}
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) { return Make<QLabel>(parent, name, text); }
-}  // namespace
 
 TEingabePage::TEingabePage(TMainForm& form, QWidget* parent) : QWidget(parent), form_(form) {
     setObjectName("EingabeTS");

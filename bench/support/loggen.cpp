@@ -59,6 +59,16 @@ std::vector<TDS> GenerateRecords(int count, unsigned seed) {
     return out;
 }
 
+int ReadAllRecords(const QString& path) {
+    TLogFile log(path);
+    TDS ds;
+    int n = 0;
+    log.OpenForRead();
+    while (log.ReadNext(ds)) ++n;
+    log.CloseFile();
+    return n;
+}
+
 void GenerateLog(const QString& path, int count, unsigned seed) {
     QByteArray data(kLogHeader);
     data += "\r\n";

@@ -11,5 +11,7 @@ namespace bench {
 std::vector<TDS> GenerateRecords(int count, unsigned seed = 1);
 // Writes a complete log (header and records) to path.
 void GenerateLog(const QString& path, int count, unsigned seed = 1);
+// The baseline every log benchmark stands beside: all records read in order; their count.
+int ReadAllRecords(const QString& path);
 
 }  // namespace bench
