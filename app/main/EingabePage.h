@@ -105,6 +105,8 @@ public:
     void RstTxEditExit();
     void RstRxEditExit();
     void PlainFieldExit(QWidget* sender);
+    // The exit handler of the field that was entered last.
+    void FieldLeave(QWidget* w);
     void SpecialsExit(QWidget* sender);
     bool TxPwrEditKeyPress(QChar key);
     bool TxPwrEditKeyDown(int key);
@@ -153,4 +155,5 @@ private:
     TMainForm& form_;
     QWidget* entered_ = nullptr;      // the field whose enter handler ran last
     QWidget* bounceFrom_ = nullptr;   // an open editor taking the focus back
+    bool returning_ = false;          // that editor is taking it now
 };

@@ -167,8 +167,13 @@ void TEingabePage::BuildEntryMask() {
         if (now == editor) return;
         // Taking the focus back inside Qt's own focus change corrupts the line edit that is
         // just receiving it; do it once that change is complete.
-        QTimer::singleShot(0, this, [editor] {
-            if (editor && !editor->isHidden() && editor->isVisible()) editor->setFocus(Qt::OtherFocusReason);
+        QTimer::singleShot(0, this, [this, editor] {
+            if (!editor || editor->isHidden() || !editor->isVisible()) return;
+            // The widget the focus passed through is not left for good: an editor among
+            // them must not bounce and beep a second time.
+            returning_ = true;
+            editor->setFocus(Qt::OtherFocusReason);
+            returning_ = false;
         });
     });
 }
@@ -241,22 +246,25 @@ bool TEingabePage::eventFilter(QObject* watched, QEvent* event) {
     const bool editor = w == DatePicker || w == UtcPicker || w == BandListBox || w == ModeListBox || w == TxPwrEdit;
     if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // Window switches and popups are no entering or leaving of a field.
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+        // Window switches and popups are no entering or leaving of a field. A field that got
+        // the focus while the window was inactive (behind the duplicate notice) is entered
+        // when the window comes back.
+        const bool windowSwitch = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
         if (editor) {
-            if (type == QEvent::FocusOut) SpecialsExit(w);
+            if (type == QEvent::FocusOut && !windowSwitch && !returning_) SpecialsExit(w);
             return false;
         }
         if (bounceFrom_) return false;  // the focus passes through on its way back to an editor
         if (type == QEvent::FocusIn) {
+            if (entered_ == w) return false;
+            if (entered_) FieldLeave(entered_);
+            // The field's own focus-in first: a line edit entered by Tab selects all, and the
+            // enter handler's caret behind the text must win.
+            static_cast<QObject*>(w)->event(event);
             FieldEnter(w);
-        } else if (entered_ == w) {
-            entered_ = nullptr;
-            if (w == CallEdit) CallEditExit();
-            else if (w == RstTxEdit) RstTxEditExit();
-            else if (w == RstRxEdit) RstRxEditExit();
-            else PlainFieldExit(w);
+            return true;
         }
+        if (entered_ == w && !windowSwitch) FieldLeave(w);
         return false;
     }
     if (type == QEvent::KeyPress) {
@@ -355,6 +363,14 @@ void TEingabePage::FieldEnter(QWidget* sender) {
     DeSelect(sender);
 }
 
+void TEingabePage::FieldLeave(QWidget* w) {
+    entered_ = nullptr;
+    if (w == CallEdit) CallEditExit();
+    else if (w == RstTxEdit) RstTxEditExit();
+    else if (w == RstRxEdit) RstRxEditExit();
+    else PlainFieldExit(w);
+}
+
 void TEingabePage::PlainFieldExit(QWidget* sender) {
     if (const auto f = FieldByControlName(sender->objectName()))
         SetTextColor(findChild<QLabel*>(QString::fromLatin1(FieldLabelName(*f))), kLabelGreen);
@@ -390,7 +406,10 @@ void TEingabePage::CallEditExit() {
     if (row == 0) return;
     if (!DoppeltForm) DoppeltForm = new TDoppeltForm(window());
     DoppeltForm->SetValues(DuplicateNoticeValues(rows, row));
-    switch (DupAnswerFromResult(DoppeltForm->exec())) {
+    const int result = DoppeltForm->exec();
+    // The focus comes back to the mask once the main window is active again.
+    window()->activateWindow();
+    switch (DupAnswerFromResult(result)) {
     case DupAnswer::Discard: ClearMask(); break;
     case DupAnswer::Correct: CallEdit->setFocus(Qt::OtherFocusReason); break;
     case DupAnswer::GoOn: break;

@@ -68,8 +68,13 @@ QString TDoppeltForm::Value(const QString& name) const {
 void TDoppeltForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The first showing starts on the first answer; later ones keep the last focused button.
-    if (!shownOnce_) Button1->setFocus();
-    shownOnce_ = true;
+    (lastFocus_ ? lastFocus_ : Button1)->setFocus();
+}
+
+void TDoppeltForm::done(int result) {
+    // Taken before hiding: hiding the window may move its focus on to the next button.
+    if (auto* b = qobject_cast<QPushButton*>(focusWidget())) lastFocus_ = b;
+    QDialog::done(result);
 }
 
 void TDoppeltForm::keyPressEvent(QKeyEvent* event) {

@@ -27,9 +27,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void reject() override {}  // no key cancels the notice
+    void done(int result) override;
 
 private:
-    bool shownOnce_ = false;
+    QPushButton* lastFocus_ = nullptr;  // the button focused when the notice last closed
 };
 
 extern TDoppeltForm* DoppeltForm;

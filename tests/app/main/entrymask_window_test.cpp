@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QKeyEvent>
@@ -45,9 +46,9 @@ protected:
         language::MutableUiText()[4] = "Kilowatt?";
     }
     void TearDown() override {
-        form.reset();
-        delete DoppeltForm;
+        delete DoppeltForm;  // a child of the main window when the mask made it
         DoppeltForm = nullptr;
+        form.reset();
         platform::SetBeepHookForTesting(nullptr);
         platform::SetClockForTesting(std::nullopt);
         MainWinTest::TearDown();
@@ -77,14 +78,19 @@ protected:
         }
     }
     void Key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(Focus(), k, m); }
+    // The main window is active again once the notice has closed.
+    void AfterNotice() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == form.get(); }));
+    }
     void Enter() { Key(Qt::Key_Return); }
     QStringList LogLines() { return platform::FromAnsi(dir.read("dl.log")).split("\r\n"); }
     static bool Red(QWidget* w) { return w->palette().color(QPalette::Base) == QColor(255, 0, 0); }
     // Answers the duplicate notice, when it shows, with a key.
     void AnswerNotice(char key) {
         QTimer::singleShot(0, [key] {
+            // The notice need not be the active window yet: the key goes to its own focus.
             if (QWidget* m = QApplication::activeModalWidget())
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m, key);
+                QTest::keyClick(m->focusWidget() ? m->focusWidget() : m, key);
         });
     }
 };
@@ -163,7 +169,7 @@ TEST_F(EntryMaskTest, SaveAppendsARowWithoutReadingTheFile) {
     EXPECT_EQ(form->ListeStringGrid->Cells(5, 2), "G4XYZ");
 }
 
-TEST_F(EntryMaskTest, DISABLED_MarksBlockTheSaveUntilCorrected) {
+TEST_F(EntryMaskTest, MarksBlockTheSaveUntilCorrected) {
     Open(kTwo);
     Type("k");
     Enter();
@@ -220,7 +226,7 @@ TEST_F(EntryMaskTest, ContestTextOnLeavingRstTxAndTheNumberCountsUp) {
     EXPECT_TRUE(form->Ini->ReadBool("ErgRstTx", "Nummer", false));
 }
 
-TEST_F(EntryMaskTest, DISABLED_BandAndModeEditors) {
+TEST_F(EntryMaskTest, BandAndModeEditors) {
     Open(kTwo);
     QTest::mouseDClick(e->BandLabel, Qt::LeftButton);
     ASSERT_EQ(Focus(), e->BandListBox);
@@ -249,8 +255,10 @@ TEST_F(EntryMaskTest, DISABLED_BandAndModeEditors) {
     EXPECT_EQ(e->ModeLabel->text(), "Pactor");
     QTest::mouseDClick(e->ModeLabel, Qt::LeftButton);
     EXPECT_EQ(e->ModeListBox->currentRow(), 9);
-    QTest::mouseDClick(e->ModeListBox->viewport(), Qt::LeftButton, {},
-                       e->ModeListBox->visualItemRect(e->ModeListBox->item(1)).center());
+    // A double-click is a click and a second press: the view acts on the second one.
+    const QPoint ssb = e->ModeListBox->visualItemRect(e->ModeListBox->item(1)).center();
+    QTest::mouseClick(e->ModeListBox->viewport(), Qt::LeftButton, {}, ssb);
+    QTest::mouseDClick(e->ModeListBox->viewport(), Qt::LeftButton, {}, ssb);
     EXPECT_EQ(e->ModeLabel->text(), "SSB");
     EXPECT_TRUE(e->AutoDateTimeTimer->isActive()) << "a double-click does not stop the clock";
 }
@@ -287,13 +295,14 @@ TEST_F(EntryMaskTest, PowerEditorSteps) {
     EXPECT_EQ(e->TxPwrEdit->text(), "7W");
 }
 
-TEST_F(EntryMaskTest, DISABLED_OpenEditorKeepsTheFocusAndEscClearsTheMask) {
+TEST_F(EntryMaskTest, OpenEditorKeepsTheFocusAndEscClearsTheMask) {
     Open(kTwo);
     Type("dl9zz");
     QTest::mouseDClick(e->TxPwrLabel, Qt::LeftButton);
     ASSERT_EQ(Focus(), e->TxPwrEdit);
     beeps = 0;
     Key(Qt::Key_Escape);
+    QApplication::processEvents();  // the editor takes the focus back once the focus change is done
     EXPECT_EQ(e->CallEdit->text(), "") << "Esc clears the mask";
     EXPECT_EQ(Focus(), e->TxPwrEdit) << "the open editor takes the focus back";
     EXPECT_EQ(beeps, 1);
@@ -303,12 +312,13 @@ TEST_F(EntryMaskTest, DISABLED_OpenEditorKeepsTheFocusAndEscClearsTheMask) {
     EXPECT_EQ(Focus(), e->CallEdit);
 }
 
-TEST_F(EntryMaskTest, DISABLED_DuplicateNotice) {
+TEST_F(EntryMaskTest, DuplicateNotice) {
     Open(kTwo);
     // Lower-case call against DL1AB: the notice shows record 1, answer 1 goes on.
     Type("dl1ab");
     AnswerNotice('1');
     Enter();
+    AfterNotice();
     ASSERT_NE(DoppeltForm, nullptr);
     EXPECT_EQ(DoppeltForm->Value("#"), "1");
     EXPECT_EQ(DoppeltForm->Value("Call"), "DL1AB");
@@ -318,35 +328,57 @@ TEST_F(EntryMaskTest, DISABLED_DuplicateNotice) {
     EXPECT_EQ(e->CallEdit->text(), "DL1AB");
 
     // Answer 3: back to the call field.
+    Type("59");  // RST TX is left valid: no mark of its own
     e->CallEdit->setFocus();
     AnswerNotice('3');
     Enter();
+    AfterNotice();
     EXPECT_EQ(Focus(), e->CallEdit);
     EXPECT_EQ(e->CallEdit->text(), "DL1AB");
     EXPECT_FALSE(e->RstTxEdit->palette().color(QPalette::Base) == QColor(255, 0, 0))
-        << "the RST field that was never entered is not marked";
+        << "the RST field the answer sent the focus away from is not checked";
+
+    // Enter presses the focused button; the notice keeps that button for the next time.
+    e->CallEdit->setFocus();
+    QTimer::singleShot(0, [] {
+        DoppeltForm->Button3->setFocus();
+        QTest::keyClick(DoppeltForm->Button3, Qt::Key_Return);
+    });
+    Enter();
+    AfterNotice();
+    EXPECT_EQ(Focus(), e->CallEdit) << "answer 3";
+    AnswerNotice('\r');
+    Enter();
+    AfterNotice();
+    EXPECT_EQ(Focus(), e->CallEdit) << "Enter again answers 3";
+    DoppeltForm->Button1->setFocus();  // as the operator would, for the next case
 
     // Answer 2: the mask is cleared; the Enter then stops the clock as any Enter that moves on.
     AnswerNotice('2');
     Enter();
+    AfterNotice();
     EXPECT_EQ(e->CallEdit->text(), "");
     EXPECT_FALSE(e->AutoDateTimeTimer->isActive());
 }
 
-TEST_F(EntryMaskTest, DISABLED_DuplicateOptions) {
+TEST_F(EntryMaskTest, DuplicateOptions) {
     Open({"1;01.05.2024;10:00:00;20M;ssb;G4XYZ;59;59;;;;;;;;", "2;30.04.2024;10:00:00;20m;ssb;G4XYZ;59;59;;;;;;;;",
           "3;01.05.2024;10:00:00;20m;CW;G4XYZ;59;59;;;;;;;;", "4;01.05.2024;10:00:00;40m;ssb;G4XYZ;59;59;;;;;;;;",
           "5;01.05.2024;10:00:00;40m;ssb;K;59;59;;;;;;;;"});
-    struct Case { quint8 mask; QString call; QString expectRow; } cases[] = {
-        {0, "G4XYZ", "1"},                 // call only: the first of several
-        {1 | 2, "G4XYZ", "2"},            // band 20M never matches 20m; mode ssb matches SSB
-        {1 | 2 | 4, "G4XYZ", ""},         // and the date must be today's
-        {2 | 4, "g4xyz", "4"},
-        {0, "K", "5"},                    // one character: marked and still looked up
-        {0, "G4XY", ""},
+    // The mask shows 01.05.2024 and SSB; the band is set per case.
+    e->ModeLabel->setText("SSB");
+    struct Case { quint8 mask; QString band; QString call; QString expectRow; } cases[] = {
+        {0, "20m", "G4XYZ", "1"},              // call only: the first of several
+        {1 | 2, "20m", "G4XYZ", "2"},          // band 20M never matches 20m; mode ssb matches SSB
+        {1 | 2 | 4, "20m", "G4XYZ", ""},       // and the date must be today's
+        {1 | 2 | 4, "40m", "g4xyz", "4"},      // lower-case call
+        {2 | 4, "20m", "G4XYZ", "1"},          // band not compared
+        {0, "20m", "K", "5"},                  // one character: marked and still looked up
+        {0, "20m", "G4XY", ""},
     };
     for (const Case& c : cases) {
         form->DupCheckMask = c.mask;
+        e->BandLabel->setText(c.band);
         e->CallEdit->setFocus();
         e->CallEdit->setText(c.call);
         if (DoppeltForm) DoppeltForm->SetValues({});
@@ -354,11 +386,12 @@ TEST_F(EntryMaskTest, DISABLED_DuplicateOptions) {
         Enter();
         EXPECT_EQ(DoppeltForm ? DoppeltForm->Value("#") : QString(), c.expectRow) << c.call.toStdString() << int(c.mask);
         if (c.expectRow.isEmpty()) QApplication::processEvents();  // the unused answer
+        else AfterNotice();
+        if (c.call == "K") EXPECT_TRUE(Red(e->CallEdit));
     }
-    EXPECT_TRUE(Red(e->CallEdit) || e->CallEdit->text() != "K");
 }
 
-TEST_F(EntryMaskTest, DISABLED_FunctionKeys) {
+TEST_F(EntryMaskTest, FunctionKeys) {
     Open(kTwo, {"[Buttons]", "BF2=eh", "BF3=cg"});
     EXPECT_EQ(e->B[1]->text(), "F2: DOK, QTH");
     EXPECT_EQ(e->B[0]->text(), "F1: ");
