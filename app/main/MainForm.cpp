@@ -10,11 +10,13 @@
 #include "LogGrid.h"
 #include "LogListModel.h"
 #include "OptionenPage.h"
+#include "OrdnungEingabeTab.h"
 #include "PlePage.h"
 #include "SettingsKeys.h"
 #include "StatusBarTab.h"
 #include "SuchePage.h"
 #include "app/language/Language.h"
+#include "app/logic/functionkeys.h"
 #include "app/reference/DxccAccess.h"
 #include "Program.h"
 #include "converter/LogConverterForm.h"
@@ -117,6 +119,10 @@ void TMainForm::BuildMenuBar() {
     CreateDxccMenu->setVisible(false);
     connect(CreateDxccMenu, &QAction::triggered, this, [this] { CreateDxccMenuClick(); });
     Hilfe1 = menu("Hilfe1", "&Hilfe");
+    astaturkrzel1 = Hilfe1->addAction("Tastaturk\u00fcrzel");
+    astaturkrzel1->setObjectName("astaturkrzel1");
+    astaturkrzel1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    connect(astaturkrzel1, &QAction::triggered, this, [this] { EingabeTS->astaturkrzel1Click(); });
 
     LanguageMenu = menu("LanguageMenu", "Deutsch");
     auto* languages = new QActionGroup(LanguageMenu);
@@ -195,7 +201,8 @@ void TMainForm::FormCreate() {
             throw;
         }
         EingabeTS->ReadShowAtStartUp();
-        // (function-key bindings are read here)
+        OptionenTS->OrdnungEingabeTS->ShowStartUpFlags(kivo::ReadShowAtStartUp(*Ini));
+        OptionenTS->OrdnungEingabeTS->ShowKeys(kivo::ReadButtonKeys(*Ini));
         language::ShowLanguageInMenu(*Ini, LanguageItems());
         ReadDefaults();
         EingabeTS->ResetQslPickers();

@@ -65,6 +65,7 @@ public:
     QAction* LogConverterMenu = nullptr;
     QAction* CreateDxccMenu = nullptr;   // "DXCC.ini erstellen", hidden
     QMenu* Hilfe1 = nullptr;
+    QAction* astaturkrzel1 = nullptr;   // "Tastaturkürzel", Ctrl+T: the shortcut list
     QMenu* LanguageMenu = nullptr;
     QAction* DeutschMenu = nullptr;
     QAction* EnglishMenu = nullptr;

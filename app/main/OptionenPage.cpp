@@ -4,6 +4,7 @@
 #include "AutoNrTab.h"
 #include "DoppelCheckTab.h"
 #include "MainForm.h"
+#include "OrdnungEingabeTab.h"
 #include "VorgabenEingabeTab.h"
 
 #include <QTabWidget>
@@ -25,7 +26,8 @@ TOptionenPage::TOptionenPage(TMainForm& form, QWidget* parent) : QWidget(parent)
     };
     AllgemeinTS = new TAllgemeinTab(form_, OptionenPageControl);
     OptionenPageControl->addTab(AllgemeinTS, "Allgemein");
-    OrdnungEingabeTS = empty("OrdnungEingabeTS", "Ordnung Eingabe");
+    OrdnungEingabeTS = new TOrdnungEingabeTab(form_, OptionenPageControl);
+    OptionenPageControl->addTab(OrdnungEingabeTS, "Ordnung Eingabe");
     VorgabenEingabeTS = new TVorgabenEingabeTab(form_, OptionenPageControl);
     OptionenPageControl->addTab(VorgabenEingabeTS, "Vorgaben Eingabe");
     AutoNrTS = new TAutoNrTab(form_, OptionenPageControl);

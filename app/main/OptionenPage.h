@@ -8,6 +8,7 @@ class TAllgemeinTab;
 class TVorgabenEingabeTab;
 class TAutoNrTab;
 class TDoppelCheckTab;
+class TOrdnungEingabeTab;
 
 class TOptionenPage : public QWidget {
     Q_OBJECT
@@ -16,7 +17,7 @@ public:
 
     QTabWidget* OptionenPageControl = nullptr;
     TAllgemeinTab* AllgemeinTS = nullptr;
-    QWidget* OrdnungEingabeTS = nullptr;
+    TOrdnungEingabeTab* OrdnungEingabeTS = nullptr;
     TVorgabenEingabeTab* VorgabenEingabeTS = nullptr;
     TAutoNrTab* AutoNrTS = nullptr;
     TDoppelCheckTab* DoppelCheckTS = nullptr;

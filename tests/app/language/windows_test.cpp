@@ -4,6 +4,8 @@
 
 #include "app/language/Language.h"
 #include "app/language/LanguageTable.h"
+#include "app/windows/Doppelt.h"
+#include "app/windows/HotKey.h"
 #include "app/windows/Text.h"
 #include "converter/LogConverterForm.h"
 
@@ -23,8 +25,8 @@ using WindowFactory = std::function<std::unique_ptr<QWidget>()>;
 // factory here (and its library in CMakeLists.txt) and leaves kNotBuiltYet.
 const std::pair<const char*, WindowFactory> kRealWindows[] = {
     {"MainForm", nullptr},
-    {"DoppeltForm", nullptr},
-    {"HotKeyForm", nullptr},
+    {"DoppeltForm", [] { return std::unique_ptr<QWidget>(new TDoppeltForm); }},
+    {"HotKeyForm", [] { return std::unique_ptr<QWidget>(new THotKeyForm); }},
     {"TextForm", [] { return std::unique_ptr<QWidget>(new TTextForm); }},
     {"LogConverterForm", [] { return std::unique_ptr<QWidget>(new TLogConverterForm); }},
     {"DateiformateForm", nullptr},
@@ -34,7 +36,7 @@ const std::pair<const char*, WindowFactory> kRealWindows[] = {
 };
 
 const std::set<std::string> kNotBuiltYet = {
-    "MainForm", "DoppeltForm", "HotKeyForm",
+    "MainForm",
     "DateiformateForm", "QslInShowForm", "QslPresentationForm", "MapForm",
 };
 

@@ -387,7 +387,9 @@ TEST_F(EntryMaskTest, DuplicateOptions) {
         EXPECT_EQ(DoppeltForm ? DoppeltForm->Value("#") : QString(), c.expectRow) << c.call.toStdString() << int(c.mask);
         if (c.expectRow.isEmpty()) QApplication::processEvents();  // the unused answer
         else AfterNotice();
-        if (c.call == "K") EXPECT_TRUE(Red(e->CallEdit));
+        if (c.call == "K") {
+            EXPECT_TRUE(Red(e->CallEdit));
+        }
     }
 }
 
