@@ -25,6 +25,7 @@
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -147,6 +148,14 @@ void TEingabePage::BuildEntryMask() {
         b->installEventFilter(this);
         SetTag(b, n);
         B[size_t(n - 1)] = b;
+    }
+    // The buttons lie above the fields: room for two lines of caption ("F3: Band, TX Pwr").
+    const int buttonHeight = 2 * B[0]->fontMetrics().lineSpacing() + 4;
+    for (QLabel* b : B) b->setGeometry(b->x(), 4, b->width(), buttonHeight);
+    if (QLayout* l = p->layout()) {
+        QMargins m = l->contentsMargins();
+        m.setTop(buttonHeight + 8);
+        l->setContentsMargins(m);
     }
     p->installEventFilter(this);
 
@@ -702,7 +711,7 @@ void TEingabePage::EingabePanelResize() {
     const int w = EingabePanel->width();
     for (int n = 1; n <= kFunctionKeys; ++n) {
         QLabel* b = B[size_t(n - 1)];
-        b->setGeometry(ButtonLeft(n, w), b->y(), ButtonWidth(w), std::max(b->height(), 28));
+        b->setGeometry(ButtonLeft(n, w), b->y(), ButtonWidth(w), b->height());
     }
 }
 
