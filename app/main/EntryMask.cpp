@@ -253,6 +253,10 @@ bool TEingabePage::eventFilter(QObject* watched, QEvent* event) {
     }
 
     const bool editor = w == DatePicker || w == UtcPicker || w == BandListBox || w == ModeListBox || w == TxPwrEdit;
+    if (w == TxPwrEdit && type == QEvent::MouseButtonDblClick) {
+        CloseEditor(TxPwrEdit);
+        return true;
+    }
     if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // Window switches and popups are no entering or leaving of a field. A field that got
@@ -544,12 +548,14 @@ void TEingabePage::OpenEditor(QWidget* editor) {
                         std::max(height, 20));
     editor->show();
     editor->raise();
+    // A caption that does not read as a date or time raises here: the editor stays shown with
+    // its previous value and without the focus.
     if (editor == DatePicker) {
-        editor->setFocus(Qt::OtherFocusReason);
         DatePicker->setDate(DateFromLabel(DateLabel->text()));
-    } else if (editor == UtcPicker) {
         editor->setFocus(Qt::OtherFocusReason);
+    } else if (editor == UtcPicker) {
         UtcPicker->setTime(TimeFromLabel(UtcLabel->text()));
+        editor->setFocus(Qt::OtherFocusReason);
     } else if (editor == BandListBox) {
         BandListBox->setCurrentRow(TextToBandIndex(BandLabel->text()));
         editor->setFocus(Qt::OtherFocusReason);

@@ -293,6 +293,20 @@ TEST_F(EntryMaskTest, PowerEditorSteps) {
     EXPECT_EQ(e->TxPwrEdit->text(), "5W");
     Key(Qt::Key_Up);
     EXPECT_EQ(e->TxPwrEdit->text(), "7W");
+    QTest::mouseDClick(e->TxPwrEdit, Qt::LeftButton);
+    EXPECT_TRUE(e->TxPwrEdit->isHidden()) << "a double-click closes the editor";
+    EXPECT_EQ(e->TxPwrLabel->text(), "7W");
+}
+
+TEST_F(EntryMaskTest, UnreadableDateCaptionRaisesWhenTheEditorOpens) {
+    Open(kTwo);
+    e->AutoDateTimeTimer->stop();
+    e->DateLabel->setText("32.13.2024");
+    QTest::mouseDClick(e->DateLabel, Qt::LeftButton);
+    ASSERT_FALSE(dialogs.seen.empty()) << "the conversion error is shown";
+    EXPECT_TRUE(dialogs.texts().back().contains("32.13.2024")) << dialogs.texts().back().toStdString();
+    EXPECT_FALSE(e->DatePicker->isHidden());
+    EXPECT_EQ(Focus(), e->CallEdit) << "the editor is shown without the focus";
 }
 
 TEST_F(EntryMaskTest, OpenEditorKeepsTheFocusAndEscClearsTheMask) {
