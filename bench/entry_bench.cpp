@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -49,12 +48,8 @@ int main(int argc, char** argv) {
     std::printf("log of %d QSOs\n", n);
 
     // The most frequent call of the log: every one of its rows also compares band, mode and date.
-    std::map<QString, int> counts;
-    for (const TDS& r : records) ++counts[r[dsCall]];
-    QString frequent;
     int most = 0;
-    for (const auto& [call, c] : counts)
-        if (c > most) { most = c; frequent = call; }
+    const QString frequent = bench::MostFrequentCall(records, &most);
 
     const int runs = 20;
     const kivo::DupQuery absent{"zz9zzz", "20m", "SSB", "01.01.2000", 0};

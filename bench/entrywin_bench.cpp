@@ -7,6 +7,7 @@
 #include "logfile/vru.h"
 #include "platform/application.h"
 #include "platform/timezone.h"
+#include "support/appfolder.h"
 #include "support/benchutil.h"
 #include "support/loggen.h"
 
@@ -18,7 +19,6 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 
 namespace {
 
@@ -72,24 +72,16 @@ void WriteIni(const QString& folder, const char* last) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    platform::TApplication app(argc, argv);
-    platform::SetTimeZoneBiasForTesting(std::optional<int>(-60));
-    QTemporaryDir dir;
-    SetAppPathForTesting(dir.path());
-    const QString folder = dir.path() + "/";
+    bench::WindowBenchApp bench(argc, argv);
+    const QString& folder = bench.folder;
     const int n = 100000;
     const std::vector<TDS> records = bench::GenerateRecords(n);
     bench::GenerateLog(folder + "big.log", n);
     bench::GenerateLog(folder + "tenth.log", n / 10);
     std::printf("log of %d QSOs, on the main window\n", n);
 
-    std::map<QString, int> counts;
-    for (const TDS& r : records) ++counts[r[dsCall]];
-    QString frequent;
     int most = 0;
-    for (const auto& [call, c] : counts)
-        if (c > most) { most = c; frequent = call; }
+    const QString frequent = bench::MostFrequentCall(records, &most);
 
     const int runs = 20;
     const double plain = bench::TimeMs([&] { sink = PlainScan(records, "ZZ9ZZZ"); }, runs);

@@ -7,6 +7,7 @@
 #include "platform/application.h"
 #include "platform/codec.h"
 #include "platform/timezone.h"
+#include "support/appfolder.h"
 #include "support/benchutil.h"
 #include "support/loggen.h"
 
@@ -19,12 +20,8 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    platform::TApplication app(argc, argv);
-    platform::SetTimeZoneBiasForTesting(std::optional<int>(-60));
-    QTemporaryDir dir;
-    SetAppPathForTesting(dir.path());
-    const QString folder = dir.path() + "/";
+    bench::WindowBenchApp bench(argc, argv);
+    const QString& folder = bench.folder;
     const int kQsos = 100000;
     bench::GenerateLog(folder + "big.log", kQsos);
     TLogFile small(folder + "small.log");

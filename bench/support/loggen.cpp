@@ -4,6 +4,7 @@
 #include "platform/fileio.h"
 
 #include <QFile>
+#include <map>
 #include <random>
 
 namespace bench {
@@ -77,6 +78,20 @@ void GenerateLog(const QString& path, int count, unsigned seed) {
         data += "\r\n";
     }
     platform::WriteFileAtomic(path, data);
+}
+
+QString MostFrequentCall(const std::vector<TDS>& records, int* count) {
+    std::map<QString, int> counts;
+    for (const TDS& r : records) ++counts[r[dsCall]];
+    QString frequent;
+    int most = 0;
+    for (const auto& [call, c] : counts)
+        if (c > most) {
+            most = c;
+            frequent = call;
+        }
+    if (count) *count = most;
+    return frequent;
 }
 
 }  // namespace bench

@@ -9,6 +9,8 @@ namespace bench {
 
 // The same records for the same seed.
 std::vector<TDS> GenerateRecords(int count, unsigned seed = 1);
+// The call that occurs most often in the records, and how often.
+QString MostFrequentCall(const std::vector<TDS>& records, int* count);
 // Writes a complete log (header and records) to path.
 void GenerateLog(const QString& path, int count, unsigned seed = 1);
 // The baseline every log benchmark stands beside: all records read in order; their count.
