@@ -96,20 +96,9 @@ EditValues EditValuesFromRecord(const TDS& ds, TDateTime today) {
 
 TDS EditRecordFromValues(const EditValues& v) {
     TDS ds;
-    ds[dsNr] = v.number;
+    kivo::PutTextFields(ds, v);
     ds[dsDate] = FormatDateTime("dd.mm.yyyy", v.date);
     ds[dsUtc] = FormatDateTime("hh:nn:ss", v.time);
-    ds[dsBand] = v.band;
-    ds[dsMode] = v.mode;
-    ds[dsCall] = v.call;
-    ds[dsRstTx] = v.rstTx;
-    ds[dsRstRx] = v.rstRx;
-    ds[dsDok] = v.dok;
-    ds[dsName] = v.name;
-    ds[dsQth] = v.qth;
-    ds[dsLocator] = v.locator;
-    ds[dsTxPwr] = v.txPwr;
-    ds[dsComments] = kivo::CrLfBreaks(v.comments);
     ds[dsQslOut] = v.qslOutChecked ? FormatDateTime("dd.mm.yyyy", v.qslOut) : QString();
     ds[dsQslIn] = v.qslInChecked ? FormatDateTime("dd.mm.yyyy", v.qslIn) : QString();
     return ds;

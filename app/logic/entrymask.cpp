@@ -314,20 +314,9 @@ QString QslText(const std::optional<QDate>& d) {
 
 TDS BuildMaskRecord(const MaskValues& v) {
     TDS ds;
-    ds[dsNr] = v.number;
+    PutTextFields(ds, v);
     ds[dsDate] = v.date;
     ds[dsUtc] = v.utc;
-    ds[dsBand] = v.band;
-    ds[dsMode] = v.mode;
-    ds[dsCall] = v.call;
-    ds[dsRstTx] = v.rstTx;
-    ds[dsRstRx] = v.rstRx;
-    ds[dsDok] = v.dok;
-    ds[dsName] = v.name;
-    ds[dsQth] = v.qth;
-    ds[dsLocator] = v.locator;
-    ds[dsTxPwr] = v.txPwr;
-    ds[dsComments] = CrLfBreaks(v.comments);
     ds[dsQslOut] = QslText(v.qslOut);
     ds[dsQslIn] = QslText(v.qslIn);
     return ds;

@@ -170,6 +170,25 @@ TDS BuildMaskRecord(const MaskValues& values);
 // Memo text with its line breaks (LF, CR or CR LF) as the CR LF that a record holds.
 QString CrLfBreaks(const QString& s);
 
+// Fields 1 and 4..14 of a record from a value struct of the mask or the edit page, which name
+// them alike: taken as they stand, the comments with CR LF breaks. Date, time and the QSL dates
+// are the caller's, as the two pages hold them apart.
+template <class Values>
+void PutTextFields(TDS& ds, const Values& v) {
+    ds[dsNr] = v.number;
+    ds[dsBand] = v.band;
+    ds[dsMode] = v.mode;
+    ds[dsCall] = v.call;
+    ds[dsRstTx] = v.rstTx;
+    ds[dsRstRx] = v.rstRx;
+    ds[dsDok] = v.dok;
+    ds[dsName] = v.name;
+    ds[dsQth] = v.qth;
+    ds[dsLocator] = v.locator;
+    ds[dsTxPwr] = v.txPwr;
+    ds[dsComments] = CrLfBreaks(v.comments);
+}
+
 struct SavePlan {
     TDS record;
     int row = 0;         // N, the number of the record: the row of both lists that it fills
