@@ -20,16 +20,6 @@ std::vector<TDS> ReadAll(const QByteArray& adif) {
     return out;
 }
 
-std::vector<TDS> ReadLog(const QString& path) {
-    TLogFile log(path);
-    log.OpenForRead();
-    std::vector<TDS> out;
-    TDS ds;
-    while (log.ReadNext(ds)) out.push_back(ds);
-    log.CloseFile();
-    return out;
-}
-
 TDS Sample() {
     TDS ds;
     ds[dsNr] = "17";
@@ -171,7 +161,7 @@ TEST(AdifImport, RoundTripThroughALog) {
     dir.write("x.adi", adif);
     const ImportResult r = ImportAdif(dir.file("x.adi"), dir.file("new.log"));
     EXPECT_EQ(r.appended, 2);
-    const auto got = ReadLog(dir.file("new.log"));
+    const auto got = testutil::ReadAllRecords(dir.file("new.log"));
     ASSERT_EQ(got.size(), 2u);
     a[dsNr] = "1";
     b[dsNr] = "2";
@@ -187,7 +177,7 @@ TEST(AdifImport, AppendsToAnExistingLogAndRepairs) {
     const ImportResult r = ImportAdif(dir.file("x.adi"), dir.file("a.log"));
     EXPECT_EQ(r.appended, 1);
     EXPECT_EQ(r.dropped, 1);
-    const auto got = ReadLog(dir.file("a.log"));
+    const auto got = testutil::ReadAllRecords(dir.file("a.log"));
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0][dsNr], "1");
     EXPECT_EQ(got[1][dsNr], "2");
@@ -209,7 +199,7 @@ TEST(AdifImport, NoHeaderEndImportsNothingButRepairs) {
     dir.write("a.log", QByteArray(kLogHeader) + "\r\n5;010106;1234;20M;ssb;dl1a;59;59;;;;;100;;;\r\n");
     dir.write("x.adi", "header without end\r\n" + kMin + "<EOR>");
     EXPECT_EQ(ImportAdif(dir.file("x.adi"), dir.file("a.log")).appended, 0);
-    const auto got = ReadLog(dir.file("a.log"));
+    const auto got = testutil::ReadAllRecords(dir.file("a.log"));
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0][dsNr], "1");
     EXPECT_EQ(got[0][dsDate], "01.01.2006");

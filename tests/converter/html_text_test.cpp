@@ -10,16 +10,6 @@ using namespace converter;
 
 namespace {
 
-std::vector<TDS> ReadLog(const QString& path) {
-    TLogFile log(path);
-    log.OpenForRead();
-    std::vector<TDS> out;
-    TDS ds;
-    while (log.ReadNext(ds)) out.push_back(ds);
-    log.CloseFile();
-    return out;
-}
-
 void WriteLog(const QString& path, const std::vector<TDS>& recs) {
     TLogFile log(path);
     log.CreateNew();
@@ -70,7 +60,7 @@ TEST(HtmlImport, ExportReadsBackUnchanged) {
 
     // Start row 2: the records in order, numbered on from the target.
     ImportTable(dir.file("b.log"), t, DefaultMapping(t), 2);
-    auto got = ReadLog(dir.file("b.log"));
+    auto got = testutil::ReadAllRecords(dir.file("b.log"));
     ASSERT_EQ(got.size(), 3u);
     for (size_t i = 0; i < recs.size(); ++i) {
         TDS expect = recs[i];
@@ -79,7 +69,7 @@ TEST(HtmlImport, ExportReadsBackUnchanged) {
     }
     // Start row 1 takes the heading row too, which the repair then normalises.
     ImportTable(dir.file("c.log"), t, DefaultMapping(t), 1);
-    got = ReadLog(dir.file("c.log"));
+    got = testutil::ReadAllRecords(dir.file("c.log"));
     ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[0][dsCall], "CALL");
     EXPECT_EQ(got[0][dsBand], "band");
@@ -87,7 +77,7 @@ TEST(HtmlImport, ExportReadsBackUnchanged) {
     // A start row beyond the last row appends nothing and still repairs.
     dir.write("d.log", QByteArray(kLogHeader) + "\r\n9;01.01.2001;1000;40M;cw;dl1a;599;599;;;;;5;;;\r\n");
     EXPECT_EQ(ImportTable(dir.file("d.log"), t, DefaultMapping(t), 5), 0);
-    got = ReadLog(dir.file("d.log"));
+    got = testutil::ReadAllRecords(dir.file("d.log"));
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0][dsNr], "1");
     EXPECT_EQ(got[0][dsTxPwr], "5W");

@@ -1,4 +1,6 @@
 // Repair, append and the exports' handling of their target file.
+#include "fixture.h"
+
 #include "converter/ConverterOps.h"
 #include "platform/exceptions.h"
 #include "support/testutil.h"
@@ -8,22 +10,6 @@
 using namespace converter;
 
 namespace {
-
-QByteArray Log(std::initializer_list<const char*> lines) {
-    QByteArray out = QByteArray(kLogHeader) + "\r\n";
-    for (const char* l : lines) out += QByteArray(l) + "\r\n";
-    return out;
-}
-
-QStringList Calls(const QString& path) {
-    TLogFile log(path);
-    log.OpenForRead();
-    QStringList out;
-    TDS ds;
-    while (log.ReadNext(ds)) out << ds[dsNr] + ":" + ds[dsCall];
-    log.CloseFile();
-    return out;
-}
 
 const char* kA1 = "7;01.01.2001;10:00:00;40m;CW;dl1a;599;599;;;;;5W;;;";
 const char* kA2 = "7;02.01.2001;10:00:00;40m;CW;DL1B;599;599;;;;;5W;;;";

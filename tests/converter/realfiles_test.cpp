@@ -12,16 +12,6 @@ using namespace converter;
 
 namespace {
 
-std::vector<TDS> ReadLog(const QString& path) {
-    TLogFile log(path);
-    log.OpenForRead();
-    std::vector<TDS> out;
-    TDS ds;
-    while (log.ReadNext(ds)) out.push_back(ds);
-    log.CloseFile();
-    return out;
-}
-
 // The shared data lie beside the checkout; a worktree nested deeper finds them further up.
 QString DataDir() {
     if (QDir(testutil::SharedDataDir()).exists()) return testutil::SharedDataDir();
@@ -85,7 +75,7 @@ TEST(RealAdif, EachFileImportsCleanly) {
         SCOPED_TRACE(c.file);
         testutil::TempAppDir dir;
         const ImportResult r = ImportAdif(Adif(c.file), dir.file("t.log"));
-        const auto recs = ReadLog(dir.file("t.log"));
+        const auto recs = testutil::ReadAllRecords(dir.file("t.log"));
         EXPECT_EQ(int(recs.size()), r.appended);
         EXPECT_EQ(r.appended, CountQsos(Adif(c.file)));
         if (c.records) {
@@ -99,12 +89,12 @@ TEST(RealAdif, SpotChecks) {
     testutil::TempAppDir dir;
     ImportAdif(Adif("qrz.adi"), dir.file("q.log"));
     bool found = false;
-    for (const TDS& ds : ReadLog(dir.file("q.log")))
+    for (const TDS& ds : testutil::ReadAllRecords(dir.file("q.log")))
         if (ds[dsName] == QString::fromUtf8("H\xc3\xa9lio De Oliveira Alve")) found = true;
     EXPECT_TRUE(found);
 
     ImportAdif(Adif("lotwreport.adi"), dir.file("l.log"));
-    const auto lotw = ReadLog(dir.file("l.log"));
+    const auto lotw = testutil::ReadAllRecords(dir.file("l.log"));
     ASSERT_FALSE(lotw.empty());
     EXPECT_EQ(lotw[0][dsCall], "N5ILQ");
     EXPECT_EQ(lotw[0][dsBand], "20m");
@@ -114,7 +104,7 @@ TEST(RealAdif, SpotChecks) {
     EXPECT_EQ(lotw[0][dsLocator], "EM15");
 
     ImportAdif(Adif("skcc-logger.adi"), dir.file("s.log"));
-    const auto skcc = ReadLog(dir.file("s.log"));
+    const auto skcc = testutil::ReadAllRecords(dir.file("s.log"));
     ASSERT_FALSE(skcc.empty());
     EXPECT_EQ(skcc[0][dsComments], "SKCC: 16569S - Tom - NY I was K3Y/9");
     EXPECT_EQ(skcc[0][dsTxPwr], "100W");
@@ -125,7 +115,7 @@ TEST(RealAdif, LineEndsChangedAfterWriting) {
     testutil::TempAppDir dir;
     ImportAdif(Adif("ADIF_316_test_QSOs_2025_08_27.adi"), dir.file("crlf.log"));
     ImportAdif(Adif("ADIF_316_test_QSOs_2025_08_27.lf.adi"), dir.file("lf.log"));
-    const auto a = ReadLog(dir.file("crlf.log")), b = ReadLog(dir.file("lf.log"));
+    const auto a = testutil::ReadAllRecords(dir.file("crlf.log")), b = testutil::ReadAllRecords(dir.file("lf.log"));
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) {
         TDS x = a[i], y = b[i];

@@ -1,4 +1,6 @@
 // The converter wizard on real widgets: its steps, checks, messages and browse dialogs.
+#include "fixture.h"
+
 #include "converter/ConverterText.h"
 #include "converter/LogConverterForm.h"
 #include "platform/opendialog.h"
@@ -18,22 +20,6 @@ using testutil::DialogRecorder;
 using testutil::TempAppDir;
 
 namespace {
-
-QByteArray Log(std::initializer_list<const char*> lines) {
-    QByteArray out = QByteArray(kLogHeader) + "\r\n";
-    for (const char* l : lines) out += QByteArray(l) + "\r\n";
-    return out;
-}
-
-QStringList Calls(const QString& path) {
-    TLogFile log(path);
-    log.OpenForRead();
-    QStringList out;
-    TDS ds;
-    while (log.ReadNext(ds)) out << ds[dsNr] + ":" + ds[dsCall];
-    log.CloseFile();
-    return out;
-}
 
 const char* kA1 = "7;01.01.2001;10:00:00;40m;CW;DL1A;599;599;;;;;5W;;;";
 const char* kA2 = "7;02.01.2001;10:00:00;40m;CW;DL1B;599;599;;;;;5W;;;";

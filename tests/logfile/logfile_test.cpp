@@ -38,15 +38,6 @@ QString MakeLog(const testutil::TempAppDir& dir, int n, const QString& name = "t
     return dir.file(name);
 }
 
-std::vector<TDS> ReadAll(TLogFile& log) {
-    std::vector<TDS> out;
-    TDS ds;
-    log.OpenForRead();
-    while (log.ReadNext(ds)) out.push_back(ds);
-    log.CloseFile();
-    return out;
-}
-
 }  // namespace
 
 TEST(LogFile, NewLogHoldsOnlyTheHeader) {
@@ -77,7 +68,7 @@ TEST(LogFile, EmptyFileYieldsNoRecord) {
     testutil::TempAppDir dir;
     dir.write("empty.log", "");
     TLogFile log(dir.file("empty.log"));
-    EXPECT_TRUE(ReadAll(log).empty());
+    EXPECT_TRUE(testutil::ReadAllRecords(log).empty());
 }
 
 TEST(LogFile, AppendWritesTheLineFormat) {
@@ -90,7 +81,7 @@ TEST(LogFile, AppendWritesTheLineFormat) {
     log.AppendRecord(ds);
     EXPECT_EQ(dir.read("a.log"), kHeader + "1;01.02.2006;12:34:00;20m;SSB;DL1ABC;59;57;;Hans#13#10Peter;M\xfcnchen;;100W;"
                                            "Zeile 1#13#10Zeile 2#13#10Zeile 3;;\r\n");
-    const auto all = ReadAll(log);
+    const auto all = testutil::ReadAllRecords(log);
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0][dsCall], "DL1ABC");                          // the separator is gone
     EXPECT_EQ(all[0][dsComments], "Zeile 1\r\nZeile 2\r\nZeile 3");  // comments get their breaks back
@@ -104,7 +95,7 @@ TEST(LogFile, LoneLineBreaksCannotSplitARecord) {
     log.CreateNew();
     log.AppendRecord(Record("1", "DL1ABC", "a\nb\rc"));
     log.AppendRecord(Record("2", "DL2ABC"));
-    const auto all = ReadAll(log);
+    const auto all = testutil::ReadAllRecords(log);
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0][dsComments], "a\r\nb\r\nc");
     EXPECT_EQ(all[1][dsCall], "DL2ABC");
@@ -114,7 +105,7 @@ TEST(LogFile, ShortAndEmptyLinesFillWithEmptyFields) {
     testutil::TempAppDir dir;
     dir.write("a.log", kHeader + "1;2;3;4;5\r\n\r\nx;;;;;;;;;;;;;;;last");
     TLogFile log(dir.file("a.log"));
-    const auto all = ReadAll(log);
+    const auto all = testutil::ReadAllRecords(log);
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0][5], "5");
     for (int i = 6; i <= 16; ++i) EXPECT_TRUE(all[0][i].isEmpty());

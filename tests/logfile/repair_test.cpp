@@ -36,12 +36,7 @@ std::vector<TDS> Repaired(const testutil::TempAppDir& dir, const std::vector<TDS
     log.CreateNew();
     for (const TDS& ds : records) log.AppendRecord(ds);
     log.Repair();
-    std::vector<TDS> out;
-    TDS ds;
-    log.OpenForRead();
-    while (log.ReadNext(ds)) out.push_back(ds);
-    log.CloseFile();
-    return out;
+    return testutil::ReadAllRecords(log);
 }
 
 TDS RepairOne(const testutil::TempAppDir& dir, const TDS& ds) {

@@ -25,6 +25,20 @@ QByteArray ReadFile(const QString& path) {
     return f.readAll();
 }
 
+std::vector<TDS> ReadAllRecords(TLogFile& log) {
+    std::vector<TDS> out;
+    TDS ds;
+    log.OpenForRead();
+    while (log.ReadNext(ds)) out.push_back(ds);
+    log.CloseFile();
+    return out;
+}
+
+std::vector<TDS> ReadAllRecords(const QString& path) {
+    TLogFile log(path);
+    return ReadAllRecords(log);
+}
+
 void WriteFile(const QString& path, const QByteArray& data) {
     QDir().mkpath(path.left(path.lastIndexOf('/')));
     QFile f(path);

@@ -1,5 +1,6 @@
 #pragma once
 // Shared helpers of the tests: temporary program folders, files in and out, dialog capture.
+#include "logfile/LogFileAccess.h"
 #include "platform/dialogs.h"
 
 #include <QByteArray>
@@ -31,6 +32,10 @@ private:
 
 QByteArray ReadFile(const QString& path);
 void WriteFile(const QString& path, const QByteArray& data);
+
+// Every record of a log, read in order through the log file object (or a new one on `path`).
+std::vector<TDS> ReadAllRecords(TLogFile& log);
+std::vector<TDS> ReadAllRecords(const QString& path);
 
 // Records every message box and answers questions and input boxes from a queue.
 class DialogRecorder {
