@@ -2,6 +2,8 @@
 // The page "Eingabe": the entry mask, the memo beside it and the list under it.
 #include <QWidget>
 
+#include "app/logic/functionkeys.h"
+
 #include <QColor>
 #include <array>
 #include <functional>
@@ -136,7 +138,7 @@ public:
     bool KeyReleased(QObject* watched, QEvent* event);
     void NewButtonCaption();
     // Settings pass: the plain fields shown at start, and the QSL pickers on today, unticked.
-    void ReadShowAtStartUp();
+    void ShowStartUpFields(const kivo::StartUpFlags& flags);
     void ResetQslPickers();
     void EingabePanelResize();
     void CallbookLabelClick() {}

@@ -504,8 +504,7 @@ void TEingabePage::ResetQslPickers() {
     }
 }
 
-void TEingabePage::ReadShowAtStartUp() {
-    const StartUpFlags flags = kivo::ReadShowAtStartUp(*form_.Ini);
+void TEingabePage::ShowStartUpFields(const StartUpFlags& flags) {
     for (int l = 0; l < kFieldLetters; ++l)
         if (!FieldLetterTable()[size_t(l)].editor) ShowField(l, flags[size_t(l)]);
 }

@@ -200,8 +200,9 @@ void TMainForm::FormCreate() {
             Ini = std::make_unique<TMemIniFile>(QString());
             throw;
         }
-        EingabeTS->ReadShowAtStartUp();
-        OptionenTS->OrdnungEingabeTS->ShowStartUpFlags(kivo::ReadShowAtStartUp(*Ini));
+        const kivo::StartUpFlags startUp = kivo::ReadShowAtStartUp(*Ini);
+        EingabeTS->ShowStartUpFields(startUp);
+        OptionenTS->OrdnungEingabeTS->ShowStartUpFlags(startUp);
         OptionenTS->OrdnungEingabeTS->ShowKeys(kivo::ReadButtonKeys(*Ini));
         language::ShowLanguageInMenu(*Ini, LanguageItems());
         ReadDefaults();

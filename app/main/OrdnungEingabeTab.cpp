@@ -16,17 +16,18 @@ using namespace kivo;
 namespace {
 
 // The rows of the page: the fields of the mask in their Enter order, then the editor fields
-// and the rest. `order` is the Enter position shown, `letter` the field letter or -1.
+// and the rest. `order` is the Enter position shown (-1: none), `letter` the field letter
+// (0: Call and the RST fields, which have none).
 struct Row {
     const char* caption;
     int order;
-    int letter;
+    char letter;
 };
 constexpr Row kRows[] = {
-    {"Call", 0, -1},     {"RST TX", 1, -1},   {"RST RX", 2, -1},   {"DOK", 3, 4},
-    {"Locator", 4, 5},   {"QTH", 5, 7},       {"Name", 6, 8},      {"Date", -1, 0},
-    {"UTC", -1, 1},      {"Band", -1, 2},     {"Mode", -1, 3},     {"TX Pwr", -1, 6},
-    {"Comments", -1, 9}, {"QSL Out", -1, 10}, {"QSL In", -1, 11},
+    {"Call", 0, 0},        {"RST TX", 1, 0},       {"RST RX", 2, 0},      {"DOK", 3, 'e'},
+    {"Locator", 4, 'f'},   {"QTH", 5, 'h'},        {"Name", 6, 'i'},      {"Date", -1, 'a'},
+    {"UTC", -1, 'b'},      {"Band", -1, 'c'},      {"Mode", -1, 'd'},     {"TX Pwr", -1, 'g'},
+    {"Comments", -1, 'j'}, {"QSL Out", -1, 'k'},   {"QSL In", -1, 'l'},
 };
 
 }  // namespace
@@ -53,19 +54,20 @@ TOrdnungEingabeTab::TOrdnungEingabeTab(TMainForm& form, QWidget* parent) : QWidg
             order->setMaximumWidth(40);
             grid->addWidget(order, r, 1);
         }
-        if (row.letter < 0) {
+        const int letter = FieldLetterIndex(QChar::fromLatin1(row.letter));
+        if (letter < 0) {
             grid->addWidget(new QLabel(" ---", this), r, 2);  // Call and RST have no key
         } else {
-            const FieldLetterInfo& f = FieldLetterTable()[size_t(row.letter)];
+            const FieldLetterInfo& f = FieldLetterTable()[size_t(letter)];
             auto* chooser = Make<QComboBox>(this, f.comboBox);
             chooser->addItems(items);
-            choosers_[size_t(row.letter)] = chooser;
+            choosers_[size_t(letter)] = chooser;
             grid->addWidget(chooser, r, 2);
             connect(chooser, &QComboBox::currentIndexChanged, this, [this] { DateComboBoxChange(); });
             if (f.startUpBox) {
                 auto* box = Make<QCheckBox>(this, f.startUpBox);
                 box->setChecked(true);
-                startUp_[size_t(row.letter)] = box;
+                startUp_[size_t(letter)] = box;
                 grid->addWidget(box, r, 3);
                 connect(box, &QCheckBox::toggled, this, [this] { DateComboBoxChange(); });
             }

@@ -54,11 +54,7 @@ protected:
         MainWinTest::TearDown();
     }
     void Open(const QStringList& records, const QStringList& iniExtra = {}) {
-        WriteLog("dl.log", records);
-        QStringList ini{"[Allgemein]", "LastLogFileName=dl.log", "UtcDiffAuto=0", "UtcDiff=0"};
-        ini << iniExtra;
-        WriteIni(ini);
-        form = Start();
+        form = StartOnLog(records, iniExtra);
         e = form->EingabeTS;
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));

@@ -32,11 +32,7 @@ protected:
         MainWinTest::TearDown();
     }
     void Open(const QStringList& iniExtra = {}) {
-        WriteLog("dl.log", {});
-        QStringList ini{"[Allgemein]", "LastLogFileName=dl.log", "UtcDiffAuto=0", "UtcDiff=0"};
-        ini << iniExtra;
-        WriteIni(ini);
-        form = Start();
+        form = StartOnLog({}, iniExtra);
         page = form->OptionenTS->OrdnungEingabeTS;
     }
     // Chooses key item `item` (0 "---", n = Fn) in a field's chooser, as the operator would.

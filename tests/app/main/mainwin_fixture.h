@@ -35,6 +35,13 @@ protected:
     }
 
     std::unique_ptr<TMainForm> Start() { return std::make_unique<TMainForm>(); }
+    // The main window on "dl.log" with these records, UTC as the local clock, and further
+    // lines of Kivo.ini.
+    std::unique_ptr<TMainForm> StartOnLog(const QStringList& records, const QStringList& iniExtra = {}) {
+        WriteLog("dl.log", records);
+        WriteIni(QStringList{"[Allgemein]", "LastLogFileName=dl.log", "UtcDiffAuto=0", "UtcDiff=0"} + iniExtra);
+        return Start();
+    }
 
     // Lines joined with CR LF, Windows-1252, as the program's files are.
     void WriteText(const QString& name, const QStringList& lines) {
