@@ -12,15 +12,7 @@ using namespace converter;
 
 namespace {
 
-// The shared data lie beside the checkout; a worktree nested deeper finds them further up.
-QString DataDir() {
-    if (QDir(testutil::SharedDataDir()).exists()) return testutil::SharedDataDir();
-    for (QDir d(KIVO_SOURCE_DIR); d.cdUp();)
-        if (d.exists("shared/data/adif")) return d.absoluteFilePath("shared/data") + "/";
-    return testutil::SharedDataDir();
-}
-
-QString Adif(const char* name) { return DataDir() + "adif/" + name; }
+QString Adif(const char* name) { return testutil::TestDataDir() + "adif/" + name; }
 
 // Counts the records that carry the five required tags with a value, by a plain scan of
 // the "<EOR>"-separated text that trusts nothing but the tag names.

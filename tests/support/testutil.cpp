@@ -69,6 +69,6 @@ QStringList DialogRecorder::texts() const {
     return out;
 }
 
-QString SharedDataDir() { return QStringLiteral(KIVO_SOURCE_DIR "/../shared/data/"); }
+QString TestDataDir() { return QStringLiteral(KIVO_SOURCE_DIR "/tests/data/"); }
 
 }  // namespace testutil

@@ -51,6 +51,6 @@ public:
 };
 
 // The folder with the real data files of the project (the shared test data).
-QString SharedDataDir();
+QString TestDataDir();
 
 }  // namespace testutil
