@@ -134,6 +134,7 @@ TEingabePage::TEingabePage(TLogbook& book, QWidget* parent) : QWidget(parent), b
         if (inside(now) && !inside(old)) EingabeTSEnter();
     });
     BuildEntryMask();
+    BuildRefListeActions();
 }
 
 int TEingabePage::UserMemoLineCount() const {

@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class TLogGrid;
+class TLogListModel;
 class TLogbook;
 
 class TEingabePage : public QWidget {
@@ -143,12 +144,26 @@ public:
     void EingabePanelResize();
     void CallbookLabelClick() {}
     void DxccValueLabelClick() {}
-    void StandartfunktionReferenzLogs() {}
     void astaturkrzel1Click();
     // The contest text of the options in the report labels and the memo's fourth line.
     void ShowContestText(const QString& text);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // ---- reference logs (RefListe.cpp) ---------------------------------------------------------
+    TLogListModel* RefRows = nullptr;   // the rows of the yellow list
+    // The lower list is yellow: it shows the reference list, not the open log.
+    bool RefListShown() const;
+    // Ctrl+R: locator, DOK, name and QTH of the first earlier QSO of the call.
+    void StandartfunktionReferenzLogs();
+    void BuildRefListe();
+    void ChangeRefListe();
+    // The reference-list steps of CallEditChange.
+    void RefListeCallChange();
+    // The lower list shows the open log again, white (after the edit page saved, say).
+    void ShowOpenLogInList();
+    void Liste2StringGridDblClick();
+    void Liste2StringGridMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int row);
 
 signals:
     // A QSO was saved while the contest number counts: the options move to the next number.
@@ -156,6 +171,7 @@ signals:
 
 private:
     void BuildEntryMask();
+    void BuildRefListeActions();
     QWidget* EditorOf(int letter) const;
     QWidget* Control(const char* name) const;
     void ShowField(int letter, bool visible);

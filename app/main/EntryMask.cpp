@@ -428,6 +428,7 @@ void TEingabePage::CallEditExit() {
 }
 
 void TEingabePage::CallEditChange() {
+    RefListeCallChange();
     const auto& lookup = ReferenceLookups().DxccLookupName;
     DxccValueLabel->setText(DxccValueCaption(lookup ? lookup(CallEdit->text()) : QString()));
 }
@@ -728,5 +729,5 @@ void TEingabePage::LocatorEditChange() {
     const LocatorLabels labels = LocatorEditLabels(OwnLocator(*book_.Ini), LocatorEdit->text());
     BearingValueLabel->setText(labels.bearing);
     DistanceValueLabel->setText(labels.distance);
-    // (the reference list under the mask is refreshed here once reference logs exist)
+    if (RefListShown()) ChangeRefListe();
 }

@@ -23,6 +23,9 @@ TLogGrid::TLogGrid(const QString& name, QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->viewport()->installEventFilter(this);
+    QPalette p = palette();
+    p.setColor(QPalette::Base, color_);
+    setPalette(p);
 }
 
 void TLogGrid::SetLogModel(TLogListModel* model) {
@@ -38,6 +41,14 @@ void TLogGrid::SetLogModel(TLogListModel* model) {
             [this](const QModelIndex& current, const QModelIndex&) {
                 if (current.isValid()) emit SelectCell(current.column() < 0 ? 0 : current.column(), current.row() + 1);
             });
+}
+
+void TLogGrid::SetColor(const QColor& color) {
+    if (color == color_) return;
+    color_ = color;
+    QPalette p = palette();
+    p.setColor(QPalette::Base, color);
+    setPalette(p);
 }
 
 int TLogGrid::RowCount() const { return 1 + (model_ ? model_->rowCount() : 1); }

@@ -3,7 +3,11 @@
 // row 0 is the heading row, row N is record N, and a list without records has one empty row 1.
 #include "LogListModel.h"
 
+#include <QColor>
 #include <QTableView>
+
+// The colour of the list under the entry mask while it shows the reference list.
+inline const QColor kRefListColor = QColor(255, 255, 0);
 
 class TLogGrid : public QTableView {
     Q_OBJECT
@@ -21,6 +25,10 @@ public:
 
     int ColWidth(int col) const { return columnWidth(col); }
     void SetColWidth(int col, int width) { setColumnWidth(col, width); }
+    // The background of the cells; white unless set.
+    QColor Color() const { return color_; }
+    void SetColor(const QColor& color);
+
     // Every column as wide as its widest trimmed text, heading included, plus 10 pixels.
     void FitColumnsToContent();
 
@@ -36,4 +44,5 @@ protected:
 
 private:
     TLogListModel* model_ = nullptr;
+    QColor color_ = Qt::white;
 };

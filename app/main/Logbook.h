@@ -5,6 +5,7 @@
 // and provides the operations that need one (the refills, the history, opening a QSO on the
 // edit page). A page includes this header, never the main window's.
 #include "app/logic/pagehistory.h"
+#include "app/logic/reflogs.h"
 #include "logfile/LogFileAccess.h"
 #include "platform/inifile.h"
 
@@ -38,7 +39,7 @@ public:
     quint8 DupCheckMask = 0;                      // bit 0 Band, bit 1 Mode, bit 2 Date
     double UtcOffsetDays = 0;                     // UTC = local time + UtcOffsetDays
     TTabellenFelder LocatorList, LocatorTable;
-    std::vector<TDS> RefTable;
+    kivo::TRefTable RefTable;                     // the reference list's QSOs while it is shown
     TPageHistory PageHistory;                     // Back/Next over (main, evaluation, option) pages
     TDS PleQso;
     int HamCapConnection = 0;

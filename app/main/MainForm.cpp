@@ -12,6 +12,7 @@
 #include "OptionenPage.h"
 #include "OrdnungEingabeTab.h"
 #include "PlePage.h"
+#include "ReferenzLogsTab.h"
 #include "SettingsKeys.h"
 #include "StatusBarTab.h"
 #include "SuchePage.h"
@@ -185,6 +186,8 @@ void TMainForm::BuildPages() {
     connect(OptionenTS->AutoNrTS, &TAutoNrTab::ContestTextChanged, EingabeTS, &TEingabePage::ShowContestText);
     connect(EingabeTS, &TEingabePage::ContestNumberUsed, OptionenTS->AutoNrTS, &TAutoNrTab::NextNumber);
     connect(OptionenTS->OrdnungEingabeTS, &TOrdnungEingabeTab::KeysChanged, EingabeTS, &TEingabePage::NewButtonCaption);
+    PleTS->NextQsoNumber = [this] { return EingabeTS->NumberLabel->text(); };
+    connect(PleTS, &TPlePage::NextQsoNumberChanged, EingabeTS->NumberLabel, &QLabel::setText);
     MainPageControl->addTab(EingabeTS, "Eingabe");
     MainPageControl->addTab(ListeTS, "Liste");
     MainPageControl->addTab(EditierenTS, "Editieren");
@@ -241,7 +244,7 @@ void TMainForm::FormCreate() {
         ReadDupCheck();
         Logbook->LocatorList = Logbook->LocatorTable = TTabellenFelder(1, std::vector<QString>(1));
         EingabeTS->NewButtonCaption();
-        // (the reference-log options are read here)
+        OptionenTS->ReferenzLogsTS->ShowSettings();
         setWindowTitle(kCaption);
         // (callbook, clock and QSL options are read here)
         StatusBarTS->StatusBarEdit->setText(settings::ReadText(*Logbook->Ini, "StatusBar", "Text"));
@@ -437,15 +440,21 @@ void TMainForm::RefillGrid(TLogListModel& rows, bool setMaskLabels) {
 }
 
 void TMainForm::ListeNeuFuellen() {
-    // The lower list shows the open log again: both lists are the same rows.
+    // The lower list shows the open log again, white: both lists are the same rows.
     Liste2StringGrid->SetLogModel(LogRows);
+    Liste2StringGrid->SetColor(Qt::white);
+    Logbook->RefTable.Clear();
     RefillGrid(*LogRows, true);
 }
 
 void TMainForm::Liste2NeuFuellen() {
-    // The shared rows are the open log as of its last refill, so the lower list only has to
-    // show them again; the upper list and its selection stay untouched.
+    // The lower list is read from the file; it shares its rows with the upper list, whose
+    // selected row is kept.
+    const bool selected = ListeStringGrid->currentIndex().isValid();
+    const int row = ListeStringGrid->Row();
     Liste2StringGrid->SetLogModel(LogRows);
+    RefillGrid(*LogRows, false);
+    if (selected) ListeStringGrid->SetRow(row);
 }
 
 void TMainForm::Listenneuladen1Click() { ListeNeuFuellen(); }

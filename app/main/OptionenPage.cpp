@@ -5,6 +5,7 @@
 #include "DoppelCheckTab.h"
 #include "Logbook.h"
 #include "OrdnungEingabeTab.h"
+#include "ReferenzLogsTab.h"
 #include "VorgabenEingabeTab.h"
 
 #include <QTabWidget>
@@ -34,7 +35,8 @@ TOptionenPage::TOptionenPage(TLogbook& book, QWidget* parent) : QWidget(parent),
     OptionenPageControl->addTab(AutoNrTS, "RST (+Nr) TX");
     DoppelCheckTS = new TDoppelCheckTab(book_, OptionenPageControl);
     OptionenPageControl->addTab(DoppelCheckTS, "Doppel-Check");
-    ReferenzLogsTS = empty("ReferenzLogsTS", "Referenz-Logs");
+    ReferenzLogsTS = new TReferenzLogsTab(book_, OptionenPageControl);
+    OptionenPageControl->addTab(ReferenzLogsTS, "Referenz-Logs");
     CallBookTS = empty("CallBookTS", "RAC");
     ClockTS = empty("ClockTS", "Analoge Uhr");
     QslTS = empty("QslTS", "QSL");

@@ -9,6 +9,7 @@ class TVorgabenEingabeTab;
 class TAutoNrTab;
 class TDoppelCheckTab;
 class TOrdnungEingabeTab;
+class TReferenzLogsTab;
 
 class TOptionenPage : public QWidget {
     Q_OBJECT
@@ -21,7 +22,7 @@ public:
     TVorgabenEingabeTab* VorgabenEingabeTS = nullptr;
     TAutoNrTab* AutoNrTS = nullptr;
     TDoppelCheckTab* DoppelCheckTS = nullptr;
-    QWidget* ReferenzLogsTS = nullptr;
+    TReferenzLogsTab* ReferenzLogsTS = nullptr;
     QWidget* CallBookTS = nullptr;
     QWidget* ClockTS = nullptr;
     QWidget* QslTS = nullptr;

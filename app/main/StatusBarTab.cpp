@@ -80,6 +80,10 @@ StatusBarContext TStatusBarTab::Context() const {
     const int rows = list->RowCount();
     c.qsoCount = GridQsoCount(rows, list->Cells(0, 1));
     c.lastCall = list->Cells(5, rows - 1);
+    if (const TLogGrid* lower = book_.Liste2StringGrid; lower && lower->Color() == kRefListColor) {
+        c.refListShown = true;
+        c.refCount = lower->LogModel() ? lower->LogModel()->RecordCount() : 0;
+    }
     // The reference-log fields are found by name, wherever their tab puts them.
     for (int i = 0; i < 4; ++i)
         if (auto* e = window()->findChild<QLineEdit*>(QString("rLog%1Edit").arg(i + 1))) c.refLogs[size_t(i)] = e->text();

@@ -1,0 +1,141 @@
+// The reference logs on the entry page: Ctrl+R and the yellow list under the mask.
+#include "EingabePage.h"
+
+#include "LogGrid.h"
+#include "LogListModel.h"
+#include "Logbook.h"
+#include "SettingsKeys.h"
+#include "app/logic/editpage.h"
+#include "app/logic/reflogs.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+using namespace kivo;
+
+namespace {
+
+RefLogPaths RefLogPathsOf(const platform::TMemIniFile& ini) {
+    RefLogPaths paths;
+    for (int i = 0; i < kRefLogCount; ++i)
+        paths[size_t(i)] = settings::ReadText(ini, "Referenz-Logs", QString("Log%1").arg(i + 1));
+    return paths;
+}
+
+// Enter on the lower list acts as a double-click and is swallowed.
+class EnterFilter : public QObject {
+public:
+    EnterFilter(QObject* parent, std::function<void()> onEnter) : QObject(parent), onEnter_(std::move(onEnter)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        onEnter_();
+        return true;
+    }
+
+private:
+    std::function<void()> onEnter_;
+};
+
+}  // namespace
+
+void TEingabePage::BuildRefListeActions() {
+    RefRows = new TLogListModel(this);
+    connect(Liste2StringGrid, &QAbstractItemView::doubleClicked, this, [this] { Liste2StringGridDblClick(); });
+    connect(Liste2StringGrid, &TLogGrid::MouseUp, this, &TEingabePage::Liste2StringGridMouseUp);
+    Liste2StringGrid->installEventFilter(new EnterFilter(this, [this] { Liste2StringGridDblClick(); }));
+    // The DOK narrows the yellow list as the locator does.
+    connect(DokEdit, &QLineEdit::textChanged, this, [this] {
+        if (RefListShown()) ChangeRefListe();
+    });
+}
+
+bool TEingabePage::RefListShown() const { return Liste2StringGrid->Color() == kRefListColor; }
+
+void TEingabePage::StandartfunktionReferenzLogs() {
+    if (!book_.Ini) return;
+    const QString openLog = book_.LogFile ? book_.LogFile->FileName() : QString();
+    const std::optional<TDS> match = FindFirstByBaseCall(openLog, RefLogPathsOf(*book_.Ini), CallEdit->text());
+    if (!match) return;
+    LocatorEdit->setText((*match)[dsLocator]);
+    DokEdit->setText((*match)[dsDok]);
+    NameEdit->setText((*match)[dsName]);
+    QthEdit->setText((*match)[dsQth]);
+}
+
+void TEingabePage::BuildRefListe() {
+    RefRows->Clear();
+    Liste2StringGrid->SetLogModel(RefRows);
+    const QString openLog = book_.LogFile ? book_.LogFile->FileName() : QString();
+    BuildRefTable(book_.RefTable, openLog, RefLogPathsOf(*book_.Ini));
+    ChangeRefListe();
+}
+
+void TEingabePage::ChangeRefListe() {
+    const TRefTable& table = book_.RefTable;
+    const std::vector<int> shown = table.Filter(CallEdit->text(), DokEdit->text(), LocatorEdit->text());
+    qint64 bytes = 0;
+    for (int i : shown) bytes += qint64(table.Line(i).size());
+    RefRows->Refill(bytes, [&] {
+        for (int i : shown) {
+            const std::string_view line = table.Line(i);
+            RefRows->AddLine(line.data(), qsizetype(line.size()));
+        }
+    });
+    Liste2StringGrid->SetLogModel(RefRows);
+}
+
+void TEingabePage::RefListeCallChange() {
+    const QString call = CallEdit->text();
+    if (!RefListShown()) {
+        // The settings pass fills the call before a log is open: the list waits for the operator.
+        if (call.isEmpty() || !book_.FormReady || !book_.LogFile || !book_.Ini) return;
+        if (!settings::ReadBool(*book_.Ini, "Referenz-Logs", "Luxusfunktion")) return;
+        try {
+            BuildRefListe();
+        } catch (...) {
+            // A log that cannot be read leaves the white list of the open log, not an empty one.
+            ShowOpenLogInList();
+            throw;
+        }
+        Liste2StringGrid->SetColor(kRefListColor);
+    } else if (call.isEmpty()) {
+        ShowOpenLogInList();
+    } else {
+        ChangeRefListe();
+    }
+}
+
+void TEingabePage::ShowOpenLogInList() {
+    Liste2StringGrid->SetColor(Qt::white);
+    book_.RefTable.Clear();
+    book_.Liste2NeuFuellen();
+    RefRows->Clear();
+}
+
+void TEingabePage::Liste2StringGridDblClick() {
+    const int row = Liste2StringGrid->Row();
+    if (!RefListShown()) {
+        book_.OpenQso(row, erEntryList);
+        return;
+    }
+    // Taken before any is set: each change filters the list again.
+    const QString call = Liste2StringGrid->Cells(5, row), dok = Liste2StringGrid->Cells(8, row),
+                  name = Liste2StringGrid->Cells(9, row), qth = Liste2StringGrid->Cells(10, row),
+                  locator = Liste2StringGrid->Cells(11, row);
+    CallEdit->setText(call);
+    DokEdit->setText(dok);
+    NameEdit->setText(name);
+    QthEdit->setText(qth);
+    LocatorEdit->setText(locator);
+    CallEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void TEingabePage::Liste2StringGridMouseUp(Qt::MouseButton, Qt::KeyboardModifiers modifiers, int row) {
+    if (!(modifiers & Qt::ControlModifier) || row < 1 || !RefListShown()) return;
+    bool ok = false;
+    const int n = Liste2StringGrid->Cells(0, Liste2StringGrid->Row()).toInt(&ok);
+    if (ok && n >= 1) book_.OpenQso(n, erEntryList);
+}
