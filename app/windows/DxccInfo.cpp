@@ -147,6 +147,7 @@ void TDxccInfoForm::Fill(const QString& call, const dxccinfo::Inputs& in) {
 }
 
 void ShowDxccInfo(const QString& call, const platform::TMemIniFile& ini, double utcOffsetDays) {
+    if (!DxccInfoForm) DxccInfoForm = new TDxccInfoForm;  // the program makes it at start; tests may not
     DxccInfoForm->Fill(call, dxccinfo::InputsNow(ini, utcOffsetDays));
     DxccInfoForm->exec();
 }
