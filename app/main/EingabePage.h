@@ -143,7 +143,7 @@ public:
     void ResetQslPickers();
     void EingabePanelResize();
     void CallbookLabelClick() {}
-    void DxccValueLabelClick() {}
+    void DxccValueLabelClick();
     void astaturkrzel1Click();
     // The contest text of the options in the report labels and the memo's fourth line.
     void ShowContestText(const QString& text);
