@@ -41,13 +41,15 @@ void TCwThread::Start() {
 }
 
 void TCwThread::EndAll() {
-    platform::SilenceAllSound();
     std::set<TCwThread*> running;
     {
         std::lock_guard lock(g_runningMutex);
         running = g_running;
     }
+    if (running.empty()) return;
+    platform::SetSoundSilenced(true);
     for (TCwThread* t : running) t->wait();
+    platform::SetSoundSilenced(false);
 }
 
 int TCwThread::RunningCount() {

@@ -176,10 +176,10 @@ std::unique_ptr<SoundDevice> CreateSoundDevice() {
 
 void SetSoundFactoryForTesting(SoundFactory factory) { Factory() = std::move(factory); }
 
-void SilenceAllSound() {
+void SetSoundSilenced(bool silenced) {
     {
         std::lock_guard lock(g_waitMutex);
-        g_silenced = true;
+        g_silenced = silenced;
     }
     g_waitWake.notify_all();
 }

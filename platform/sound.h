@@ -35,8 +35,9 @@ std::unique_ptr<SoundDevice> CreateSoundDevice();
 using SoundFactory = std::function<std::unique_ptr<SoundDevice>()>;
 void SetSoundFactoryForTesting(SoundFactory factory);  // empty: the real device
 
-// At program end: every wait, beep and playback of the real device returns at once from now on.
-void SilenceAllSound();
+// At program end: while silenced, every wait, beep and playback of the real device returns at
+// once, so a worker that is still playing runs through its text.
+void SetSoundSilenced(bool silenced);
 bool SoundSilenced();
 
 // The ALSA device names the real device uses (for messages and for tests).

@@ -81,3 +81,23 @@ TEST_F(AlsaTest, WithoutASoundCardTheOperatorIsToldOnce) {
     EXPECT_TRUE(text.startsWith("Das Tonger\u00e4t \"default\" l\u00e4sst sich nicht \u00f6ffnen: ")) << text.toStdString();
     EXPECT_GT(text.size(), 45) << "names the error";
 }
+
+TEST_F(AlsaTest, AtProgramEndAPlayingTextFallsSilentAndEnds) {
+    UseFilePlugin();
+    bool done = false;
+    QObject context;
+    // At speed 1 a dot lasts six seconds: the text would play for minutes.
+    auto* t = new TCwThread(1, 800, "paris", 40, false);
+    QPointer<TCwThread> alive(t);
+    t->SetOnTerminate(&context, [&] { done = true; });
+    t->Start();
+    QThread::msleep(100);
+    TCwThread::EndAll();
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(t->isFinished());
+    QElapsedTimer clock;
+    clock.start();
+    while ((!done || alive) && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(platform::SoundSilenced());
+}
