@@ -3,6 +3,7 @@
 #include "AllgemeinTab.h"
 #include "AuswertungenPage.h"
 #include "AutoNrTab.h"
+#include "CallBookTab.h"
 #include "DoppelCheckTab.h"
 #include "EditierenPage.h"
 #include "EingabePage.h"
@@ -67,6 +68,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     Logbook->Liste2NeuFuellen = [this] { Liste2NeuFuellen(); };
     Logbook->SetHistory = [this] { SetHistory(); };
     Logbook->OpenQso = [this](int row, int returnCode) { EditierenTS->OpenQso(row, returnCode); };
+    Logbook->CallBookChoice = [this] { return OptionenTS->CallBookTS->Choice(); };
     BuildMenuBar();
     BuildPages();
     FormCreate();
@@ -243,7 +245,8 @@ void TMainForm::FormCreate() {
         EingabeTS->NewButtonCaption();
         // (the reference-log options are read here)
         setWindowTitle(kCaption);
-        // (callbook, clock and QSL options are read here)
+        OptionenTS->CallBookTS->ReadSettings();
+        // (clock and QSL options are read here)
         StatusBarTS->StatusBarEdit->setText(settings::ReadText(*Logbook->Ini, "StatusBar", "Text"));
         Logbook->PageHistory = TPageHistory();
         // (Morse options are read here)
