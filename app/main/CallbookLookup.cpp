@@ -2,13 +2,13 @@
 #include "EingabePage.h"
 
 #include "Logbook.h"
+#include "NamedWidgets.h"
 #include "app/language/UiText.h"
 #include "app/logic/callbooklookup.h"
 #include "platform/dialogs.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <utility>
 
@@ -46,7 +46,6 @@ void TEingabePage::CallbookLabelClick() {
 bool TEingabePage::LinkClicked(QLabel* label, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) linkDoubleClick_ = true;
     if (event->type() != QEvent::MouseButtonRelease) return false;
-    const auto* mouse = static_cast<QMouseEvent*>(event);
     const bool second = std::exchange(linkDoubleClick_, false);
-    return !second && mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint());
+    return !second && IsClick(label, event);
 }

@@ -143,7 +143,7 @@ public:
     void EingabePanelResize();
     // The call-book lookup (CallbookLookup.cpp): name and comment lines for the entered call.
     void CallbookLabelClick();
-    void DxccValueLabelClick() {}
+    void DxccValueLabelClick();
     void StandartfunktionReferenzLogs() {}
     void astaturkrzel1Click();
     // The contest text of the options in the report labels and the memo's fourth line.
