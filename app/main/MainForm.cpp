@@ -4,6 +4,7 @@
 #include "AuswertungenPage.h"
 #include "AutoNrTab.h"
 #include "CallBookTab.h"
+#include "CwTab.h"
 #include "DoppelCheckTab.h"
 #include "EditierenPage.h"
 #include "EingabePage.h"
@@ -74,6 +75,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     Logbook->CallBookChoice = [this] { return OptionenTS->CallBookTS->Choice(); };
     BuildMenuBar();
     BuildPages();
+    OptionenTS->CwTS->SetCwMenu(CwMenu);
     FormCreate();
     // Logs that appear in the program folder (the converter's, for one) are listed at once.
     folderWatch_ = new QFileSystemWatcher(this);
@@ -171,6 +173,9 @@ void TMainForm::BuildMenuBar() {
     LogConverterMenu = Tools1->addAction("LogConverter");
     LogConverterMenu->setObjectName("LogConverterMenu");
     connect(LogConverterMenu, &QAction::triggered, this, [this] { LogConverterMenuClick(); });
+    CwMenu = Tools1->addAction("CW-Ausgabe");
+    CwMenu->setObjectName("CwMenu");
+    CwMenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     // The builder stays last in the menu and hidden: it is a maintainer's tool.
     Tools1->addSeparator();
     CreateDxccMenu = Tools1->addAction("DXCC.ini erstellen");
@@ -302,7 +307,7 @@ void TMainForm::FormCreate() {
         // (clock and QSL options are read here)
         StatusBarTS->StatusBarEdit->setText(settings::ReadText(*Logbook->Ini, "StatusBar", "Text"));
         Logbook->PageHistory = TPageHistory();
-        // (Morse options are read here)
+        OptionenTS->CwTS->ReadSettings();
         complete = true;
     } catch (...) {
         TApplication::HandleCurrentException();

@@ -10,6 +10,7 @@ class TAutoNrTab;
 class TCallBookTab;
 class TDoppelCheckTab;
 class TOrdnungEingabeTab;
+class TCwTab;
 
 class TOptionenPage : public QWidget {
     Q_OBJECT
@@ -27,6 +28,7 @@ public:
     QWidget* ClockTS = nullptr;
     QWidget* QslTS = nullptr;
     QWidget* TabSheet2 = nullptr;   // "StatusBar"
+    TCwTab* CwTS = nullptr;         // "CW"
 
 private:
     TLogbook& book_;
