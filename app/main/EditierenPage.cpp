@@ -10,6 +10,8 @@
 #include "NamedWidgets.h"
 #include "ReferenceSeams.h"
 #include "SettingsKeys.h"
+#include "app/logic/dokeval.h"
+#include "app/reference/DokAccess.h"
 #include "app/windows/Text.h"
 #include "logfile/vru.h"
 #include "platform/dialogs.h"
@@ -23,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -158,6 +161,12 @@ void TEditierenPage::BuildControls() {
     eDistriktLabel = MakeLabel(eDokGroupBox, "eDistriktLabel", QString());
     eDokGroupBox->layout()->addWidget(eOvLabel);
     eDokGroupBox->layout()->addWidget(eDistriktLabel);
+    // The district opens its web page: a link in blue, underlined under the mouse.
+    QPalette link = eDistriktLabel->palette();
+    link.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    eDistriktLabel->setPalette(link);
+    eDistriktLabel->setCursor(Qt::PointingHandCursor);
+    eDistriktLabel->installEventFilter(this);
     GroupBox1 = group("GroupBox1", "Antennenrichtung/Entfernung");
     eBearingLabel = MakeLabel(GroupBox1, "eBearingLabel", QString());
     eDistanceLabel = MakeLabel(GroupBox1, "eDistanceLabel", QString());
@@ -298,10 +307,7 @@ void TEditierenPage::eChange(QObject* sender) {
     } else if (sender == eDokEdit) {
         const QString dok = eDokEdit->text();
         EditDokLabels labels;
-        if (EditDokLooksUp(dok)) {
-            const TMemIniFile dokIni(GetAppPath() + "DOK.ini");
-            labels = EditDokLookup(dok, eDistriktLabel->text(), dokIni);
-        }
+        if (EditDokLooksUp(dok)) labels = EditDokLookup(dok, eDistriktLabel->text(), *DokIni());
         eOvLabel->setText(labels.ov);
         eDistriktLabel->setText(labels.distrikt);
     } else if (sender == eLocatorEdit) {
@@ -344,6 +350,18 @@ bool TEditierenPage::eQslInFileExists() const {
 // ---- keys ------------------------------------------------------------------------------------
 
 bool TEditierenPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == eDistriktLabel) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Enter || type == QEvent::Leave) {
+            QFont f = eDistriktLabel->font();
+            f.setUnderline(type == QEvent::Enter);
+            eDistriktLabel->setFont(f);
+        } else if (type == QEvent::MouseButtonRelease &&
+                   eDistriktLabel->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            eDistriktLabelClick();
+        }
+        return false;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == eTxPwrEdit) return eTxPwrEditKeyPress(key);
@@ -371,6 +389,12 @@ bool TEditierenPage::eTxPwrEditKeyPress(QKeyEvent* key) {
 }
 
 // ---- saving ----------------------------------------------------------------------------------
+
+void TEditierenPage::eDistriktLabelClick() {
+    if (eDistriktLabel->text().isEmpty()) return;
+    const QString address = DokWebsite(eDokEdit->text(), *DokIni());
+    if (!address.isEmpty()) ShellOpen(address);
+}
 
 void TEditierenPage::eOkBtnClick() {
     const TDS ds = EditRecordFromValues(Values());

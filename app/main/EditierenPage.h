@@ -84,6 +84,8 @@ public:
     bool eCallEditKeyPress(QLineEdit* edit, QKeyEvent* key);
     bool eTxPwrEditKeyPress(QKeyEvent* key);
     void eOkBtnClick();
+    // Opens the district's web page.
+    void eDistriktLabelClick();
     void eCommentsBtnClick();
     // True when a picture of the edited call lies in the QSL folder.
     bool eQslInFileExists() const;

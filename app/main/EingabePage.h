@@ -143,6 +143,10 @@ public:
     void EingabePanelResize();
     void CallbookLabelClick() {}
     void DxccValueLabelClick() {}
+    // Chapter and district of the typed DOK from "DOK.ini".
+    void DokEditChange();
+    // Opens the district's web page.
+    void DistriktValueLabelClick();
     void StandartfunktionReferenzLogs() {}
     void astaturkrzel1Click();
     // The contest text of the options in the report labels and the memo's fourth line.

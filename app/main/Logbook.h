@@ -4,6 +4,7 @@
 // page: the main window owns it, hands it to every page and tab it makes, registers the pages
 // and provides the operations that need one (the refills, the history, opening a QSO on the
 // edit page). A page includes this header, never the main window's.
+#include "app/logic/locatoreval.h"
 #include "app/logic/pagehistory.h"
 #include "logfile/LogFileAccess.h"
 #include "platform/inifile.h"
@@ -20,9 +21,6 @@ class QWidget;
 class TLogGrid;
 class TLogListModel;
 
-// A table of texts, as the locator evaluation keeps its list and its map of squares.
-using TTabellenFelder = std::vector<std::vector<QString>>;
-
 class TLogbook : public QObject {
     Q_OBJECT
 public:
@@ -37,7 +35,7 @@ public:
     std::unique_ptr<platform::TMemIniFile> Ini;   // "Kivo.ini", kept for the whole run
     quint8 DupCheckMask = 0;                      // bit 0 Band, bit 1 Mode, bit 2 Date
     double UtcOffsetDays = 0;                     // UTC = local time + UtcOffsetDays
-    TTabellenFelder LocatorList, LocatorTable;
+    TTabellenFelder LocatorList, LocatorTable;    // the last locator evaluation's list and table
     std::vector<TDS> RefTable;
     TPageHistory PageHistory;                     // Back/Next over (main, evaluation, option) pages
     TDS PleQso;
