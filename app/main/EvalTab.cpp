@@ -99,9 +99,7 @@ QLabel* LegendSwatch(QWidget* parent, const char* name, const QString& text, QCo
 TEvalHourGlass::TEvalHourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 TEvalHourGlass::~TEvalHourGlass() { QApplication::restoreOverrideCursor(); }
 
-SearchQueryBuilder* SearchPageOf(TLogbook& book) {
-    return dynamic_cast<SearchQueryBuilder*>(book.Page(TLogbook::pgSuche));
-}
+SearchQueryBuilder* SearchPageOf(TLogbook& book) { return book.QueryBuilder; }
 
 void RunSearchFor(TLogbook& book, const SearchQuery& query) {
     SearchQueryBuilder* search = SearchPageOf(book);

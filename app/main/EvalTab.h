@@ -46,7 +46,7 @@ public:
     TEvalHourGlass& operator=(const TEvalHourGlass&) = delete;
 };
 
-// The search page as the evaluations fill and run it; null before the page is registered.
+// The search page as the evaluations fill and run it; null before the main window sets it.
 SearchQueryBuilder* SearchPageOf(TLogbook& book);
 // Fills the search page with the query, runs it and shows the page.
 void RunSearchFor(TLogbook& book, const SearchQuery& query);
