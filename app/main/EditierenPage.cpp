@@ -161,12 +161,6 @@ void TEditierenPage::BuildControls() {
     eDistriktLabel = MakeLabel(eDokGroupBox, "eDistriktLabel", QString());
     eDokGroupBox->layout()->addWidget(eOvLabel);
     eDokGroupBox->layout()->addWidget(eDistriktLabel);
-    // The district opens its web page: a link in blue, underlined under the mouse.
-    QPalette link = eDistriktLabel->palette();
-    link.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    eDistriktLabel->setPalette(link);
-    eDistriktLabel->setCursor(Qt::PointingHandCursor);
-    eDistriktLabel->installEventFilter(this);
     GroupBox1 = group("GroupBox1", "Antennenrichtung/Entfernung");
     eBearingLabel = MakeLabel(GroupBox1, "eBearingLabel", QString());
     eDistanceLabel = MakeLabel(GroupBox1, "eDistanceLabel", QString());
@@ -179,6 +173,14 @@ void TEditierenPage::BuildControls() {
     side->addWidget(eOkBtn);
 
     for (QLineEdit* e : {eCallEdit, eRstTxEdit, eRstRxEdit, eDokEdit, eLocatorEdit, eTxPwrEdit}) e->installEventFilter(this);
+    // The entity name and the district are links: blue, hand cursor, underlined under the mouse.
+    for (QLabel* link : {eDxccLabel, eDistriktLabel}) {
+        QPalette linkPalette = link->palette();
+        linkPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+        link->setPalette(linkPalette);
+        link->setCursor(Qt::PointingHandCursor);
+        link->installEventFilter(this);
+    }
     connect(eOkBtn, &QPushButton::clicked, this, [this] { eOkBtnClick(); });
     connect(eCommentsBtn, &QPushButton::clicked, this, [this] { eCommentsBtnClick(); });
 }
@@ -349,18 +351,27 @@ bool TEditierenPage::eQslInFileExists() const {
     return !dir.entryList({base + "*.jpg"}, QDir::Files | QDir::Hidden | QDir::System).isEmpty();
 }
 
+void TEditierenPage::eDxccLabelClick() { book_.DxccInfo(eCallEdit->text()); }
+
 // ---- keys ------------------------------------------------------------------------------------
 
 bool TEditierenPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == eDistriktLabel) {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::Enter || type == QEvent::Leave) {
-            QFont f = eDistriktLabel->font();
-            f.setUnderline(type == QEvent::Enter);
-            eDistriktLabel->setFont(f);
-        } else if (type == QEvent::MouseButtonRelease &&
-                   eDistriktLabel->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
-            eDistriktLabelClick();
+    if (watched == eDxccLabel || watched == eDistriktLabel) {
+        auto* label = static_cast<QLabel*>(watched);
+        if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+            // Entering underlines; leaving sets the font style back to none.
+            QFont f = label->font();
+            const bool enter = event->type() == QEvent::Enter;
+            f.setUnderline(enter);
+            if (!enter) {
+                f.setBold(false);
+                f.setItalic(false);
+                f.setStrikeOut(false);
+            }
+            label->setFont(f);
+        } else if (IsClick(label, event)) {
+            if (label == eDxccLabel) eDxccLabelClick();
+            else eDistriktLabelClick();
         }
         return false;
     }

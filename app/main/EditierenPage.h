@@ -87,6 +87,8 @@ public:
     // Opens the district's web page.
     void eDistriktLabelClick();
     void eCommentsBtnClick();
+    // The DXCC information window for the edited call.
+    void eDxccLabelClick();
     // True when a picture of the edited call lies in the QSL folder.
     bool eQslInFileExists() const;
 

@@ -142,7 +142,7 @@ public:
     void ResetQslPickers();
     void EingabePanelResize();
     void CallbookLabelClick() {}
-    void DxccValueLabelClick() {}
+    void DxccValueLabelClick();
     // Chapter and district of the typed DOK from "DOK.ini".
     void DokEditChange();
     // Opens the district's web page.

@@ -5,6 +5,7 @@
 
 #include "LogGrid.h"
 #include "LogListModel.h"
+#include "NamedWidgets.h"
 #include "Logbook.h"
 #include "ReferenceSeams.h"
 #include "app/reference/DokAccess.h"
@@ -259,9 +260,8 @@ bool TEingabePage::eventFilter(QObject* watched, QEvent* event) {
             if (type == QEvent::Enter) LinkMouseEnter(label);
             else if (type == QEvent::Leave) LinkMouseLeave(label);
         }
-        if (label == DistriktValueLabel && type == QEvent::MouseButtonRelease &&
-            label->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
-            DistriktValueLabelClick();
+        if (label == DxccValueLabel && IsClick(label, event)) DxccValueLabelClick();
+        if (label == DistriktValueLabel && IsClick(label, event)) DistriktValueLabelClick();
         return false;
     }
 
@@ -639,6 +639,8 @@ void TEingabePage::TxPwrEditChange() {
     }
     SetTag(TxPwrEdit, fix.stepValue);
 }
+
+void TEingabePage::DxccValueLabelClick() { book_.DxccInfo(CallEdit->text()); }
 
 void TEingabePage::LinkMouseEnter(QLabel* sender) {
     QFont f = sender->font();
