@@ -46,10 +46,6 @@ void TEingabePage::BuildRefListeActions() {
     connect(Liste2StringGrid, &QAbstractItemView::doubleClicked, this, [this] { Liste2StringGridDblClick(); });
     connect(Liste2StringGrid, &TLogGrid::MouseUp, this, &TEingabePage::Liste2StringGridMouseUp);
     Liste2StringGrid->installEventFilter(new EnterFilter(this, [this] { Liste2StringGridDblClick(); }));
-    // The DOK narrows the yellow list as the locator does.
-    connect(DokEdit, &QLineEdit::textChanged, this, [this] {
-        if (RefListShown()) ChangeRefListe();
-    });
 }
 
 bool TEingabePage::RefListShown() const { return Liste2StringGrid->Color() == kRefListColor; }
