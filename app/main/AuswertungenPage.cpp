@@ -1,12 +1,13 @@
 #include "AuswertungenPage.h"
 
+#include "AnzahlQsosTab.h"
 #include "Logbook.h"
+#include "QslTab.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 TAuswertungenPage::TAuswertungenPage(TLogbook& book, QWidget* parent) : QWidget(parent), book_(book) {
-    (void)book_;
     setObjectName("AuswertungenTS");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -25,4 +26,6 @@ TAuswertungenPage::TAuswertungenPage(TLogbook& book, QWidget* parent) : QWidget(
     TabSheet4 = tab("TabSheet4", "DXCC");
     AnzahlQsosTS = tab("AnzahlQsosTS", "Anzahl QSOs");
     TabSheet5 = tab("TabSheet5", "Contest");
+    QslTab = new TQslTab(book_, TabSheet1);
+    AnzahlQsos = new TAnzahlQsosTab(book_, AnzahlQsosTS);
 }

@@ -4,6 +4,8 @@
 
 class QTabWidget;
 class TLogbook;
+class TQslTab;
+class TAnzahlQsosTab;
 
 class TAuswertungenPage : public QWidget {
     Q_OBJECT
@@ -18,6 +20,8 @@ public:
     QWidget* TabSheet4 = nullptr;              // "DXCC"
     QWidget* AnzahlQsosTS = nullptr;           // "Anzahl QSOs"
     QWidget* TabSheet5 = nullptr;              // "Contest"
+    TQslTab* QslTab = nullptr;                 // on TabSheet1
+    TAnzahlQsosTab* AnzahlQsos = nullptr;      // on AnzahlQsosTS
 
 private:
     TLogbook& book_;

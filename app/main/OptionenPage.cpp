@@ -5,6 +5,7 @@
 #include "DoppelCheckTab.h"
 #include "Logbook.h"
 #include "OrdnungEingabeTab.h"
+#include "QslOptionsTab.h"
 #include "VorgabenEingabeTab.h"
 
 #include <QTabWidget>
@@ -38,5 +39,6 @@ TOptionenPage::TOptionenPage(TLogbook& book, QWidget* parent) : QWidget(parent),
     CallBookTS = empty("CallBookTS", "RAC");
     ClockTS = empty("ClockTS", "Analoge Uhr");
     QslTS = empty("QslTS", "QSL");
+    QslOptionsTS = new TQslOptionsTab(book_, QslTS);
     TabSheet2 = empty("TabSheet2", "StatusBar");
 }

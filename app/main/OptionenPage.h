@@ -9,6 +9,7 @@ class TVorgabenEingabeTab;
 class TAutoNrTab;
 class TDoppelCheckTab;
 class TOrdnungEingabeTab;
+class TQslOptionsTab;
 
 class TOptionenPage : public QWidget {
     Q_OBJECT
@@ -25,6 +26,7 @@ public:
     QWidget* CallBookTS = nullptr;
     QWidget* ClockTS = nullptr;
     QWidget* QslTS = nullptr;
+    TQslOptionsTab* QslOptionsTS = nullptr;   // on QslTS
     QWidget* TabSheet2 = nullptr;   // "StatusBar"
 
 private:
