@@ -2,6 +2,7 @@
 
 #include "AllgemeinTab.h"
 #include "AutoNrTab.h"
+#include "CwTab.h"
 #include "DoppelCheckTab.h"
 #include "Logbook.h"
 #include "OrdnungEingabeTab.h"
@@ -41,4 +42,6 @@ TOptionenPage::TOptionenPage(TLogbook& book, QWidget* parent) : QWidget(parent),
     QslTS = empty("QslTS", "QSL");
     QslOptionsTS = new TQslOptionsTab(book_, QslTS);
     TabSheet2 = empty("TabSheet2", "StatusBar");
+    CwTS = new TCwTab(book_, OptionenPageControl);
+    OptionenPageControl->addTab(CwTS, "CW");
 }

@@ -10,6 +10,7 @@ class TAutoNrTab;
 class TDoppelCheckTab;
 class TOrdnungEingabeTab;
 class TQslOptionsTab;
+class TCwTab;
 
 class TOptionenPage : public QWidget {
     Q_OBJECT
@@ -28,6 +29,7 @@ public:
     QWidget* QslTS = nullptr;
     TQslOptionsTab* QslOptionsTS = nullptr;   // on QslTS
     QWidget* TabSheet2 = nullptr;   // "StatusBar"
+    TCwTab* CwTS = nullptr;         // "CW"
 
 private:
     TLogbook& book_;
