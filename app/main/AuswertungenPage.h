@@ -6,6 +6,9 @@ class QTabWidget;
 class TLogbook;
 class TQslTab;
 class TAnzahlQsosTab;
+class TLocatorTab;
+class TDokTab;
+class TDxccTab;
 
 class TAuswertungenPage : public QWidget {
     Q_OBJECT
@@ -22,6 +25,10 @@ public:
     QWidget* TabSheet5 = nullptr;              // "Contest"
     TQslTab* QslTab = nullptr;                 // on TabSheet1
     TAnzahlQsosTab* AnzahlQsos = nullptr;      // on AnzahlQsosTS
+
+    TLocatorTab* LocatorTab = nullptr;         // in LocatorGrossfelderTS
+    TDokTab* DokTab = nullptr;                 // in TabSheet3
+    TDxccTab* DxccTab = nullptr;               // in TabSheet4
 
 private:
     TLogbook& book_;
