@@ -10,6 +10,7 @@ packages=(
   libjpeg62-turbo-dev libasound2-dev
   hamradio-files
   xvfb xauth imagemagick
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
