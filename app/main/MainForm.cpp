@@ -15,6 +15,9 @@
 #include "OrdnungEingabeTab.h"
 #include "PlePage.h"
 #include "ReferenzLogsTab.h"
+#include "QslOptionsTab.h"
+#include "QslTab.h"
+#include "CheckDatePicker.h"
 #include "SettingsKeys.h"
 #include "StatusBarTab.h"
 #include "SuchePage.h"
@@ -243,6 +246,13 @@ void TMainForm::BuildPages() {
     book.RegisterPage(TLogbook::pgOptionen, OptionenTS);
     book.RegisterPage(TLogbook::pgPle, PleTS);
     book.QueryBuilder = SucheTS;
+    connect(AuswertungenTS->QslTab, &TQslTab::QslInArrived, EditierenTS, [this](platform::TDateTime date) {
+        // A QSL-in date the QSO has already is kept.
+        if (!EditierenTS->eQslInPicker->Checked()) {
+            EditierenTS->eQslInPicker->SetChecked(true);
+            EditierenTS->eQslInPicker->SetDate(date);
+        }
+    });
     connect(OptionenTS->AutoNrTS, &TAutoNrTab::ContestTextChanged, EingabeTS, &TEingabePage::ShowContestText);
     connect(EingabeTS, &TEingabePage::ContestNumberUsed, OptionenTS->AutoNrTS, &TAutoNrTab::NextNumber);
     connect(OptionenTS->OrdnungEingabeTS, &TOrdnungEingabeTab::KeysChanged, EingabeTS, &TEingabePage::NewButtonCaption);
@@ -307,7 +317,8 @@ void TMainForm::FormCreate() {
         OptionenTS->ReferenzLogsTS->ShowSettings();
         setWindowTitle(kCaption);
         OptionenTS->CallBookTS->ReadSettings();
-        // (clock and QSL options are read here)
+        // (clock options are read here)
+        OptionenTS->QslOptionsTS->ShowOptions(*Logbook->Ini);
         StatusBarTS->StatusBarEdit->setText(settings::ReadText(*Logbook->Ini, "StatusBar", "Text"));
         Logbook->PageHistory = TPageHistory();
         OptionenTS->CwTS->ReadSettings();

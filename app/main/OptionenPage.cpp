@@ -8,6 +8,7 @@
 #include "Logbook.h"
 #include "OrdnungEingabeTab.h"
 #include "ReferenzLogsTab.h"
+#include "QslOptionsTab.h"
 #include "VorgabenEingabeTab.h"
 
 #include <QTabWidget>
@@ -43,6 +44,7 @@ TOptionenPage::TOptionenPage(TLogbook& book, QWidget* parent) : QWidget(parent),
     OptionenPageControl->addTab(CallBookTS, "RAC");
     ClockTS = empty("ClockTS", "Analoge Uhr");
     QslTS = empty("QslTS", "QSL");
+    QslOptionsTS = new TQslOptionsTab(book_, QslTS);
     TabSheet2 = empty("TabSheet2", "StatusBar");
     CwTS = new TCwTab(book_, OptionenPageControl);
     OptionenPageControl->addTab(CwTS, "CW");

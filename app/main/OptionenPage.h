@@ -11,6 +11,7 @@ class TCallBookTab;
 class TDoppelCheckTab;
 class TOrdnungEingabeTab;
 class TReferenzLogsTab;
+class TQslOptionsTab;
 class TCwTab;
 
 class TOptionenPage : public QWidget {
@@ -28,6 +29,7 @@ public:
     TCallBookTab* CallBookTS = nullptr;
     QWidget* ClockTS = nullptr;
     QWidget* QslTS = nullptr;
+    TQslOptionsTab* QslOptionsTS = nullptr;   // on QslTS
     QWidget* TabSheet2 = nullptr;   // "StatusBar"
     TCwTab* CwTS = nullptr;         // "CW"
 
