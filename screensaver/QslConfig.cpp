@@ -53,16 +53,16 @@ TConfigForm::TConfigForm(QWidget* parent) : QDialog(parent) {
     DxccLabel = Place(new QLabel(QString::fromUtf8("Pfad der DXCC-Daten muss dem Pfad von QSL.scr entsprechen, damit die "
                                                   "DXCC-L\u00e4nder angezeigt werden k\u00f6nnen."),
                                  this),
-                      "DxccLabel", 8, 114, 328, 32);
+                      "DxccLabel", 8, 112, 328, 42);  // two lines in Tahoma, room for a third in a wider face
     DxccLabel->setWordWrap(true);
 
-    Label4 = Place(new QLabel("Rufzeichen:", this), "Label4", 8, 154, 328, 16);
-    CallEdit = Place(new QLineEdit(this), "CallEdit", 8, 172, 150, 22);
-    Bevel2 = Bevel(this, "Bevel2", 206);
+    Label4 = Place(new QLabel("Rufzeichen:", this), "Label4", 8, 158, 328, 16);
+    CallEdit = Place(new QLineEdit(this), "CallEdit", 8, 176, 150, 22);
+    Bevel2 = Bevel(this, "Bevel2", 208);
 
-    OkBtn = Place(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this), "OkBtn", 172, 222, 78, 28);
+    OkBtn = Place(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this), "OkBtn", 172, 226, 78, 28);
     CancelBtn = Place(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), "Abbrechen", this),
-                      "CancelBtn", 258, 222, 78, 28);
+                      "CancelBtn", 258, 226, 78, 28);
     OkBtn->setDefault(true);
 
     connect(PathBtn, &QPushButton::clicked, this, [this] { PathBtnClick(); });
