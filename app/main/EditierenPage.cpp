@@ -10,7 +10,11 @@
 #include "NamedWidgets.h"
 #include "ReferenceSeams.h"
 #include "SettingsKeys.h"
+#include "app/windows/QslInShow.h"
+#include "app/windows/QslPictures.h"
 #include "app/windows/Text.h"
+#include "app/language/UiText.h"
+#include "platform/opendialog.h"
 #include "logfile/vru.h"
 #include "platform/dialogs.h"
 #include "platform/sysutils.h"
@@ -18,6 +22,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -170,6 +175,8 @@ void TEditierenPage::BuildControls() {
     for (QLineEdit* e : {eCallEdit, eRstTxEdit, eRstRxEdit, eDokEdit, eLocatorEdit, eTxPwrEdit}) e->installEventFilter(this);
     connect(eOkBtn, &QPushButton::clicked, this, [this] { eOkBtnClick(); });
     connect(eCommentsBtn, &QPushButton::clicked, this, [this] { eCommentsBtnClick(); });
+    connect(eQslInAddBtn, &QPushButton::clicked, this, [this] { eQslInAddBtnClick(); });
+    connect(eQslInShowBtn, &QPushButton::clicked, this, [this] { eQslInShowBtnClick(); });
 }
 
 void TEditierenPage::ConnectChanges() {
@@ -328,17 +335,40 @@ void TEditierenPage::UpdatePictureButtons() {
     eQslInShowBtn->setVisible(eQslInFileExists());
 }
 
-bool TEditierenPage::eQslInFileExists() const {
-    const QString call = eCallEdit->text();
-    // Without a call the pattern would take every picture of the folder.
-    if (call.isEmpty()) return false;
-    const QString folder =
-        book_.Ini ? settings::ReadText(*book_.Ini, "Allgemein", "QslPath") : GetAppPath();
-    QString base = call;
-    base.replace('/', '-');
-    base = base.toLower();
-    const QDir dir(folder);
-    return !dir.entryList({base + "*.jpg"}, QDir::Files | QDir::Hidden | QDir::System).isEmpty();
+QString TEditierenPage::QslFolder() const {
+    return book_.Ini ? settings::ReadText(*book_.Ini, "Allgemein", "QslPath") : GetAppPath();
+}
+
+bool TEditierenPage::eQslInFileExists() const { return !QslPictureFiles(QslFolder(), eCallEdit->text()).isEmpty(); }
+
+void TEditierenPage::eQslInAddBtnClick() {
+    OpenPictureDialog.Title = eQslInAddBtn->text();
+    OpenPictureDialog.Filter = UiText()[67];
+    OpenPictureDialog.FileName.clear();
+    OpenPictureDialog.FileMustExist = true;
+    OpenPictureDialog.Preview = true;
+    if (OpenPictureDialog.Execute()) {
+        const QString source = OpenPictureDialog.FileName;
+        const QString target = NextFreeQslPictureName(QslFolder(), eCallEdit->text());
+        // A move: the file leaves its old place (copied and removed across file systems).
+        if (QFile::rename(source, target)) MessageInformation(source + " --> " + target);
+        else MessageError("ERROR (" + source + " --> " + target);
+    }
+    eQslInShowBtn->setVisible(eQslInFileExists());
+}
+
+void TEditierenPage::eQslInShowBtnClick() {
+    std::unique_ptr<TQslInShowForm> own;
+    TQslInShowForm* viewer = QslInShowForm;
+    if (!viewer) {
+        own = std::make_unique<TQslInShowForm>(window());
+        viewer = own.get();
+    }
+    viewer->FileList.clear();
+    viewer->FileList = QslPictureFiles(QslFolder(), eCallEdit->text());
+    viewer->ShowModal();
+    // The call may have changed since the button appeared.
+    eQslInShowBtn->setVisible(eQslInFileExists());
 }
 
 // ---- keys ------------------------------------------------------------------------------------

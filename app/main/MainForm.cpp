@@ -13,6 +13,7 @@
 #include "OrdnungEingabeTab.h"
 #include "PlePage.h"
 #include "SettingsKeys.h"
+#include "app/windows/QslPresentation.h"
 #include "StatusBarTab.h"
 #include "SuchePage.h"
 #include "app/language/Language.h"
@@ -117,6 +118,9 @@ void TMainForm::BuildMenuBar() {
     LogConverterMenu = Tools1->addAction("LogConverter");
     LogConverterMenu->setObjectName("LogConverterMenu");
     connect(LogConverterMenu, &QAction::triggered, this, [this] { LogConverterMenuClick(); });
+    QslPresentationMenu = Tools1->addAction("QSL-Collection ...");
+    QslPresentationMenu->setObjectName("QslPresentationMenu");
+    connect(QslPresentationMenu, &QAction::triggered, this, [this] { QslPresentationMenuClick(); });
     // The builder stays last in the menu and hidden: it is a maintainer's tool.
     Tools1->addSeparator();
     CreateDxccMenu = Tools1->addAction("DXCC.ini erstellen");
@@ -396,6 +400,14 @@ void TMainForm::LogConverterMenuClick() {
 }
 
 void TMainForm::CreateDxccMenuClick() { CreateDxccIni(); }
+
+void TMainForm::QslPresentationMenuClick() {
+    if (!QslPresentationForm) return;
+    // The show has no call of its own when the key is missing, unlike the option page.
+    QslPresentationForm->FillLists(Logbook->Ini->ReadString("Allgemein", "EigenesCall", QString()),
+                                   settings::ReadText(*Logbook->Ini, "Allgemein", "QslPath"));
+    QslPresentationForm->ShowModal();
+}
 
 void TMainForm::LanguageSubMenuClick() {
     language::TakeLanguageFromMenu(LanguageItems(), *Logbook->Ini);

@@ -47,6 +47,7 @@ public:
     QMenu* LogFileMenu = nullptr;
     QMenu* Tools1 = nullptr;
     QAction* LogConverterMenu = nullptr;
+    QAction* QslPresentationMenu = nullptr;  // "QSL-Collection ...": the slide show
     QAction* CreateDxccMenu = nullptr;   // "DXCC.ini erstellen", hidden
     QMenu* Hilfe1 = nullptr;
     QAction* astaturkrzel1 = nullptr;   // "Tastaturkürzel", Ctrl+T: the shortcut list
@@ -87,6 +88,7 @@ public:
     void CreateDxccMenuClick();
     // Shows the converter beside the main window, which stays usable.
     void LogConverterMenuClick();
+    void QslPresentationMenuClick();
     language::LanguageMenuItems LanguageItems() const;
 
     // Both lists from the open log; the next QSO number and band, mode and power of the mask.
