@@ -15,6 +15,7 @@
 #include <vector>
 
 class QStatusBar;
+class SearchQueryBuilder;
 class QTabWidget;
 class QWidget;
 class TLogGrid;
@@ -50,6 +51,9 @@ public:
     TLogListModel* LogRows = nullptr;    // the rows of the open log, shared by both lists
     TLogGrid* ListeStringGrid = nullptr;  // the list page's grid
     TLogGrid* Liste2StringGrid = nullptr; // the list under the entry mask
+    // The search page as the query builder that the received-card entry and the evaluations
+    // fill and run (app/logic/search.h).
+    SearchQueryBuilder* QueryBuilder = nullptr;
 
     // ---- operations -------------------------------------------------------------------------
     // Writes the settings file from memory.
