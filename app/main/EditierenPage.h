@@ -86,6 +86,8 @@ public:
     bool eTxPwrEditKeyPress(QKeyEvent* key);
     void eOkBtnClick();
     void eCommentsBtnClick();
+    // The DXCC information window for the edited call.
+    void eDxccLabelClick();
     // True when a picture of the edited call lies in the QSL folder.
     bool eQslInFileExists() const;
     // Moves a chosen picture into the QSL folder under the call's next free name.

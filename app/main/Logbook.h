@@ -59,6 +59,10 @@ public:
     // Writes the settings file from memory.
     void SaveSettings();
 
+    // Fills the DXCC information window for the entity of `call` and shows it modally; an
+    // unreadable daylight-saving rule of the entity raises EConvertError instead.
+    void DxccInfo(const QString& call);
+
     void RegisterPage(TPage page, QWidget* widget);
     QWidget* Page(TPage page) const { return pages_[size_t(page)]; }
     bool IsShown(TPage page) const;
