@@ -15,6 +15,10 @@ OpenDialogHook& Hook() {
     static OpenDialogHook hook;
     return hook;
 }
+SaveDialogHook& SaveHook() {
+    static SaveDialogHook hook;
+    return hook;
+}
 }  // namespace
 
 QString QtFilter(const QString& filter) {
@@ -63,5 +67,19 @@ bool TOpenDialog::Execute() {
 }
 
 void SetOpenDialogHookForTesting(OpenDialogHook hook) { Hook() = std::move(hook); }
+
+bool TSaveDialog::Execute() {
+    if (SaveHook()) return SaveHook()(*this);
+    QFileDialog dlg(QApplication::activeWindow(), Title, QString(), QtFilter(Filter));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setSizeGripEnabled(true);  // Qt's save dialog asks before it overwrites
+    if (!FileName.isEmpty()) dlg.selectFile(FileName);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+    FileName = dlg.selectedFiles().front();
+    return true;
+}
+
+void SetSaveDialogHookForTesting(SaveDialogHook hook) { SaveHook() = std::move(hook); }
 
 }  // namespace platform

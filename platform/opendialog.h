@@ -20,11 +20,22 @@ struct TOpenDialog {
     bool Execute();
 };
 
+// The save-file dialog: it asks before it overwrites an existing file and can be resized.
+struct TSaveDialog {
+    QString Title;
+    QString Filter;
+    QString FileName;  // proposed before Execute, the chosen full path after it
+    // Shows the dialog; true with FileName set on OK, false on cancel.
+    bool Execute();
+};
+
 // Converts "Desc (*.a)|*.a|Desc2|*.b;*.c" into Qt's "Desc (*.a);;Desc2 (*.b *.c)".
 QString QtFilter(const QString& filter);
 
 // The hook sees the dialog as it would show and answers: true with d.FileName set = OK.
 using OpenDialogHook = std::function<bool(TOpenDialog& d)>;
 void SetOpenDialogHookForTesting(OpenDialogHook hook);
+using SaveDialogHook = std::function<bool(TSaveDialog& d)>;
+void SetSaveDialogHookForTesting(SaveDialogHook hook);
 
 }  // namespace platform

@@ -1,12 +1,14 @@
 #include "AuswertungenPage.h"
 
+#include "DokTab.h"
+#include "DxccTab.h"
+#include "LocatorTab.h"
 #include "Logbook.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 TAuswertungenPage::TAuswertungenPage(TLogbook& book, QWidget* parent) : QWidget(parent), book_(book) {
-    (void)book_;
     setObjectName("AuswertungenTS");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -25,4 +27,7 @@ TAuswertungenPage::TAuswertungenPage(TLogbook& book, QWidget* parent) : QWidget(
     TabSheet4 = tab("TabSheet4", "DXCC");
     AnzahlQsosTS = tab("AnzahlQsosTS", "Anzahl QSOs");
     TabSheet5 = tab("TabSheet5", "Contest");
+    LocatorTab = new TLocatorTab(book_, LocatorGrossfelderTS);
+    DokTab = new TDokTab(book_, TabSheet3);
+    DxccTab = new TDxccTab(book_, TabSheet4);
 }

@@ -4,6 +4,9 @@
 
 class QTabWidget;
 class TLogbook;
+class TLocatorTab;
+class TDokTab;
+class TDxccTab;
 
 class TAuswertungenPage : public QWidget {
     Q_OBJECT
@@ -18,6 +21,10 @@ public:
     QWidget* TabSheet4 = nullptr;              // "DXCC"
     QWidget* AnzahlQsosTS = nullptr;           // "Anzahl QSOs"
     QWidget* TabSheet5 = nullptr;              // "Contest"
+
+    TLocatorTab* LocatorTab = nullptr;         // in LocatorGrossfelderTS
+    TDokTab* DokTab = nullptr;                 // in TabSheet3
+    TDxccTab* DxccTab = nullptr;               // in TabSheet4
 
 private:
     TLogbook& book_;
