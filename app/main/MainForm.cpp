@@ -14,6 +14,9 @@
 #include "OptionenPage.h"
 #include "OrdnungEingabeTab.h"
 #include "PlePage.h"
+#include "QslOptionsTab.h"
+#include "QslTab.h"
+#include "CheckDatePicker.h"
 #include "SettingsKeys.h"
 #include "app/windows/QslPresentation.h"
 #include "StatusBarTab.h"
@@ -246,6 +249,13 @@ void TMainForm::BuildPages() {
     book.RegisterPage(TLogbook::pgOptionen, OptionenTS);
     book.RegisterPage(TLogbook::pgPle, PleTS);
     book.QueryBuilder = SucheTS;
+    connect(AuswertungenTS->QslTab, &TQslTab::QslInArrived, EditierenTS, [this](platform::TDateTime date) {
+        // A QSL-in date the QSO has already is kept.
+        if (!EditierenTS->eQslInPicker->Checked()) {
+            EditierenTS->eQslInPicker->SetChecked(true);
+            EditierenTS->eQslInPicker->SetDate(date);
+        }
+    });
     connect(OptionenTS->AutoNrTS, &TAutoNrTab::ContestTextChanged, EingabeTS, &TEingabePage::ShowContestText);
     connect(EingabeTS, &TEingabePage::ContestNumberUsed, OptionenTS->AutoNrTS, &TAutoNrTab::NextNumber);
     connect(OptionenTS->OrdnungEingabeTS, &TOrdnungEingabeTab::KeysChanged, EingabeTS, &TEingabePage::NewButtonCaption);
@@ -308,7 +318,8 @@ void TMainForm::FormCreate() {
         // (the reference-log options are read here)
         setWindowTitle(kCaption);
         OptionenTS->CallBookTS->ReadSettings();
-        // (clock and QSL options are read here)
+        // (clock options are read here)
+        OptionenTS->QslOptionsTS->ShowOptions(*Logbook->Ini);
         StatusBarTS->StatusBarEdit->setText(settings::ReadText(*Logbook->Ini, "StatusBar", "Text"));
         Logbook->PageHistory = TPageHistory();
         OptionenTS->CwTS->ReadSettings();
