@@ -4,6 +4,8 @@
 
 class QTabWidget;
 class TLogbook;
+class TQslTab;
+class TAnzahlQsosTab;
 class TLocatorTab;
 class TDokTab;
 class TDxccTab;
@@ -21,6 +23,8 @@ public:
     QWidget* TabSheet4 = nullptr;              // "DXCC"
     QWidget* AnzahlQsosTS = nullptr;           // "Anzahl QSOs"
     QWidget* TabSheet5 = nullptr;              // "Contest"
+    TQslTab* QslTab = nullptr;                 // on TabSheet1
+    TAnzahlQsosTab* AnzahlQsos = nullptr;      // on AnzahlQsosTS
 
     TLocatorTab* LocatorTab = nullptr;         // in LocatorGrossfelderTS
     TDokTab* DokTab = nullptr;                 // in TabSheet3
