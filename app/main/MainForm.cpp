@@ -19,6 +19,7 @@
 #include "QslTab.h"
 #include "CheckDatePicker.h"
 #include "SettingsKeys.h"
+#include "app/windows/QslPresentation.h"
 #include "StatusBarTab.h"
 #include "SuchePage.h"
 #include "app/language/Language.h"
@@ -180,6 +181,9 @@ void TMainForm::BuildMenuBar() {
     CwMenu = Tools1->addAction("CW-Ausgabe");
     CwMenu->setObjectName("CwMenu");
     CwMenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    QslPresentationMenu = Tools1->addAction("QSL-Collection ...");
+    QslPresentationMenu->setObjectName("QslPresentationMenu");
+    connect(QslPresentationMenu, &QAction::triggered, this, [this] { QslPresentationMenuClick(); });
     // The builder stays last in the menu and hidden: it is a maintainer's tool.
     Tools1->addSeparator();
     CreateDxccMenu = Tools1->addAction("DXCC.ini erstellen");
@@ -474,6 +478,14 @@ void TMainForm::LogConverterMenuClick() {
 }
 
 void TMainForm::CreateDxccMenuClick() { CreateDxccIni(); }
+
+void TMainForm::QslPresentationMenuClick() {
+    if (!QslPresentationForm) return;
+    // The show has no call of its own when the key is missing, unlike the option page.
+    QslPresentationForm->FillLists(Logbook->Ini->ReadString("Allgemein", "EigenesCall", QString()),
+                                   settings::ReadText(*Logbook->Ini, "Allgemein", "QslPath"));
+    QslPresentationForm->ShowModal();
+}
 
 void TMainForm::LanguageSubMenuClick() {
     language::TakeLanguageFromMenu(LanguageItems(), *Logbook->Ini);
