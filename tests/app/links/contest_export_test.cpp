@@ -90,7 +90,7 @@ TEST_F(ExportFixture, MakesThePartsCallsInOrder) {
     const QStringList& c = rec->calls;
     ASSERT_EQ(c.size(), 5 + 19 * 4 * 7 + 3 * 3 + 3 * 4);
     EXPECT_EQ(c.mid(0, 4), (QStringList{"App.Visible put Boolean true", "App.Workbooks call", "Workbooks.Add call",
-                                        "Workbook.Worksheets call"}));
+                                        "Add.Worksheets call"}));
     // Sheet lookup, then the first cell: value in three calls, font in four.
     EXPECT_EQ(c.mid(4, 8), (QStringList{
         "Worksheets.Item get String \"Tabelle1\"", "Item.Cells call", "Cells.Item get Integer 1, Integer 1",
