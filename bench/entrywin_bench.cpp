@@ -41,7 +41,7 @@ struct Window {
     // One exit of the call field, as a focus change from it to RST TX runs it.
     double LeaveCall(const QString& call, const QString& band, const QString& mode, const QString& date,
                      quint8 mask, int runs) {
-        form.DupCheckMask = mask;
+        form.Logbook->DupCheckMask = mask;
         e.BandLabel->setText(band);
         e.ModeLabel->setText(mode);
         e.DateLabel->setText(date);

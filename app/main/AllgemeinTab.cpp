@@ -1,6 +1,6 @@
 #include "AllgemeinTab.h"
 
-#include "MainForm.h"
+#include "Logbook.h"
 #include "app/reference/Maidenhead.h"
 #include "logfile/vru.h"
 #include "platform/dialogs.h"
@@ -18,7 +18,7 @@
 
 using namespace platform;
 
-TAllgemeinTab::TAllgemeinTab(TMainForm& form, QWidget* parent) : QWidget(parent), form_(form) {
+TAllgemeinTab::TAllgemeinTab(TLogbook& book, QWidget* parent) : QWidget(parent), book_(book) {
     setObjectName("AllgemeinTS");
     auto* g = new QGridLayout(this);
     auto label = [this](const char* name, const QString& text) {
@@ -95,24 +95,24 @@ TAllgemeinTab::TAllgemeinTab(TMainForm& form, QWidget* parent) : QWidget(parent)
 }
 
 void TAllgemeinTab::EigEditChange() {
-    if (!form_.FormReady) return;
-    form_.Ini->WriteString("Allgemein", "EigenesCall", EigCallEdit->text());
-    form_.Ini->WriteString("Allgemein", "EigenerLocator", EigLocatorEdit->text());
-    form_.Ini->WriteFloat("Allgemein", "UtcDiff", StrToFloat(UtcDiffEdit->text()));
+    if (!book_.FormReady) return;
+    book_.Ini->WriteString("Allgemein", "EigenesCall", EigCallEdit->text());
+    book_.Ini->WriteString("Allgemein", "EigenerLocator", EigLocatorEdit->text());
+    book_.Ini->WriteFloat("Allgemein", "UtcDiff", StrToFloat(UtcDiffEdit->text()));
     QString path = QslPathEdit->text();
     if (!path.endsWith('/')) path += '/';
-    form_.Ini->WriteString("Allgemein", "QslPath", path);
-    form_.SaveSettings();
+    book_.Ini->WriteString("Allgemein", "QslPath", path);
+    book_.SaveSettings();
     if (UtcDiffAutoCheckBox->isChecked()) FillUtcDiffEdit();
-    form_.UtcOffsetDays = StrToFloat(UtcDiffEdit->text()) / 24;
+    book_.UtcOffsetDays = StrToFloat(UtcDiffEdit->text()) / 24;
 }
 
 void TAllgemeinTab::UtcDiffAutoCheckBoxClick() {
     UtcDiffEdit->setEnabled(!UtcDiffAutoCheckBox->isChecked());
-    form_.Ini->WriteBool("Allgemein", "UtcDiffAuto", UtcDiffAutoCheckBox->isChecked());
-    form_.SaveSettings();
+    book_.Ini->WriteBool("Allgemein", "UtcDiffAuto", UtcDiffAutoCheckBox->isChecked());
+    book_.SaveSettings();
     if (UtcDiffAutoCheckBox->isChecked()) FillUtcDiffEdit();
-    form_.UtcOffsetDays = StrToFloat(UtcDiffEdit->text()) / 24;
+    book_.UtcOffsetDays = StrToFloat(UtcDiffEdit->text()) / 24;
 }
 
 void TAllgemeinTab::FillUtcDiffEdit() {
@@ -137,7 +137,7 @@ void TAllgemeinTab::SunEditChange() {
         SunEdit->setText(change.text);
         SunEdit->setCursorPosition(caret);
     }
-    if (change.store) form_.Ini->WriteFloat("Allgemein", "SunZenith", change.zenith);
+    if (change.store) book_.Ini->WriteFloat("Allgemein", "SunZenith", change.zenith);
 }
 
 void TAllgemeinTab::Sun90BtnClick(int tag) { SunEdit->setText(SunButtonText(tag)); }

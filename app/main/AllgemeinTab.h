@@ -7,12 +7,12 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TMainForm;
+class TLogbook;
 
 class TAllgemeinTab : public QWidget {
     Q_OBJECT
 public:
-    explicit TAllgemeinTab(TMainForm& form, QWidget* parent = nullptr);
+    explicit TAllgemeinTab(TLogbook& book, QWidget* parent = nullptr);
 
     QLabel* Label5 = nullptr;
     QLineEdit* EigCallEdit = nullptr;
@@ -47,5 +47,5 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TMainForm& form_;
+    TLogbook& book_;
 };

@@ -1,12 +1,12 @@
 #include "AuswertungenPage.h"
 
-#include "MainForm.h"
+#include "Logbook.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TAuswertungenPage::TAuswertungenPage(TMainForm& form, QWidget* parent) : QWidget(parent), form_(form) {
-    (void)form_;
+TAuswertungenPage::TAuswertungenPage(TLogbook& book, QWidget* parent) : QWidget(parent), book_(book) {
+    (void)book_;
     setObjectName("AuswertungenTS");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);

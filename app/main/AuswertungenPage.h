@@ -3,12 +3,12 @@
 #include <QWidget>
 
 class QTabWidget;
-class TMainForm;
+class TLogbook;
 
 class TAuswertungenPage : public QWidget {
     Q_OBJECT
 public:
-    explicit TAuswertungenPage(TMainForm& form, QWidget* parent = nullptr);
+    explicit TAuswertungenPage(TLogbook& book, QWidget* parent = nullptr);
 
     QTabWidget* AuswertungenPageControl = nullptr;
     // The tabs in their order; each evaluation puts its own class in its tab.
@@ -20,5 +20,5 @@ public:
     QWidget* TabSheet5 = nullptr;              // "Contest"
 
 private:
-    TMainForm& form_;
+    TLogbook& book_;
 };

@@ -1,8 +1,8 @@
 #include "AutoNrTab.h"
 
-#include "EingabePage.h"
-#include "MainForm.h"
+#include "Logbook.h"
 #include "app/language/UiText.h"
+#include "app/logic/entrymask.h"
 #include "platform/dialogs.h"
 #include "platform/sysutils.h"
 
@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-TAutoNrTab::TAutoNrTab(TMainForm& form, QWidget* parent) : QWidget(parent), form_(form) {
+TAutoNrTab::TAutoNrTab(TLogbook& book, QWidget* parent) : QWidget(parent), book_(book) {
     setObjectName("AutoNrTS");
     auto* layout = new QVBoxLayout(this);
     Label12 = new QLabel("In RST (+Nr) TX nach Eingabe automatisch folgendes Erg\u00e4nzen:", this);
@@ -31,19 +31,14 @@ TAutoNrTab::TAutoNrTab(TMainForm& form, QWidget* parent) : QWidget(parent), form
 void TAutoNrTab::ErgRstTxTextEditChange() {
     ErgRstTxNummerCheckBox->setChecked(false);
     const QString text = ErgRstTxTextEdit->text();
-    form_.Ini->WriteString("ErgRstTx", "Text", text);
-    form_.SaveSettings();
-    TEingabePage& e = *form_.EingabeTS;
-    const QString line4 = e.UserMemoLine(3);
-    if (!text.isEmpty()) {
-        e.RstTxLabel->setText("RST + " + text + " TX");
-        if (line4.isEmpty() || line4.startsWith("TX# ")) e.SetUserMemoLine(3, "TX# " + text);
-        e.RstRxLabel->setText("RST + Nr RX");
-    } else {
-        e.RstTxLabel->setText("RST (+Nr) TX");
-        if (line4.startsWith("TX# ")) e.SetUserMemoLine(3, QString());
-        e.RstRxLabel->setText("RST (+Nr) RX");
-    }
+    book_.Ini->WriteString("ErgRstTx", "Text", text);
+    book_.SaveSettings();
+    emit ContestTextChanged(text);
+}
+
+void TAutoNrTab::NextNumber() {
+    ErgRstTxTextEdit->setText(kivo::NextContestNumber(ErgRstTxTextEdit->text()));
+    ErgRstTxNummerCheckBox->setChecked(true);
 }
 
 void TAutoNrTab::ErgRstTxNummerCheckBoxClick() {
@@ -52,5 +47,5 @@ void TAutoNrTab::ErgRstTxNummerCheckBoxClick() {
         platform::MessageError(UiText()[7]);
         ErgRstTxNummerCheckBox->setChecked(false);
     }
-    form_.Ini->WriteBool("ErgRstTx", "Nummer", ErgRstTxNummerCheckBox->isChecked());
+    book_.Ini->WriteBool("ErgRstTx", "Nummer", ErgRstTxNummerCheckBox->isChecked());
 }

@@ -5,12 +5,12 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class TMainForm;
+class TLogbook;
 
 class TAutoNrTab : public QWidget {
     Q_OBJECT
 public:
-    explicit TAutoNrTab(TMainForm& form, QWidget* parent = nullptr);
+    explicit TAutoNrTab(TLogbook& book, QWidget* parent = nullptr);
 
     QLabel* Label12 = nullptr;
     QLineEdit* ErgRstTxTextEdit = nullptr;
@@ -18,7 +18,13 @@ public:
 
     void ErgRstTxTextEditChange();
     void ErgRstTxNummerCheckBoxClick();
+    // A QSO went out with the contest number: the next one follows.
+    void NextNumber();
+
+signals:
+    // The mask shows the contest text in its report labels and memo.
+    void ContestTextChanged(const QString& text);
 
 private:
-    TMainForm& form_;
+    TLogbook& book_;
 };

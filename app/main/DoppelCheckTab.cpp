@@ -1,6 +1,6 @@
 #include "DoppelCheckTab.h"
 
-#include "MainForm.h"
+#include "Logbook.h"
 #include "app/language/UiText.h"
 #include "platform/dialogs.h"
 
@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-TDoppelCheckTab::TDoppelCheckTab(TMainForm& form, QWidget* parent) : QWidget(parent), form_(form) {
+TDoppelCheckTab::TDoppelCheckTab(TLogbook& book, QWidget* parent) : QWidget(parent), book_(book) {
     setObjectName("DoppelCheckTS");
     auto* layout = new QVBoxLayout(this);
     Label10 = new QLabel(
@@ -36,16 +36,16 @@ TDoppelCheckTab::TDoppelCheckTab(TMainForm& form, QWidget* parent) : QWidget(par
 }
 
 void TDoppelCheckTab::dcCheckBoxClick() {
-    if (!form_.FormReady) return;
+    if (!book_.FormReady) return;
     quint8 mask = 0;
     if (dcBandCheckBox->isChecked()) mask |= 1;
     if (dcModeCheckBox->isChecked()) mask |= 2;
     if (dcDateCheckBox->isChecked()) mask |= 4;
-    form_.DupCheckMask = mask;
+    book_.DupCheckMask = mask;
     QString options;
     for (QCheckBox* b : {dcBandCheckBox, dcModeCheckBox, dcDateCheckBox}) options += b->isChecked() ? '1' : '0';
-    form_.Ini->WriteString("Doppel-Check", "Options", options);
-    form_.SaveSettings();
+    book_.Ini->WriteString("Doppel-Check", "Options", options);
+    book_.SaveSettings();
 }
 
 void TDoppelCheckTab::dcCallCheckBoxClick() {

@@ -4,12 +4,12 @@
 
 class QCheckBox;
 class QLabel;
-class TMainForm;
+class TLogbook;
 
 class TDoppelCheckTab : public QWidget {
     Q_OBJECT
 public:
-    explicit TDoppelCheckTab(TMainForm& form, QWidget* parent = nullptr);
+    explicit TDoppelCheckTab(TLogbook& book, QWidget* parent = nullptr);
 
     QLabel* Label10 = nullptr;
     QCheckBox* dcCallCheckBox = nullptr;
@@ -21,5 +21,5 @@ public:
     void dcCallCheckBoxClick();
 
 private:
-    TMainForm& form_;
+    TLogbook& book_;
 };

@@ -6,7 +6,7 @@
 #include "ListePage.h"
 #include "SuchePage.h"
 #include "LogGrid.h"
-#include "MainForm.h"
+#include "Logbook.h"
 #include "NamedWidgets.h"
 #include "ReferenceSeams.h"
 #include "SettingsKeys.h"
@@ -39,15 +39,15 @@ const QStringList kModes = {"CW", "SSB", "FM", "AM", "SSTV"};
 constexpr const char* kTag = "Tag";
 }  // namespace
 
-TEditierenPage::TEditierenPage(TMainForm& form, QWidget* parent) : QWidget(parent), form_(form) {
+TEditierenPage::TEditierenPage(TLogbook& book, QWidget* parent) : QWidget(parent), book_(book) {
     setObjectName("EditierenTS");
     BuildControls();
     SetOkBtnTag(erList);
     ConnectChanges();
     // The page control is built before its pages; showing this page loads the selected QSO.
-    if (form_.MainPageControl)
-        connect(form_.MainPageControl, &QTabWidget::currentChanged, this, [this] {
-            if (form_.MainPageControl->currentWidget() == this) EditierenTSShow();
+    if (book_.MainPageControl)
+        connect(book_.MainPageControl, &QTabWidget::currentChanged, this, [this] {
+            if (book_.MainPageControl->currentWidget() == this) EditierenTSShow();
         });
 }
 
@@ -238,23 +238,23 @@ void TEditierenPage::SetValues(const EditValues& v) {
 // ---- the way in ------------------------------------------------------------------------------
 
 void TEditierenPage::OpenQso(std::optional<int> n, std::optional<int> returnCode) {
-    if (n) form_.ListeStringGrid->SetRow(*n);
+    if (n) book_.ListeStringGrid->SetRow(*n);
     if (returnCode) SetOkBtnTag(*returnCode);
-    if (form_.MainPageControl->currentWidget() == this)
+    if (book_.MainPageControl->currentWidget() == this)
         EditierenTSShow();
     else
-        form_.MainPageControl->setCurrentWidget(this);
-    form_.SetHistory();
+        book_.MainPageControl->setCurrentWidget(this);
+    book_.SetHistory();
 }
 
 // ---- loading ---------------------------------------------------------------------------------
 
 void TEditierenPage::EditierenTSShow() {
-    const int row = form_.ListeStringGrid->Row();
-    const QString cell0 = form_.ListeStringGrid->Cells(0, row);
+    const int row = book_.ListeStringGrid->Row();
+    const QString cell0 = book_.ListeStringGrid->Cells(0, row);
     EditLoadResult r;
-    if (form_.LogFile) {
-        r = LoadEditedRecord(*form_.LogFile, row, cell0, Date());
+    if (book_.LogFile) {
+        r = LoadEditedRecord(*book_.LogFile, row, cell0, Date());
     } else {
         r.values = EditClearedValues(Date());
     }
@@ -307,8 +307,8 @@ void TEditierenPage::eChange(QObject* sender) {
     } else if (sender == eLocatorEdit) {
         const QString locator = eLocatorEdit->text();
         TBearingDistance bd;
-        if (EditLocatorLooksUp(locator) && lookups.LocatorBearingDistance && form_.Ini) {
-            const QString own = settings::ReadText(*form_.Ini, "Allgemein", "EigenerLocator");
+        if (EditLocatorLooksUp(locator) && lookups.LocatorBearingDistance && book_.Ini) {
+            const QString own = settings::ReadText(*book_.Ini, "Allgemein", "EigenerLocator");
             bd = lookups.LocatorBearingDistance(own, locator);
         }
         eBearingLabel->setText(bd.bearing);
@@ -333,7 +333,7 @@ bool TEditierenPage::eQslInFileExists() const {
     // Without a call the pattern would take every picture of the folder.
     if (call.isEmpty()) return false;
     const QString folder =
-        form_.Ini ? settings::ReadText(*form_.Ini, "Allgemein", "QslPath") : GetAppPath();
+        book_.Ini ? settings::ReadText(*book_.Ini, "Allgemein", "QslPath") : GetAppPath();
     QString base = call;
     base.replace('/', '-');
     base = base.toLower();
@@ -374,36 +374,32 @@ bool TEditierenPage::eTxPwrEditKeyPress(QKeyEvent* key) {
 
 void TEditierenPage::eOkBtnClick() {
     const TDS ds = EditRecordFromValues(Values());
-    if (!form_.LogFile) {
+    if (!book_.LogFile) {
         MessageError(QStringLiteral("Es ist kein Log ge\u00f6ffnet; es wurde nichts geschrieben."));
         return;
     }
-    const EditSaveResult saved = SaveEditedRecord(*form_.LogFile, loadedRecord_, ds);
+    const EditSaveResult saved = SaveEditedRecord(*book_.LogFile, loadedRecord_, ds);
     if (!saved.Ok()) {
         // Nothing was written: the page keeps its values so that the edit is not lost.
         MessageError(saved.Message());
         return;
     }
     const int n = saved.recordNo;
-    form_.ListeNeuFuellen();
-    form_.ListeStringGrid->SetRow(n);
-    form_.Liste2StringGrid->SetRow(n);
-    if (form_.LogRows && n >= 1 && n <= form_.LogRows->rowCount())
-        form_.ListeStringGrid->scrollTo(form_.LogRows->index(n - 1, 0), QAbstractItemView::PositionAtBottom);
+    book_.ListeNeuFuellen();
+    book_.ListeStringGrid->SetRow(n);
+    book_.Liste2StringGrid->SetRow(n);
+    if (book_.LogRows && n >= 1 && n <= book_.LogRows->rowCount())
+        book_.ListeStringGrid->scrollTo(book_.LogRows->index(n - 1, 0), QAbstractItemView::PositionAtBottom);
 
     const EditReturn ret = EditReturnFor(eOkBtnTag());
     SetOkBtnTag(ret.tag);
-    QWidget* page = nullptr;
     switch (ret.page) {
-    case EditReturnPage::List: page = form_.ListeTS; break;
-    case EditReturnPage::Evaluations: page = form_.AuswertungenTS; break;
-    case EditReturnPage::Search: page = form_.SucheTS; break;
-    case EditReturnPage::Entry: page = form_.EingabeTS; break;
+    case EditReturnPage::List: book_.ShowPage(TLogbook::pgListe); break;
+    case EditReturnPage::Evaluations: book_.ShowPage(TLogbook::pgAuswertungen); break;
+    case EditReturnPage::Search: book_.ShowPage(TLogbook::pgSuche); break;
+    case EditReturnPage::Entry: book_.ShowPage(TLogbook::pgEingabe); break;
     case EditReturnPage::None: break;
     }
-    if (!page) return;
-    form_.MainPageControl->setCurrentWidget(page);
-    form_.SetHistory();
 }
 
 // ---- comments in the text window -------------------------------------------------------------

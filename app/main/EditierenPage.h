@@ -17,12 +17,12 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimeEdit;
 class TCheckDatePicker;
-class TMainForm;
+class TLogbook;
 
 class TEditierenPage : public QWidget {
     Q_OBJECT
 public:
-    explicit TEditierenPage(TMainForm& form, QWidget* parent = nullptr);
+    explicit TEditierenPage(TLogbook& book, QWidget* parent = nullptr);
 
     // ---- controls, in the order of the record's fields -------------------------------------
     QLabel *eNrLabel = nullptr, *eNumberLabel = nullptr;
@@ -102,6 +102,6 @@ private:
     void SetLabelValid(QLabel* label, bool valid);
     void UpdatePictureButtons();
 
-    TMainForm& form_;
+    TLogbook& book_;
     int loadedRecord_ = 0;
 };

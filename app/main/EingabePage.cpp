@@ -1,7 +1,7 @@
 #include "EingabePage.h"
 
 #include "LogGrid.h"
-#include "MainForm.h"
+#include "Logbook.h"
 #include "NamedWidgets.h"
 
 #include <QApplication>
@@ -14,7 +14,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-TEingabePage::TEingabePage(TMainForm& form, QWidget* parent) : QWidget(parent), form_(form) {
+TEingabePage::TEingabePage(TLogbook& book, QWidget* parent) : QWidget(parent), book_(book) {
     setObjectName("EingabeTS");
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(2, 2, 2, 2);
@@ -153,11 +153,24 @@ void TEingabePage::SetUserMemoLine(int i, const QString& text) {
     UserMemo->setPlainText(lines.join('\n'));
 }
 
+void TEingabePage::ShowContestText(const QString& text) {
+    const QString line4 = UserMemoLine(3);
+    if (!text.isEmpty()) {
+        RstTxLabel->setText("RST + " + text + " TX");
+        if (line4.isEmpty() || line4.startsWith("TX# ")) SetUserMemoLine(3, "TX# " + text);
+        RstRxLabel->setText("RST + Nr RX");
+    } else {
+        RstTxLabel->setText("RST (+Nr) TX");
+        if (line4.startsWith("TX# ")) SetUserMemoLine(3, QString());
+        RstRxLabel->setText("RST (+Nr) RX");
+    }
+}
+
 void TEingabePage::EingabeTSEnter() {
-    for (int c = 0; c < form_.ListeStringGrid->ColCount(); ++c)
-        Liste2StringGrid->SetColWidth(c, form_.ListeStringGrid->ColWidth(c));
+    for (int c = 0; c < book_.ListeStringGrid->ColCount(); ++c)
+        Liste2StringGrid->SetColWidth(c, book_.ListeStringGrid->ColWidth(c));
 }
 
 void TEingabePage::Liste2StringGridSelectCell(int, int row) {
-    if (row >= 1 && row < form_.ListeStringGrid->RowCount()) form_.ListeStringGrid->SetRow(row);
+    if (row >= 1 && row < book_.ListeStringGrid->RowCount()) book_.ListeStringGrid->SetRow(row);
 }

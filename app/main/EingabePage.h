@@ -18,12 +18,12 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class TLogGrid;
-class TMainForm;
+class TLogbook;
 
 class TEingabePage : public QWidget {
     Q_OBJECT
 public:
-    explicit TEingabePage(TMainForm& form, QWidget* parent = nullptr);
+    explicit TEingabePage(TLogbook& book, QWidget* parent = nullptr);
 
     QFrame* EingabePanel = nullptr;
     // Caption labels and value labels of the mask, in the order of the record's fields.
@@ -145,8 +145,14 @@ public:
     void DxccValueLabelClick() {}
     void StandartfunktionReferenzLogs() {}
     void astaturkrzel1Click();
+    // The contest text of the options in the report labels and the memo's fourth line.
+    void ShowContestText(const QString& text);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    // A QSO was saved while the contest number counts: the options move to the next number.
+    void ContestNumberUsed();
 
 private:
     void BuildEntryMask();
@@ -154,7 +160,7 @@ private:
     QWidget* Control(const char* name) const;
     void ShowField(int letter, bool visible);
 
-    TMainForm& form_;
+    TLogbook& book_;
     QWidget* entered_ = nullptr;      // the field whose enter handler ran last
     QWidget* bounceFrom_ = nullptr;   // an open editor taking the focus back
     bool returning_ = false;          // that editor is taking it now

@@ -3,11 +3,9 @@
 // out of the controls, ask the logic and put the results back.
 #include "EingabePage.h"
 
-#include "AutoNrTab.h"
 #include "LogGrid.h"
 #include "LogListModel.h"
-#include "MainForm.h"
-#include "OptionenPage.h"
+#include "Logbook.h"
 #include "ReferenceSeams.h"
 #include "app/reference/Maidenhead.h"
 #include "app/language/UiText.h"
@@ -394,7 +392,7 @@ void TEingabePage::PlainFieldExit(QWidget* sender) {
 void TEingabePage::RstTxEditExit() {
     SetTextColor(RstTxLabel, kLabelGreen);
     const ExitCheck c = RstTxExitCheck(Tag(CallEdit), Liste2StringGrid->hasFocus(), RstTxEdit->text(),
-                                       ContestText(*form_.Ini));
+                                       ContestText(*book_.Ini));
     if (c.resetSkipFlag) SetTag(CallEdit, 0);
     if (c.textChanged) RstTxEdit->setText(c.text);
     if (c.markInvalid) SetMarked(RstTxEdit, true);
@@ -413,9 +411,9 @@ void TEingabePage::CallEditExit() {
     if (c.resetSkipFlag) SetTag(CallEdit, 0);
     if (c.markInvalid) SetMarked(CallEdit, true);
     if (!c.lookForDuplicate) return;
-    const TGridRows rows(form_.ListeStringGrid->LogModel());
+    const TGridRows rows(book_.ListeStringGrid->LogModel());
     const int row = FindDuplicate(rows, {CallEdit->text(), BandLabel->text(), ModeLabel->text(), DateLabel->text(),
-                                         unsigned(form_.DupCheckMask)});
+                                         unsigned(book_.DupCheckMask)});
     if (row == 0) return;
     if (!DoppeltForm) DoppeltForm = new TDoppeltForm(window());
     DoppeltForm->SetValues(DuplicateNoticeValues(rows, row));
@@ -463,11 +461,11 @@ void TEingabePage::SaveQso() {
     if (QslChecked(QslOutPicker)) v.qslOut = QslOutPicker->date();
     if (QslChecked(QslInPicker)) v.qslIn = QslInPicker->date();
     const SavePlan plan = PlanSave(v);
-    if (!form_.LogFile) throw platform::EInOutError("Keine Log-Datei ge\u00f6ffnet");
-    form_.LogFile->AppendRecord(plan.record);
+    if (!book_.LogFile) throw platform::EInOutError("Keine Log-Datei ge\u00f6ffnet");
+    book_.LogFile->AppendRecord(plan.record);
     // The rows mirror the file: the record lands after the last one the lists hold.
-    form_.LogRows->AppendRecord(plan.record);
-    if (TLogListModel* lower = Liste2StringGrid->LogModel(); lower && lower != form_.LogRows)
+    book_.LogRows->AppendRecord(plan.record);
+    if (TLogListModel* lower = Liste2StringGrid->LogModel(); lower && lower != book_.LogRows)
         lower->AppendRecord(plan.record);
     NumberLabel->setText(plan.nextNumber);
     ClearMask();
@@ -476,16 +474,14 @@ void TEingabePage::SaveQso() {
         Liste2StringGrid->SetRow(last);
         Liste2StringGrid->scrollTo(lower->index(last - 1, 0), QAbstractItemView::PositionAtBottom);
     }
-    if (ContestNumbering(*form_.Ini)) {
-        TAutoNrTab& t = *form_.OptionenTS->AutoNrTS;
-        t.ErgRstTxTextEdit->setText(NextContestNumber(t.ErgRstTxTextEdit->text()));
-        t.ErgRstTxNummerCheckBox->setChecked(true);
+    if (ContestNumbering(*book_.Ini)) {
+        emit ContestNumberUsed();
     }
 }
 
 void TEingabePage::ClearMask() {
     AutoDateTimeTimer->start();
-    for (const auto& [field, value] : ClearMaskValues(*form_.Ini)) {
+    for (const auto& [field, value] : ClearMaskValues(*book_.Ini)) {
         QWidget* w = Control(FieldControlName(field));
         if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(value);
         else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) m->setPlainText(value);
@@ -510,7 +506,7 @@ void TEingabePage::ShowStartUpFields(const StartUpFlags& flags) {
 }
 
 void TEingabePage::AutoDateTimeTimerTimer() {
-    const MaskClock c = AutoDateTime(platform::Now(), form_.UtcOffsetDays);
+    const MaskClock c = AutoDateTime(platform::Now(), book_.UtcOffsetDays);
     DateLabel->setText(c.date);
     UtcLabel->setText(c.utc);
 }
@@ -657,7 +653,7 @@ void TEingabePage::ShowField(int letter, bool visible) {
 }
 
 void TEingabePage::RunKey(int n, bool buttonClick) {
-    const QString letters = form_.Ini->ReadString("Buttons", ButtonKeyName(n), QString());
+    const QString letters = book_.Ini->ReadString("Buttons", ButtonKeyName(n), QString());
     FieldStates states;
     for (int l = 0; l < kFieldLetters; ++l) states[size_t(l)] = !EditorOf(l)->isHidden();
     for (const LetterAction& a : PlanKeyRun(letters, states, buttonClick)) {
@@ -677,7 +673,7 @@ void TEingabePage::RunKey(int n, bool buttonClick) {
 }
 
 bool TEingabePage::FormKeyUp(int key, Qt::KeyboardModifiers modifiers) {
-    const bool onEntry = form_.MainPageControl->currentIndex() == 0 && form_.MainPageControl->isEnabled();
+    const bool onEntry = book_.MainPageControl->currentIndex() == 0 && book_.MainPageControl->isEnabled();
     const EntryKeyCommand c = DecideEntryKey(key, modifiers & Qt::ControlModifier, onEntry);
     switch (c.kind) {
     case EntryKeyCommand::None: break;
@@ -704,7 +700,7 @@ bool TEingabePage::FormKeyUp(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 void TEingabePage::NewButtonCaption() {
-    const auto keys = ReadButtonKeys(*form_.Ini);
+    const auto keys = ReadButtonKeys(*book_.Ini);
     const UiTextFn ui = [](int i) { return UiText()[size_t(i)]; };
     for (int n = 1; n <= kFunctionKeys; ++n) {
         B[size_t(n - 1)]->setText(ButtonCaption(n, keys[size_t(n - 1)]));
@@ -723,13 +719,13 @@ void TEingabePage::EingabePanelResize() {
 void TEingabePage::astaturkrzel1Click() {
     if (!HotKeyForm) HotKeyForm = new THotKeyForm(window());
     const UiTextFn ui = [](int i) { return UiText()[size_t(i)]; };
-    HotKeyForm->SetLines(ShortcutListLines(ReadButtonKeys(*form_.Ini), ui));
+    HotKeyForm->SetLines(ShortcutListLines(ReadButtonKeys(*book_.Ini), ui));
     HotKeyForm->exec();
 }
 
 void TEingabePage::LocatorEditChange() {
-    if (!form_.Ini) return;  // the mask is filled before the settings are read
-    const LocatorLabels labels = LocatorEditLabels(OwnLocator(*form_.Ini), LocatorEdit->text());
+    if (!book_.Ini) return;  // the mask is filled before the settings are read
+    const LocatorLabels labels = LocatorEditLabels(OwnLocator(*book_.Ini), LocatorEdit->text());
     BearingValueLabel->setText(labels.bearing);
     DistanceValueLabel->setText(labels.distance);
     // (the reference list under the mask is refreshed here once reference logs exist)

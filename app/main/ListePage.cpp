@@ -2,12 +2,12 @@
 
 #include "EditierenPage.h"
 #include "LogGrid.h"
-#include "MainForm.h"
+#include "Logbook.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TListePage::TListePage(TMainForm& form, QWidget* parent) : QWidget(parent), form_(form) {
+TListePage::TListePage(TLogbook& book, QWidget* parent) : QWidget(parent), book_(book) {
     setObjectName("ListeTS");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -19,7 +19,7 @@ TListePage::TListePage(TMainForm& form, QWidget* parent) : QWidget(parent), form
 
 void TListePage::ListeStringGridDblClick() {
     // The edit page reads the selected record itself when it is shown.
-    form_.MainPageControl->setCurrentWidget(form_.EditierenTS);
+    book_.ShowPage(TLogbook::pgEditieren);
 }
 
 void TListePage::ListeStringGridMouseUp(Qt::MouseButton, Qt::KeyboardModifiers modifiers, int row) {

@@ -3,12 +3,12 @@
 #include <QWidget>
 
 class TLogGrid;
-class TMainForm;
+class TLogbook;
 
 class TListePage : public QWidget {
     Q_OBJECT
 public:
-    explicit TListePage(TMainForm& form, QWidget* parent = nullptr);
+    explicit TListePage(TLogbook& book, QWidget* parent = nullptr);
 
     TLogGrid* ListeStringGrid = nullptr;
 
@@ -18,5 +18,5 @@ public:
     void ListeStringGridMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int row);
 
 private:
-    TMainForm& form_;
+    TLogbook& book_;
 };

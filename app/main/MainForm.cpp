@@ -62,6 +62,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle("Kivo");
     move(195, 106);
     resize(744, 452);
+    Logbook = new TLogbook(this);
+    Logbook->ListeNeuFuellen = [this] { ListeNeuFuellen(); };
+    Logbook->Liste2NeuFuellen = [this] { Liste2NeuFuellen(); };
+    Logbook->SetHistory = [this] { SetHistory(); };
+    Logbook->OpenQso = [this](int row, int returnCode) { EditierenTS->OpenQso(row, returnCode); };
     BuildMenuBar();
     BuildPages();
     FormCreate();
@@ -139,6 +144,8 @@ void TMainForm::BuildMenuBar() {
         connect(a, &QAction::triggered, this, [this] { LanguageSubMenuClick(); });
 }
 
+void TMainForm::BuildStatusBar() { StatusBarTS = new TStatusBarTab(*Logbook, OptionenTS->TabSheet2); }
+
 void TMainForm::BuildPages() {
     auto* central = new QWidget(this);
     central->setObjectName("CentralWidget");
@@ -158,13 +165,26 @@ void TMainForm::BuildPages() {
     setCentralWidget(central);
 
     LogRows = new TLogListModel(this);
-    EingabeTS = new TEingabePage(*this, MainPageControl);
-    ListeTS = new TListePage(*this, MainPageControl);
-    EditierenTS = new TEditierenPage(*this, MainPageControl);
-    SucheTS = new TSuchePage(*this, MainPageControl);
-    AuswertungenTS = new TAuswertungenPage(*this, MainPageControl);
-    OptionenTS = new TOptionenPage(*this, MainPageControl);
-    PleTS = new TPlePage(*this, MainPageControl);
+    TLogbook& book = *Logbook;
+    book.MainPageControl = MainPageControl;
+    book.LogRows = LogRows;
+    EingabeTS = new TEingabePage(book, MainPageControl);
+    ListeTS = new TListePage(book, MainPageControl);
+    EditierenTS = new TEditierenPage(book, MainPageControl);
+    SucheTS = new TSuchePage(book, MainPageControl);
+    AuswertungenTS = new TAuswertungenPage(book, MainPageControl);
+    OptionenTS = new TOptionenPage(book, MainPageControl);
+    PleTS = new TPlePage(book, MainPageControl);
+    book.RegisterPage(TLogbook::pgEingabe, EingabeTS);
+    book.RegisterPage(TLogbook::pgListe, ListeTS);
+    book.RegisterPage(TLogbook::pgEditieren, EditierenTS);
+    book.RegisterPage(TLogbook::pgSuche, SucheTS);
+    book.RegisterPage(TLogbook::pgAuswertungen, AuswertungenTS);
+    book.RegisterPage(TLogbook::pgOptionen, OptionenTS);
+    book.RegisterPage(TLogbook::pgPle, PleTS);
+    connect(OptionenTS->AutoNrTS, &TAutoNrTab::ContestTextChanged, EingabeTS, &TEingabePage::ShowContestText);
+    connect(EingabeTS, &TEingabePage::ContestNumberUsed, OptionenTS->AutoNrTS, &TAutoNrTab::NextNumber);
+    connect(OptionenTS->OrdnungEingabeTS, &TOrdnungEingabeTab::KeysChanged, EingabeTS, &TEingabePage::NewButtonCaption);
     MainPageControl->addTab(EingabeTS, "Eingabe");
     MainPageControl->addTab(ListeTS, "Liste");
     MainPageControl->addTab(EditierenTS, "Editieren");
@@ -178,10 +198,13 @@ void TMainForm::BuildPages() {
     Liste2StringGrid = EingabeTS->Liste2StringGrid;
     ListeStringGrid->SetLogModel(LogRows);
     Liste2StringGrid->SetLogModel(LogRows);
+    book.ListeStringGrid = ListeStringGrid;
+    book.Liste2StringGrid = Liste2StringGrid;
 
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName("StatusBar");
     setStatusBar(StatusBar);
+    book.StatusBar = StatusBar;
     BuildStatusBar();
     BuildPageHistory();
 }
@@ -189,22 +212,22 @@ void TMainForm::BuildPages() {
 // ---- the settings pass ---------------------------------------------------------------------
 
 void TMainForm::FormCreate() {
-    FormReady = false;
+    Logbook->FormReady = false;
     bool complete = false;
     try {
-        Ini.reset();
+        Logbook->Ini.reset();
         try {
-            Ini = std::make_unique<TMemIniFile>(GetAppPath() + "Kivo.ini");
+            Logbook->Ini = std::make_unique<TMemIniFile>(GetAppPath() + "Kivo.ini");
         } catch (...) {
             // The window works on defaults and never writes over the unreadable file.
-            Ini = std::make_unique<TMemIniFile>(QString());
+            Logbook->Ini = std::make_unique<TMemIniFile>(QString());
             throw;
         }
-        const kivo::StartUpFlags startUp = kivo::ReadShowAtStartUp(*Ini);
+        const kivo::StartUpFlags startUp = kivo::ReadShowAtStartUp(*Logbook->Ini);
         EingabeTS->ShowStartUpFields(startUp);
         OptionenTS->OrdnungEingabeTS->ShowStartUpFlags(startUp);
-        OptionenTS->OrdnungEingabeTS->ShowKeys(kivo::ReadButtonKeys(*Ini));
-        language::ShowLanguageInMenu(*Ini, LanguageItems());
+        OptionenTS->OrdnungEingabeTS->ShowKeys(kivo::ReadButtonKeys(*Logbook->Ini));
+        language::ShowLanguageInMenu(*Logbook->Ini, LanguageItems());
         ReadDefaults();
         EingabeTS->ResetQslPickers();
         ReadUserMemo();
@@ -216,29 +239,29 @@ void TMainForm::FormCreate() {
         BuildMenu();
         ReadPositions();
         ReadDupCheck();
-        LocatorList = LocatorTable = TTabellenFelder(1, std::vector<QString>(1));
+        Logbook->LocatorList = Logbook->LocatorTable = TTabellenFelder(1, std::vector<QString>(1));
         EingabeTS->NewButtonCaption();
         // (the reference-log options are read here)
         setWindowTitle(kCaption);
         // (callbook, clock and QSL options are read here)
-        StatusBarTS->StatusBarEdit->setText(settings::ReadText(*Ini, "StatusBar", "Text"));
-        PageHistory = TPageHistory();
+        StatusBarTS->StatusBarEdit->setText(settings::ReadText(*Logbook->Ini, "StatusBar", "Text"));
+        Logbook->PageHistory = TPageHistory();
         // (Morse options are read here)
         complete = true;
     } catch (...) {
         TApplication::HandleCurrentException();
     }
     if (!complete) FinishPass();
-    HamCapConnection = 0;
-    HrdConnected = false;
-    FormReady = true;
+    Logbook->HamCapConnection = 0;
+    Logbook->HrdConnected = false;
+    Logbook->FormReady = true;
 }
 
 // A pass that ended early still leaves a window to work with: the caption, a menu of the
 // folder's logs to open or create one, and disabled pages while no log is open.
 void TMainForm::FinishPass() {
     setWindowTitle(kCaption);
-    if (!LogFile) MainPageControl->setEnabled(false);
+    if (!Logbook->LogFile) MainPageControl->setEnabled(false);
     try {
         BuildMenu();
     } catch (...) {
@@ -248,7 +271,7 @@ void TMainForm::FinishPass() {
 
 void TMainForm::ReadDefaults() {
     QStringList values;
-    for (const QString& key : TVorgabenEingabeTab::Keys()) values << settings::ReadText(*Ini, "Vorgaben", key);
+    for (const QString& key : TVorgabenEingabeTab::Keys()) values << settings::ReadText(*Logbook->Ini, "Vorgaben", key);
     OptionenTS->VorgabenEingabeTS->SetValues(values);
     TEingabePage& e = *EingabeTS;
     QLineEdit* fields[] = {e.CallEdit, e.RstTxEdit, e.RstRxEdit, e.DokEdit, e.LocatorEdit, e.QthEdit, e.NameEdit};
@@ -257,7 +280,7 @@ void TMainForm::ReadDefaults() {
 }
 
 void TMainForm::ReadUserMemo() {
-    QString text = settings::ReadText(*Ini, "Allgemein", "UserMemo");
+    QString text = settings::ReadText(*Logbook->Ini, "Allgemein", "UserMemo");
     text.replace("#13#10", "\n");
     // Its fourth line shows the contest text, so the memo has at least four.
     QStringList lines = text.isEmpty() ? QStringList() : text.split('\n');
@@ -266,62 +289,62 @@ void TMainForm::ReadUserMemo() {
 }
 
 void TMainForm::ReadOwnSettings() {
-    OptionenTS->AllgemeinTS->EigCallEdit->setText(settings::ReadText(*Ini, "Allgemein", "EigenesCall"));
-    OptionenTS->AllgemeinTS->EigLocatorEdit->setText(settings::ReadText(*Ini, "Allgemein", "EigenerLocator"));
+    OptionenTS->AllgemeinTS->EigCallEdit->setText(settings::ReadText(*Logbook->Ini, "Allgemein", "EigenesCall"));
+    OptionenTS->AllgemeinTS->EigLocatorEdit->setText(settings::ReadText(*Logbook->Ini, "Allgemein", "EigenerLocator"));
 }
 
 void TMainForm::ReadUtcOffset() {
     TAllgemeinTab& t = *OptionenTS->AllgemeinTS;
-    const bool automatic = settings::ReadBool(*Ini, "Allgemein", "UtcDiffAuto");
+    const bool automatic = settings::ReadBool(*Logbook->Ini, "Allgemein", "UtcDiffAuto");
     t.UtcDiffAutoCheckBox->setChecked(automatic);
     if (automatic)
         t.FillUtcDiffEdit();
     else
-        t.UtcDiffEdit->setText(FloatToStr(settings::ReadFloat(*Ini, "Allgemein", "UtcDiff")));
+        t.UtcDiffEdit->setText(FloatToStr(settings::ReadFloat(*Logbook->Ini, "Allgemein", "UtcDiff")));
     t.UtcDiffEdit->setEnabled(!automatic);
-    UtcOffsetDays = StrToFloat(t.UtcDiffEdit->text()) / 24;
+    Logbook->UtcOffsetDays = StrToFloat(t.UtcDiffEdit->text()) / 24;
 }
 
 void TMainForm::ReadQslPath() {
-    OptionenTS->AllgemeinTS->QslPathEdit->setText(settings::ReadText(*Ini, "Allgemein", "QslPath"));
+    OptionenTS->AllgemeinTS->QslPathEdit->setText(settings::ReadText(*Logbook->Ini, "Allgemein", "QslPath"));
 }
 
 void TMainForm::ReadContestText() {
-    OptionenTS->AutoNrTS->ErgRstTxTextEdit->setText(settings::ReadText(*Ini, "ErgRstTx", "Text"));
-    OptionenTS->AutoNrTS->ErgRstTxNummerCheckBox->setChecked(settings::ReadBool(*Ini, "ErgRstTx", "Nummer"));
+    OptionenTS->AutoNrTS->ErgRstTxTextEdit->setText(settings::ReadText(*Logbook->Ini, "ErgRstTx", "Text"));
+    OptionenTS->AutoNrTS->ErgRstTxNummerCheckBox->setChecked(settings::ReadBool(*Logbook->Ini, "ErgRstTx", "Nummer"));
 }
 
 void TMainForm::OpenLastLog() {
-    const QString onDisk = FindInAppFolder(settings::ReadText(*Ini, "Allgemein", "LastLogFileName"), true);
+    const QString onDisk = FindInAppFolder(settings::ReadText(*Logbook->Ini, "Allgemein", "LastLogFileName"), true);
     if (onDisk.isEmpty()) {
-        LogFile.reset();
+        Logbook->LogFile.reset();
         MainPageControl->setEnabled(false);
         return;
     }
-    LogFile = std::make_unique<TLogFile>(GetAppPath() + onDisk);
+    Logbook->LogFile = std::make_unique<TLogFile>(GetAppPath() + onDisk);
     ListeNeuFuellen();
 }
 
 void TMainForm::ReadPositions() {
-    move(settings::ReadInt(*Ini, "Positionen", "MainForm.Left"), settings::ReadInt(*Ini, "Positionen", "MainForm.Top"));
-    resize(settings::ReadInt(*Ini, "Positionen", "MainForm.Width"),
-           settings::ReadInt(*Ini, "Positionen", "MainForm.Height"));
+    move(settings::ReadInt(*Logbook->Ini, "Positionen", "MainForm.Left"), settings::ReadInt(*Logbook->Ini, "Positionen", "MainForm.Top"));
+    resize(settings::ReadInt(*Logbook->Ini, "Positionen", "MainForm.Width"),
+           settings::ReadInt(*Logbook->Ini, "Positionen", "MainForm.Height"));
     for (int c = 0; c < kTdsFields; ++c) {
-        const int w = settings::ReadInt(*Ini, "Positionen", ColWidthKey(c));
+        const int w = settings::ReadInt(*Logbook->Ini, "Positionen", ColWidthKey(c));
         ListeStringGrid->SetColWidth(c, w);
         Liste2StringGrid->SetColWidth(c, w);
     }
 }
 
 void TMainForm::ReadDupCheck() {
-    DupCheckMask = 0;
-    const QString options = settings::ReadText(*Ini, "Doppel-Check", "Options");
+    Logbook->DupCheckMask = 0;
+    const QString options = settings::ReadText(*Logbook->Ini, "Doppel-Check", "Options");
     auto digit = [&](int i) { return options[i] >= '0' && options[i] <= '9'; };
     if (options.size() < 3 || !digit(0) || !digit(1) || !digit(2))
         throw EConvertError(QString("Kivo.ini, [Doppel-Check] Options: \"%1\" sind nicht drei Ziffern 0 oder 1")
                                 .arg(options));
     for (int bit = 0; bit < 3; ++bit)
-        if (options[bit] == '1') DupCheckMask |= quint8(1 << bit);
+        if (options[bit] == '1') Logbook->DupCheckMask |= quint8(1 << bit);
     TDoppelCheckTab& t = *OptionenTS->DoppelCheckTS;
     t.dcBandCheckBox->setChecked(options[0] != '0');
     t.dcModeCheckBox->setChecked(options[1] != '0');
@@ -333,22 +356,20 @@ void TMainForm::ReadDupCheck() {
 void TMainForm::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
-    if (!Ini) return;
-    if (LogFile) Ini->WriteString("Allgemein", "LastLogFileName", QFileInfo(LogFile->FileName()).fileName());
+    if (!Logbook->Ini) return;
+    if (Logbook->LogFile) Logbook->Ini->WriteString("Allgemein", "LastLogFileName", QFileInfo(Logbook->LogFile->FileName()).fileName());
     QString memo = EingabeTS->UserMemo->toPlainText();
     memo.replace("\n", "#13#10");
-    Ini->WriteString("Allgemein", "UserMemo", memo);
-    Ini->WriteInteger("Positionen", "MainForm.Top", y());
-    Ini->WriteInteger("Positionen", "MainForm.Left", x());
-    Ini->WriteInteger("Positionen", "MainForm.Width", width());
-    Ini->WriteInteger("Positionen", "MainForm.Height", height());
-    for (int c = 0; c < kTdsFields; ++c) Ini->WriteInteger("Positionen", ColWidthKey(c), ListeStringGrid->ColWidth(c));
-    SaveSettings();
-    LogFile.reset();
+    Logbook->Ini->WriteString("Allgemein", "UserMemo", memo);
+    Logbook->Ini->WriteInteger("Positionen", "MainForm.Top", y());
+    Logbook->Ini->WriteInteger("Positionen", "MainForm.Left", x());
+    Logbook->Ini->WriteInteger("Positionen", "MainForm.Width", width());
+    Logbook->Ini->WriteInteger("Positionen", "MainForm.Height", height());
+    for (int c = 0; c < kTdsFields; ++c) Logbook->Ini->WriteInteger("Positionen", ColWidthKey(c), ListeStringGrid->ColWidth(c));
+    Logbook->SaveSettings();
+    Logbook->LogFile.reset();
     // (the radio link is closed here while it is open)
 }
-
-void TMainForm::SaveSettings() { Ini->UpdateFile(); }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     event->accept();
@@ -362,7 +383,7 @@ void TMainForm::Beenden1Click() { close(); }
 language::LanguageMenuItems TMainForm::LanguageItems() const { return {LanguageMenu, EnglishMenu, DeutschMenu}; }
 
 void TMainForm::LoadLanguage() {
-    ApplyLanguage(*Ini);
+    ApplyLanguage(*Logbook->Ini);
     BuildMenu();
     EingabeTS->NewButtonCaption();
 }
@@ -377,18 +398,18 @@ void TMainForm::LogConverterMenuClick() {
 void TMainForm::CreateDxccMenuClick() { CreateDxccIni(); }
 
 void TMainForm::LanguageSubMenuClick() {
-    language::TakeLanguageFromMenu(LanguageItems(), *Ini);
+    language::TakeLanguageFromMenu(LanguageItems(), *Logbook->Ini);
     LoadLanguage();
 }
 
 // ---- lists ---------------------------------------------------------------------------------
 
 void TMainForm::RefillGrid(TLogListModel& rows, bool setMaskLabels) {
-    if (!LogFile) {
+    if (!Logbook->LogFile) {
         rows.Clear();
         return;
     }
-    const QString name = LogFile->FileName();
+    const QString name = Logbook->LogFile->FileName();
     rows.Refill(QFileInfo(name).size(), [&] {
         // Opened inside the refill: a log that cannot be read leaves empty lists, not stale rows.
         TLogFile::LineReader reader(name);
@@ -448,7 +469,7 @@ QString TMainForm::FindInAppFolder(const QString& name, bool filesOnly) {
 }
 
 void TMainForm::BuildMenu() {
-    const QString open = LogFile ? QFileInfo(LogFile->FileName()).fileName() : QString();
+    const QString open = Logbook->LogFile ? QFileInfo(Logbook->LogFile->FileName()).fileName() : QString();
     // The menu may be rebuilt from one of its own items' handlers: the old items go later.
     for (QAction* a : LogFileMenu->actions()) {
         LogFileMenu->removeAction(a);
@@ -484,15 +505,15 @@ void TMainForm::BuildMenu() {
 }
 
 void TMainForm::SetLogOpen(std::unique_ptr<TLogFile> log) {
-    LogFile = std::move(log);
+    Logbook->LogFile = std::move(log);
     BuildMenu();
-    MainPageControl->setEnabled(LogFile != nullptr);
+    MainPageControl->setEnabled(Logbook->LogFile != nullptr);
 }
 
 void TMainForm::LogFileMenuClick(QAction* sender) {
     const QString name = sender->text();
-    if (LogFile && LogFile->FileName() == GetAppPath() + name) return;
-    LogFile.reset();
+    if (Logbook->LogFile && Logbook->LogFile->FileName() == GetAppPath() + name) return;
+    Logbook->LogFile.reset();
     const QString onDisk = FindInAppFolder(name, true);
     if (onDisk.isEmpty()) {
         MessageError("\"" + name + UiText()[10]);

@@ -1,10 +1,8 @@
 #pragma once
-// The main window: owner of the state that its pages share (the settings, the open log, the
-// options read at start), the menu, the page controls and the status bar. Each page, and each
-// tab of the evaluation and option pages, is a class of its own that reaches the others here.
-#include "app/logic/pagehistory.h"
-#include "logfile/LogFileAccess.h"
-#include "platform/inifile.h"
+// The main window: it builds the menu, the page controls, the pages and the status bar, owns
+// the state they share (TLogbook) and wires the pages to one another. Each page, and each tab
+// of the evaluation and option pages, is a class of its own that knows only TLogbook.
+#include "Logbook.h"
 
 #include <QMainWindow>
 #include <array>
@@ -31,9 +29,6 @@ class TOptionenPage;
 class TPlePage;
 class TStatusBarTab;
 
-// A table of texts, as the locator evaluation keeps its list and its map of squares.
-using TTabellenFelder = std::vector<std::vector<QString>>;
-
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -42,19 +37,8 @@ public:
     // Runs the exit steps (FormDestroy) unless they ran already.
     ~TMainForm() override;
 
-    // ---- state shared by the pages ---------------------------------------------------------
-    bool FormReady = false;                       // false while the settings pass runs
-    std::unique_ptr<TLogFile> LogFile;            // the open log; null when none is open
-    std::unique_ptr<platform::TMemIniFile> Ini;   // "Kivo.ini", kept for the whole run
-    quint8 DupCheckMask = 0;                      // bit 0 Band, bit 1 Mode, bit 2 Date
-    double UtcOffsetDays = 0;                     // UTC = local time + UtcOffsetDays
-    TTabellenFelder LocatorList, LocatorTable;
-    std::vector<TDS> RefTable;
-    // The Back/Next history of (main page, evaluation tab, option tab); see MainFormHistory.cpp.
-    TPageHistory PageHistory;
-    TDS PleQso;
-    int HamCapConnection = 0;
-    bool HrdConnected = false;
+    // The state the pages share; the pages get it, never the main window.
+    TLogbook* Logbook = nullptr;
 
     // ---- controls --------------------------------------------------------------------------
     QMenu* Datei1 = nullptr;
@@ -113,8 +97,6 @@ public:
     // Opens the log named by the item's caption (a file of the program folder).
     void LogFileMenuClick(QAction* sender);
     void NewLogFileMenuClick();
-    // Writes the settings file from memory.
-    void SaveSettings();
 
     // The page history (MainFormHistory.cpp): SetHistory records the pages shown now; it is
     // the change handler of the three page controls and is called after showing a page.

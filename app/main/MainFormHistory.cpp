@@ -44,16 +44,16 @@ void TMainForm::SetHistory() {
                           OptionenTS->OptionenPageControl->currentIndex()};
     // The handlers that show a page call this after the page control has recorded the change
     // already; the same pages once more are no new entry.
-    if (PageHistory.Current() == shown) return;
-    PageHistory.Record(shown);
-    BackSpeedButton->setEnabled(PageHistory.BackEnabled());
-    NextSpeedButton->setEnabled(PageHistory.NextEnabled());
+    if (Logbook->PageHistory.Current() == shown) return;
+    Logbook->PageHistory.Record(shown);
+    BackSpeedButton->setEnabled(Logbook->PageHistory.BackEnabled());
+    NextSpeedButton->setEnabled(Logbook->PageHistory.NextEnabled());
 }
 
 namespace {
 void ShowEntry(TMainForm& f, const PageEntry* e) {
     if (!e) return;
-    TPageHistory::Restoring restoring(f.PageHistory);
+    TPageHistory::Restoring restoring(f.Logbook->PageHistory);
     f.MainPageControl->setCurrentIndex(e->main);
     f.AuswertungenTS->AuswertungenPageControl->setCurrentIndex(e->evaluations);
     f.OptionenTS->OptionenPageControl->setCurrentIndex(e->options);
@@ -61,13 +61,13 @@ void ShowEntry(TMainForm& f, const PageEntry* e) {
 }  // namespace
 
 void TMainForm::BackSpeedButtonClick() {
-    ShowEntry(*this, PageHistory.Back());
-    BackSpeedButton->setEnabled(PageHistory.BackEnabled());
-    NextSpeedButton->setEnabled(PageHistory.NextEnabled());
+    ShowEntry(*this, Logbook->PageHistory.Back());
+    BackSpeedButton->setEnabled(Logbook->PageHistory.BackEnabled());
+    NextSpeedButton->setEnabled(Logbook->PageHistory.NextEnabled());
 }
 
 void TMainForm::NextSpeedButtonClick() {
-    ShowEntry(*this, PageHistory.Next());
-    BackSpeedButton->setEnabled(PageHistory.BackEnabled());
-    NextSpeedButton->setEnabled(PageHistory.NextEnabled());
+    ShowEntry(*this, Logbook->PageHistory.Next());
+    BackSpeedButton->setEnabled(Logbook->PageHistory.BackEnabled());
+    NextSpeedButton->setEnabled(Logbook->PageHistory.NextEnabled());
 }

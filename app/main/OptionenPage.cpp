@@ -3,14 +3,14 @@
 #include "AllgemeinTab.h"
 #include "AutoNrTab.h"
 #include "DoppelCheckTab.h"
-#include "MainForm.h"
+#include "Logbook.h"
 #include "OrdnungEingabeTab.h"
 #include "VorgabenEingabeTab.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TOptionenPage::TOptionenPage(TMainForm& form, QWidget* parent) : QWidget(parent), form_(form) {
+TOptionenPage::TOptionenPage(TLogbook& book, QWidget* parent) : QWidget(parent), book_(book) {
     setObjectName("OptionenTS");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -24,15 +24,15 @@ TOptionenPage::TOptionenPage(TMainForm& form, QWidget* parent) : QWidget(parent)
         OptionenPageControl->addTab(w, caption);
         return w;
     };
-    AllgemeinTS = new TAllgemeinTab(form_, OptionenPageControl);
+    AllgemeinTS = new TAllgemeinTab(book_, OptionenPageControl);
     OptionenPageControl->addTab(AllgemeinTS, "Allgemein");
-    OrdnungEingabeTS = new TOrdnungEingabeTab(form_, OptionenPageControl);
+    OrdnungEingabeTS = new TOrdnungEingabeTab(book_, OptionenPageControl);
     OptionenPageControl->addTab(OrdnungEingabeTS, "Ordnung Eingabe");
-    VorgabenEingabeTS = new TVorgabenEingabeTab(form_, OptionenPageControl);
+    VorgabenEingabeTS = new TVorgabenEingabeTab(book_, OptionenPageControl);
     OptionenPageControl->addTab(VorgabenEingabeTS, "Vorgaben Eingabe");
-    AutoNrTS = new TAutoNrTab(form_, OptionenPageControl);
+    AutoNrTS = new TAutoNrTab(book_, OptionenPageControl);
     OptionenPageControl->addTab(AutoNrTS, "RST (+Nr) TX");
-    DoppelCheckTS = new TDoppelCheckTab(form_, OptionenPageControl);
+    DoppelCheckTS = new TDoppelCheckTab(book_, OptionenPageControl);
     OptionenPageControl->addTab(DoppelCheckTS, "Doppel-Check");
     ReferenzLogsTS = empty("ReferenzLogsTS", "Referenz-Logs");
     CallBookTS = empty("CallBookTS", "RAC");

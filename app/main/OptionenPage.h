@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class QTabWidget;
-class TMainForm;
+class TLogbook;
 class TAllgemeinTab;
 class TVorgabenEingabeTab;
 class TAutoNrTab;
@@ -13,7 +13,7 @@ class TOrdnungEingabeTab;
 class TOptionenPage : public QWidget {
     Q_OBJECT
 public:
-    explicit TOptionenPage(TMainForm& form, QWidget* parent = nullptr);
+    explicit TOptionenPage(TLogbook& book, QWidget* parent = nullptr);
 
     QTabWidget* OptionenPageControl = nullptr;
     TAllgemeinTab* AllgemeinTS = nullptr;
@@ -28,5 +28,5 @@ public:
     QWidget* TabSheet2 = nullptr;   // "StatusBar"
 
 private:
-    TMainForm& form_;
+    TLogbook& book_;
 };

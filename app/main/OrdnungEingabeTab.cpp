@@ -1,7 +1,7 @@
 #include "OrdnungEingabeTab.h"
 
 #include "EingabePage.h"
-#include "MainForm.h"
+#include "Logbook.h"
 #include "NamedWidgets.h"
 
 #include <QCheckBox>
@@ -32,7 +32,7 @@ constexpr Row kRows[] = {
 
 }  // namespace
 
-TOrdnungEingabeTab::TOrdnungEingabeTab(TMainForm& form, QWidget* parent) : QWidget(parent), form_(form) {
+TOrdnungEingabeTab::TOrdnungEingabeTab(TLogbook& book, QWidget* parent) : QWidget(parent), book_(book) {
     setObjectName("OrdnungEingabeTS");
     auto* grid = new QGridLayout(this);
     Label40 = MakeLabel(this, "Label40", "Reihenfolge");
@@ -123,11 +123,11 @@ void TOrdnungEingabeTab::ShowChoices(const KeyChoices& choices) {
 }
 
 void TOrdnungEingabeTab::DateComboBoxChange() {
-    if (!form_.FormReady) return;
+    if (!book_.FormReady) return;
     StartUpFlags flags;
     for (int l = 0; l < kFieldLetters; ++l)
         if (QCheckBox* box = startUp_[size_t(l)]) flags[size_t(l)] = box->isChecked();
-    ShowChoices(StoreKeyBindings(*form_.Ini, Choices(), flags));
-    form_.SaveSettings();
-    form_.EingabeTS->NewButtonCaption();
+    ShowChoices(StoreKeyBindings(*book_.Ini, Choices(), flags));
+    book_.SaveSettings();
+    emit KeysChanged();
 }

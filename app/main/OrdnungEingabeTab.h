@@ -11,12 +11,12 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class TMainForm;
+class TLogbook;
 
 class TOrdnungEingabeTab : public QWidget {
     Q_OBJECT
 public:
-    explicit TOrdnungEingabeTab(TMainForm& form, QWidget* parent = nullptr);
+    explicit TOrdnungEingabeTab(TLogbook& book, QWidget* parent = nullptr);
 
     QLabel *Label40 = nullptr, *Label41 = nullptr, *Label4 = nullptr;  // the column headings
     QComboBox *DateComboBox = nullptr, *UtcComboBox = nullptr, *BandComboBox = nullptr, *ModeComboBox = nullptr,
@@ -37,11 +37,15 @@ public:
     // Any chooser or box changed: the bindings and the flags are stored and the captions rebuilt.
     void DateComboBoxChange();
 
+signals:
+    // The key bindings changed: the function-key buttons take their new captions.
+    void KeysChanged();
+
 private:
     kivo::KeyChoices Choices() const;
     void ShowChoices(const kivo::KeyChoices& choices);
 
-    TMainForm& form_;
+    TLogbook& book_;
     std::array<QComboBox*, kivo::kFieldLetters> choosers_{};
     std::array<QCheckBox*, kivo::kFieldLetters> startUp_{};
 };

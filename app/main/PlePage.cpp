@@ -1,8 +1,8 @@
 #include "PlePage.h"
 
-#include "MainForm.h"
+#include "Logbook.h"
 
-TPlePage::TPlePage(TMainForm& form, QWidget* parent) : QWidget(parent), form_(form) {
+TPlePage::TPlePage(TLogbook& book, QWidget* parent) : QWidget(parent), book_(book) {
     setObjectName("PleTS");
-    (void)form_;
+    (void)book_;
 }

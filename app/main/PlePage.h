@@ -2,13 +2,13 @@
 // The page "PLE": earlier QSOs typed from a paper log as short tokens.
 #include <QWidget>
 
-class TMainForm;
+class TLogbook;
 
 class TPlePage : public QWidget {
     Q_OBJECT
 public:
-    explicit TPlePage(TMainForm& form, QWidget* parent = nullptr);
+    explicit TPlePage(TLogbook& book, QWidget* parent = nullptr);
 
 private:
-    TMainForm& form_;
+    TLogbook& book_;
 };

@@ -1,7 +1,7 @@
 #include "StatusBarTab.h"
 
 #include "LogGrid.h"
-#include "MainForm.h"
+#include "Logbook.h"
 #include "OptionenPage.h"
 #include "ReferenceSeams.h"
 
@@ -19,9 +19,7 @@ void TStatusBarMemo::mouseDoubleClickEvent(QMouseEvent* e) {
     emit DoubleClicked();
 }
 
-void TMainForm::BuildStatusBar() { StatusBarTS = new TStatusBarTab(*this, OptionenTS->TabSheet2); }
-
-TStatusBarTab::TStatusBarTab(TMainForm& form, QWidget* tabPage) : QWidget(tabPage), form_(form) {
+TStatusBarTab::TStatusBarTab(TLogbook& book, QWidget* tabPage) : QWidget(tabPage), book_(book) {
     setObjectName("StatusBarTS");
     auto* pageLayout = new QGridLayout(tabPage);
     pageLayout->setContentsMargins(0, 0, 0, 0);
@@ -67,30 +65,30 @@ void TStatusBarTab::StatusBarEditChange() {
     } else {
         StatusBarTimer->stop();
     }
-    if (!form_.Ini) return;
-    form_.Ini->WriteString("StatusBar", "Text", templ);
-    form_.SaveSettings();
+    if (!book_.Ini) return;
+    book_.Ini->WriteString("StatusBar", "Text", templ);
+    book_.SaveSettings();
 }
 
 StatusBarContext TStatusBarTab::Context() const {
     StatusBarContext c;
     c.now = Now();
     c.tickCount = SystemTickCount();
-    c.logOpen = form_.LogFile != nullptr;
-    if (c.logOpen) c.logFileName = form_.LogFile->FileName();
-    const TLogGrid* list = form_.ListeStringGrid;
+    c.logOpen = book_.LogFile != nullptr;
+    if (c.logOpen) c.logFileName = book_.LogFile->FileName();
+    const TLogGrid* list = book_.ListeStringGrid;
     const int rows = list->RowCount();
     c.qsoCount = GridQsoCount(rows, list->Cells(0, 1));
     c.lastCall = list->Cells(5, rows - 1);
     // The reference-log fields are found by name, wherever their tab puts them.
     for (int i = 0; i < 4; ++i)
-        if (auto* e = form_.findChild<QLineEdit*>(QString("rLog%1Edit").arg(i + 1))) c.refLogs[size_t(i)] = e->text();
+        if (auto* e = window()->findChild<QLineEdit*>(QString("rLog%1Edit").arg(i + 1))) c.refLogs[size_t(i)] = e->text();
     if (const auto& version = ReferenceLookups().CallBookVersion) c.racVersion = version();
     return c;
 }
 
 void TStatusBarTab::StatusBarTimerTimer() {
-    form_.StatusBar->showMessage(BuildStatusBarText(StatusBarEdit->text(), Context()));
+    book_.StatusBar->showMessage(BuildStatusBarText(StatusBarEdit->text(), Context()));
 }
 
 void TStatusBarTab::StatusBarMemoDblClick() {

@@ -9,7 +9,7 @@
 class QLabel;
 class QLineEdit;
 class QTimer;
-class TMainForm;
+class TLogbook;
 
 // The help memo: a double-click selects the word under the mouse, then reports it.
 class TStatusBarMemo : public QPlainTextEdit {
@@ -26,7 +26,7 @@ class TStatusBarTab : public QWidget {
     Q_OBJECT
 public:
     // Builds its controls inside the given tab page.
-    TStatusBarTab(TMainForm& form, QWidget* tabPage);
+    TStatusBarTab(TLogbook& book, QWidget* tabPage);
 
     QLabel* StatusBarLabel = nullptr;   // "Text der StatusBar "
     QLineEdit* StatusBarEdit = nullptr;
@@ -41,5 +41,5 @@ public:
     StatusBarContext Context() const;
 
 private:
-    TMainForm& form_;
+    TLogbook& book_;
 };

@@ -3,7 +3,7 @@
 #include "EditierenPage.h"
 #include "LogGrid.h"
 #include "LogListModel.h"
-#include "MainForm.h"
+#include "Logbook.h"
 #include "ReferenceSeams.h"
 #include "platform/sysutils.h"
 
@@ -33,7 +33,7 @@ const QStringList kFormatNotes = {
     "         (z.B. 70cm)", "TX Pwr   #W (z.B. 0,5W)"};
 }  // namespace
 
-TSuchePage::TSuchePage(TMainForm& form, QWidget* parent) : QWidget(parent), form_(form) {
+TSuchePage::TSuchePage(TLogbook& book, QWidget* parent) : QWidget(parent), book_(book) {
     setObjectName("SucheTS");
     BuildControls();
     sCheckBoxClick();
@@ -168,8 +168,8 @@ void TSuchePage::SearchBtnClick() {
     hitRecords_.clear();
     hitsCache_.clear();
     hitsCacheValid_ = false;
-    for (int c = 0; c < kTdsFields; ++c) sStringGrid->SetColWidth(c, form_.ListeStringGrid->ColWidth(c));
-    if (!form_.LogFile) {
+    for (int c = 0; c < kTdsFields; ++c) sStringGrid->SetColWidth(c, book_.ListeStringGrid->ColWidth(c));
+    if (!book_.LogFile) {
         results_->Clear();
         return;
     }
@@ -177,7 +177,7 @@ void TSuchePage::SearchBtnClick() {
     const DxccNameLookup dxcc = ReferenceLookups().DxccLookupName;
     // The hits found before a file error stay in the grid; the error goes on to the error box.
     results_->Refill(0, [&] {
-        SearchLog(*form_.LogFile, query, dxcc, [&](const SearchHit& hit) {
+        SearchLog(*book_.LogFile, query, dxcc, [&](const SearchHit& hit) {
             const QByteArray line = TLogFile::BuildLine(hit.record);
             results_->AddLine(line.constData(), line.size());
             hitRecords_.push_back(hit.recordNo);
@@ -204,7 +204,7 @@ void TSuchePage::sStringGridDblClick() {
     // without hits has nothing to open: its empty cell is no number.
     const int n = row >= 1 && row <= int(hitRecords_.size()) ? hitRecords_[size_t(row - 1)]
                                                               : StrToInt(sStringGrid->Cells(0, row));
-    form_.EditierenTS->OpenQso(n, erSearch);
+    book_.OpenQso(n, erSearch);
 }
 
 void TSuchePage::sStringGridMouseUp(Qt::MouseButton, Qt::KeyboardModifiers modifiers, int) {
@@ -233,6 +233,6 @@ bool TSuchePage::Run() {
 }
 
 void TSuchePage::ShowPage() {
-    form_.MainPageControl->setCurrentWidget(this);
-    form_.SetHistory();
+    book_.MainPageControl->setCurrentWidget(this);
+    book_.SetHistory();
 }

@@ -15,12 +15,12 @@ class QPlainTextEdit;
 class QPushButton;
 class TLogGrid;
 class TLogListModel;
-class TMainForm;
+class TLogbook;
 
 class TSuchePage : public QWidget, public SearchQueryBuilder {
     Q_OBJECT
 public:
-    explicit TSuchePage(TMainForm& form, QWidget* parent = nullptr);
+    explicit TSuchePage(TLogbook& book, QWidget* parent = nullptr);
 
     // Row n (1 to 5) is index n-1: sCheckBox1 .. sCheckBox5 and so on.
     std::array<QCheckBox*, kSearchRows> sCheckBox{};
@@ -58,7 +58,7 @@ protected:
 private:
     void BuildControls();
 
-    TMainForm& form_;
+    TLogbook& book_;
     TLogListModel* results_ = nullptr;
     std::vector<int> hitRecords_;                 // record position of each grid row
     mutable std::vector<SearchHit> hitsCache_;    // built when a caller asks for the records

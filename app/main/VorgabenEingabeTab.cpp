@@ -1,13 +1,13 @@
 #include "VorgabenEingabeTab.h"
 
-#include "MainForm.h"
+#include "Logbook.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-TVorgabenEingabeTab::TVorgabenEingabeTab(TMainForm& form, QWidget* parent) : QWidget(parent), form_(form) {
+TVorgabenEingabeTab::TVorgabenEingabeTab(TLogbook& book, QWidget* parent) : QWidget(parent), book_(book) {
     setObjectName("VorgabenEingabeTS");
     auto* layout = new QVBoxLayout(this);
     PreValueListEditor = new QTableWidget(0, 2, this);
@@ -57,5 +57,5 @@ QString TVorgabenEingabeTab::Value(const QString& field) const {
 }
 
 void TVorgabenEingabeTab::PreValueListEditorExit() {
-    for (int i = 0; i < Fields().size(); ++i) form_.Ini->WriteString("Vorgaben", Keys()[i], Value(Fields()[i]));
+    for (int i = 0; i < Fields().size(); ++i) book_.Ini->WriteString("Vorgaben", Keys()[i], Value(Fields()[i]));
 }

@@ -4,12 +4,12 @@
 #include <QWidget>
 
 class QTableWidget;
-class TMainForm;
+class TLogbook;
 
 class TVorgabenEingabeTab : public QWidget {
     Q_OBJECT
 public:
-    explicit TVorgabenEingabeTab(TMainForm& form, QWidget* parent = nullptr);
+    explicit TVorgabenEingabeTab(TLogbook& book, QWidget* parent = nullptr);
 
     // Two columns "Feld" and "Vorgabe"; the field names are not editable.
     QTableWidget* PreValueListEditor = nullptr;
@@ -26,5 +26,5 @@ public:
     void PreValueListEditorExit();
 
 private:
-    TMainForm& form_;
+    TLogbook& book_;
 };

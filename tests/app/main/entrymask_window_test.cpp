@@ -219,7 +219,7 @@ TEST_F(EntryMaskTest, ContestTextOnLeavingRstTxAndTheNumberCountsUp) {
     EXPECT_EQ(LogLines()[3].section(';', 6, 7), "59 009;59");
     EXPECT_EQ(form->OptionenTS->AutoNrTS->ErgRstTxTextEdit->text(), "010");
     EXPECT_TRUE(form->OptionenTS->AutoNrTS->ErgRstTxNummerCheckBox->isChecked());
-    EXPECT_TRUE(form->Ini->ReadBool("ErgRstTx", "Nummer", false));
+    EXPECT_TRUE(form->Logbook->Ini->ReadBool("ErgRstTx", "Nummer", false));
 }
 
 TEST_F(EntryMaskTest, BandAndModeEditors) {
@@ -387,7 +387,7 @@ TEST_F(EntryMaskTest, DuplicateOptions) {
         {0, "20m", "G4XY", ""},
     };
     for (const Case& c : cases) {
-        form->DupCheckMask = c.mask;
+        form->Logbook->DupCheckMask = c.mask;
         e->BandLabel->setText(c.band);
         e->CallEdit->setFocus();
         e->CallEdit->setText(c.call);

@@ -70,8 +70,8 @@ TEST_F(MainWinTest, LastLogFillsBothListsAndTheMask) {
     WriteLog("dl.log", kThree);
     WriteIni({"[Allgemein]", "LastLogFileName=dl.log", "UtcDiffAuto=0"});
     auto form = Start();
-    ASSERT_NE(form->LogFile, nullptr);
-    EXPECT_EQ(form->LogFile->FileName(), dir.file("dl.log"));
+    ASSERT_NE(form->Logbook->LogFile, nullptr);
+    EXPECT_EQ(form->Logbook->LogFile->FileName(), dir.file("dl.log"));
     EXPECT_TRUE(form->MainPageControl->isEnabled());
     for (TLogGrid* g : {form->ListeStringGrid, form->Liste2StringGrid}) {
         EXPECT_EQ(g->RowCount(), 4);
@@ -107,7 +107,7 @@ TEST_F(MainWinTest, SwitchingLogsFromTheMenu) {
     EXPECT_EQ(form->ListeStringGrid->Row(), 2);
 
     Item(*form, "b.log")->trigger();
-    EXPECT_EQ(form->LogFile->FileName(), dir.file("b.log"));
+    EXPECT_EQ(form->Logbook->LogFile->FileName(), dir.file("b.log"));
     EXPECT_EQ(form->ListeStringGrid->RowCount(), 2);
     EXPECT_EQ(form->Liste2StringGrid->RowCount(), 2);
     EXPECT_EQ(form->EingabeTS->NumberLabel->text(), "2");
@@ -129,7 +129,7 @@ TEST_F(MainWinTest, SwitchingLogsFromTheMenu) {
     ASSERT_EQ(dialogs.seen.size(), 1u);
     EXPECT_EQ(dialogs.seen[0].kind, platform::MsgKind::Error);
     EXPECT_EQ(dialogs.seen[0].text, "\"a.log" + UiText()[10]);
-    EXPECT_EQ(form->LogFile, nullptr);
+    EXPECT_EQ(form->Logbook->LogFile, nullptr);
     EXPECT_FALSE(form->MainPageControl->isEnabled());
     EXPECT_EQ(form->LogFileMenu->title(), UiText()[9]);
     EXPECT_EQ(Item(*form, "a.log"), nullptr);
@@ -149,25 +149,25 @@ TEST_F(MainWinTest, FolderNamedLikeALogIsListedButDoesNotOpen) {
     folder->trigger();
     ASSERT_EQ(dialogs.seen.size(), 1u);
     EXPECT_EQ(dialogs.seen[0].text, "\"archiv.log" + UiText()[10]);
-    EXPECT_EQ(form->LogFile, nullptr);
+    EXPECT_EQ(form->Logbook->LogFile, nullptr);
 }
 
 TEST_F(MainWinTest, LogNamedInAnotherCaseOpensTheFileOnDisk) {
     WriteLog("Contest.log", kThree);
     WriteIni({"[Allgemein]", "LastLogFileName=CONTEST.LOG", "UtcDiffAuto=0"});
     auto form = Start();
-    ASSERT_NE(form->LogFile, nullptr);
-    EXPECT_EQ(form->LogFile->FileName(), dir.file("Contest.log"));
+    ASSERT_NE(form->Logbook->LogFile, nullptr);
+    EXPECT_EQ(form->Logbook->LogFile->FileName(), dir.file("Contest.log"));
     EXPECT_EQ(form->ListeStringGrid->RowCount(), 4);
     // A caption from elsewhere (the file-types window) in yet another case.
     QAction other("contest.LOG");
     form->LogFileMenuClick(&other);
-    EXPECT_EQ(form->LogFile->FileName(), dir.file("Contest.log"));
+    EXPECT_EQ(form->Logbook->LogFile->FileName(), dir.file("Contest.log"));
     EXPECT_TRUE(dialogs.seen.empty());
     // A caption with a folder in it names no file of the program folder.
     QAction outside("../Contest.log");
     form->LogFileMenuClick(&outside);
-    EXPECT_EQ(form->LogFile, nullptr);
+    EXPECT_EQ(form->Logbook->LogFile, nullptr);
     EXPECT_EQ(dialogs.seen.size(), 1u);
 }
 
@@ -188,7 +188,7 @@ TEST_F(MainWinTest, NewLogFromTheMenu) {
         EXPECT_EQ(dialogs.seen[0].text, UiText()[12]);
         ASSERT_TRUE(dir.exists(c.file));
         EXPECT_EQ(dir.read(c.file), QByteArray(kLogHeader) + "\r\n");
-        EXPECT_EQ(form->LogFile->FileName(), dir.file(c.file));
+        EXPECT_EQ(form->Logbook->LogFile->FileName(), dir.file(c.file));
         EXPECT_EQ(form->ListeStringGrid->RowCount(), 2);
         EXPECT_EQ(form->Liste2StringGrid->RowCount(), 2);
         EXPECT_EQ(form->EingabeTS->NumberLabel->text(), "1");
@@ -204,7 +204,7 @@ TEST_F(MainWinTest, NewLogFromTheMenu) {
     form->NewLogFileMenuClick();
     ASSERT_EQ(dialogs.seen.size(), 2u);
     EXPECT_EQ(dialogs.seen[1].text, "\"test.log" + UiText()[13] + dir.file("test.log") + "\"!");
-    EXPECT_EQ(form->LogFile->FileName(), dir.file("field.log"));
+    EXPECT_EQ(form->Logbook->LogFile->FileName(), dir.file("field.log"));
 
     // Cancel, an empty answer and an answer without a file name.
     for (bool cancel : {true, false}) {
@@ -212,7 +212,7 @@ TEST_F(MainWinTest, NewLogFromTheMenu) {
         if (!cancel) dialogs.inputs = {""};
         form->NewLogFileMenuClick();
         EXPECT_EQ(dialogs.seen.size(), 1u);
-        EXPECT_EQ(form->LogFile->FileName(), dir.file("field.log"));
+        EXPECT_EQ(form->Logbook->LogFile->FileName(), dir.file("field.log"));
     }
     dialogs.clear();
     dialogs.inputs = {"C:\\Temp\\"};

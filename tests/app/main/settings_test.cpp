@@ -84,12 +84,12 @@ TEST_F(OptionsTest, OwnSettingsAreStoredAndSaved) {
     EXPECT_TRUE(IniHas("QslPath=/tmp/QSL/"));
     EXPECT_EQ(General().QslPathEdit->text(), "/tmp/QSL");
     EXPECT_TRUE(IniHas("UtcDiff=5,5"));
-    EXPECT_DOUBLE_EQ(form->UtcOffsetDays, 5.5 / 24);
+    EXPECT_DOUBLE_EQ(form->Logbook->UtcOffsetDays, 5.5 / 24);
 }
 
 TEST_F(OptionsTest, UtcFieldThatIsNoNumberStopsTheHandler) {
     Retype(General().UtcDiffEdit, "2");
-    ASSERT_DOUBLE_EQ(form->UtcOffsetDays, 2.0 / 24);
+    ASSERT_DOUBLE_EQ(form->Logbook->UtcOffsetDays, 2.0 / 24);
     // The own call is stored, then the conversion error ends the handler before the save.
     General().EigCallEdit->blockSignals(true);
     General().EigCallEdit->setText("DL9ZZ");
@@ -102,9 +102,9 @@ TEST_F(OptionsTest, UtcFieldThatIsNoNumberStopsTheHandler) {
         } catch (const platform::EConvertError& e) {
             if (*bad) { EXPECT_TRUE(e.Message().contains(bad)) << e.Message().toStdString(); }
         }
-        EXPECT_DOUBLE_EQ(form->UtcOffsetDays, 2.0 / 24) << "the offset keeps its value";
+        EXPECT_DOUBLE_EQ(form->Logbook->UtcOffsetDays, 2.0 / 24) << "the offset keeps its value";
     }
-    EXPECT_EQ(form->Ini->ReadString("Allgemein", "EigenesCall", ""), "DL9ZZ");
+    EXPECT_EQ(form->Logbook->Ini->ReadString("Allgemein", "EigenesCall", ""), "DL9ZZ");
     EXPECT_FALSE(IniText().contains("DL9ZZ"));
     EXPECT_TRUE(IniHas("UtcDiff=2"));
 }
@@ -114,7 +114,7 @@ TEST_F(OptionsTest, AutomaticUtcBox) {
     General().UtcDiffAutoCheckBox->setChecked(true);
     EXPECT_EQ(General().UtcDiffEdit->text(), "-2");
     EXPECT_FALSE(General().UtcDiffEdit->isEnabled());
-    EXPECT_DOUBLE_EQ(form->UtcOffsetDays, -2.0 / 24);
+    EXPECT_DOUBLE_EQ(form->Logbook->UtcOffsetDays, -2.0 / 24);
     EXPECT_TRUE(IniHas("UtcDiffAuto=1"));
     General().UtcDiffAutoCheckBox->setChecked(false);
     EXPECT_TRUE(General().UtcDiffEdit->isEnabled());
@@ -149,13 +149,13 @@ TEST_F(OptionsTest, ContestNumberNeedsAWholeNumber) {
     EXPECT_EQ(dialogs.seen[0].kind, MsgKind::Error);
     EXPECT_EQ(dialogs.seen[0].text, UiText()[7]);
     EXPECT_FALSE(nr.ErgRstTxNummerCheckBox->isChecked());
-    EXPECT_FALSE(form->Ini->ReadBool("ErgRstTx", "Nummer", true));
+    EXPECT_FALSE(form->Logbook->Ini->ReadBool("ErgRstTx", "Nummer", true));
     dialogs.clear();
     nr.ErgRstTxTextEdit->setText("007");
     nr.ErgRstTxNummerCheckBox->setChecked(true);
     EXPECT_TRUE(dialogs.seen.empty());
     EXPECT_TRUE(nr.ErgRstTxNummerCheckBox->isChecked());
-    EXPECT_TRUE(form->Ini->ReadBool("ErgRstTx", "Nummer", false));
+    EXPECT_TRUE(form->Logbook->Ini->ReadBool("ErgRstTx", "Nummer", false));
     EXPECT_FALSE(IniHas("Nummer=1")) << "the number option is kept in memory only";
     nr.ErgRstTxTextEdit->setText("008");
     EXPECT_FALSE(nr.ErgRstTxNummerCheckBox->isChecked()) << "a change of the text turns it off";
@@ -165,7 +165,7 @@ TEST_F(OptionsTest, DuplicateOptionsAndTheCallBox) {
     TDoppelCheckTab& dc = *form->OptionenTS->DoppelCheckTS;
     dc.dcBandCheckBox->setChecked(true);
     dc.dcDateCheckBox->setChecked(true);
-    EXPECT_EQ(form->DupCheckMask, 1 | 4);
+    EXPECT_EQ(form->Logbook->DupCheckMask, 1 | 4);
     EXPECT_TRUE(IniHas("Options=101"));
     dc.dcCallCheckBox->setChecked(false);
     ASSERT_EQ(dialogs.seen.size(), 1u);
@@ -179,7 +179,7 @@ TEST_F(MainWinTest, DuplicateOptionsAndDefaultsAreLoaded) {
               "RstTx=599", "Comments=cq"});
     auto form = Start();
     TDoppelCheckTab& dc = *form->OptionenTS->DoppelCheckTS;
-    EXPECT_EQ(form->DupCheckMask, 4) << "only a 1 sets a bit";
+    EXPECT_EQ(form->Logbook->DupCheckMask, 4) << "only a 1 sets a bit";
     EXPECT_FALSE(dc.dcBandCheckBox->isChecked());
     EXPECT_TRUE(dc.dcModeCheckBox->isChecked()) << "any digit but 0 checks the box";
     EXPECT_TRUE(dc.dcDateCheckBox->isChecked());
@@ -204,7 +204,7 @@ TEST_F(MainWinTest, DuplicateOptionsAndDefaultsAreLoaded) {
     pre.PreValueListEditor->item(6, 1)->setText("Hans");
     form->OptionenTS->OptionenPageControl->setCurrentIndex(0);
     form->OptionenTS->AllgemeinTS->EigCallEdit->setFocus();
-    EXPECT_EQ(form->Ini->ReadString("Vorgaben", "Name", ""), "Hans");
+    EXPECT_EQ(form->Logbook->Ini->ReadString("Vorgaben", "Name", ""), "Hans");
     EXPECT_EQ(IniText(), before);
 }
 
@@ -224,11 +224,11 @@ TEST_F(OptionsTest, SunZenithField) {
     platform::SetBeepHookForTesting({});
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(sun->text(), QString::fromUtf8("96\u00b0"));
-    EXPECT_DOUBLE_EQ(form->Ini->ReadFloat("Allgemein", "SunZenith", 0), 96);
+    EXPECT_DOUBLE_EQ(form->Logbook->Ini->ReadFloat("Allgemein", "SunZenith", 0), 96);
     QTest::mouseClick(General().Sun102Btn, Qt::LeftButton);
     EXPECT_EQ(sun->text(), QString::fromUtf8("102\u00b0"));
     QTest::mouseClick(General().Sun90Btn, Qt::LeftButton);
-    EXPECT_DOUBLE_EQ(form->Ini->ReadFloat("Allgemein", "SunZenith", 0), 90.8333);
+    EXPECT_DOUBLE_EQ(form->Logbook->Ini->ReadFloat("Allgemein", "SunZenith", 0), 90.8333);
     EXPECT_FALSE(IniHas("SunZenith"));  // memory only until the next save
 }
 

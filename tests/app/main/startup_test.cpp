@@ -40,9 +40,9 @@ TEST_F(MainWinTest, FirstStartWithoutSettingsFile) {
     EXPECT_TRUE(t.UtcDiffAutoCheckBox->isChecked());
     EXPECT_EQ(t.UtcDiffEdit->text(), "-1");
     EXPECT_FALSE(t.UtcDiffEdit->isEnabledTo(&t));
-    EXPECT_DOUBLE_EQ(form->UtcOffsetDays, -1.0 / 24);
+    EXPECT_DOUBLE_EQ(form->Logbook->UtcOffsetDays, -1.0 / 24);
     EXPECT_EQ(t.QslPathEdit->text(), dir.path());
-    EXPECT_EQ(form->LogFile, nullptr);
+    EXPECT_EQ(form->Logbook->LogFile, nullptr);
     EXPECT_FALSE(form->MainPageControl->isEnabled());
     EXPECT_TRUE(form->ButtonPanel->isEnabled()) << "the panel beside the tabs works without a log";
     EXPECT_EQ(MenuCaptions(form->LogFileMenu), (QStringList{"a.log", "b.log", "folder.log", UiText()[8]}));
@@ -54,7 +54,7 @@ TEST_F(MainWinTest, FirstStartWithoutSettingsFile) {
     EXPECT_EQ(form->windowTitle(), "Kivo 0.8d");
     EXPECT_EQ(form->EingabeTS->UserMemoLineCount(), 4);
     EXPECT_EQ(form->OptionenTS->DoppelCheckTS->dcCallCheckBox->isChecked(), true);
-    EXPECT_TRUE(form->FormReady);
+    EXPECT_TRUE(form->Logbook->FormReady);
     EXPECT_TRUE(dialogs.seen.empty()) << dialogs.texts().join("|").toStdString();
     // The automatic UTC box stored its value during the pass.
     EXPECT_TRUE(IniHas("UtcDiffAuto=1"));
@@ -64,7 +64,7 @@ TEST_F(MainWinTest, DeletedLastLogLeavesNoLogOpen) {
     WriteLog("other.log", {});
     WriteIni({"[Allgemein]", "LastLogFileName=gone.log", "UtcDiffAuto=0"});
     auto form = Start();
-    EXPECT_EQ(form->LogFile, nullptr);
+    EXPECT_EQ(form->Logbook->LogFile, nullptr);
     EXPECT_FALSE(form->MainPageControl->isEnabled());
     EXPECT_EQ(MenuCaptions(form->LogFileMenu), (QStringList{"other.log", UiText()[8]}));
     EXPECT_EQ(form->LogFileMenu->title(), UiText()[9]);
@@ -90,7 +90,7 @@ TEST_F(MainWinTest, UtcOffsetFromSettingsOrTimeZone) {
         TAllgemeinTab& t = *form->OptionenTS->AllgemeinTS;
         EXPECT_EQ(t.UtcDiffEdit->text(), c.field);
         EXPECT_EQ(t.UtcDiffEdit->isEnabledTo(&t), QString(c.autoValue) == "0");
-        EXPECT_DOUBLE_EQ(form->UtcOffsetDays, c.hours / 24);
+        EXPECT_DOUBLE_EQ(form->Logbook->UtcOffsetDays, c.hours / 24);
     }
 }
 
@@ -99,7 +99,7 @@ TEST_F(MainWinTest, ExitWritesLogMemoAndUpperColumnWidths) {
     WriteIni({"[Allgemein]", "LastLogFileName=contest.log", "UserMemo=eins#13#10zwei"});
     {
         auto form = Start();
-        ASSERT_NE(form->LogFile, nullptr);
+        ASSERT_NE(form->Logbook->LogFile, nullptr);
         EXPECT_EQ(form->EingabeTS->UserMemo->toPlainText(), "eins\nzwei\n\n");
         form->EingabeTS->UserMemo->setPlainText("a\nb\n\nTX# 001");
         form->ListeStringGrid->SetColWidth(0, 30);
@@ -139,10 +139,10 @@ TEST_F(MainWinTest, ReadErrorEndsThePassButTheWindowWorks) {
     EXPECT_TRUE(dialogs.seen[0].text.contains("Zeile 4")) << dialogs.seen[0].text.toStdString();
     EXPECT_EQ(form->ListeStringGrid->RowCount(), 3);
     EXPECT_EQ(form->ListeStringGrid->Cells(5, 2), "DL2CD");
-    EXPECT_TRUE(form->FormReady) << "the options work after an early end";
+    EXPECT_TRUE(form->Logbook->FormReady) << "the options work after an early end";
     EXPECT_EQ(form->windowTitle(), "Kivo 0.8d");
     EXPECT_EQ(MenuCaptions(form->LogFileMenu), (QStringList{"bad.log", "good.log", UiText()[8]}));
-    EXPECT_EQ(form->DupCheckMask, 0) << "the steps after the failing one did not run";
+    EXPECT_EQ(form->Logbook->DupCheckMask, 0) << "the steps after the failing one did not run";
 }
 
 TEST_F(MainWinTest, BadDuplicateOptionsEndThePass) {
@@ -153,7 +153,7 @@ TEST_F(MainWinTest, BadDuplicateOptionsEndThePass) {
         auto form = Start();
         ASSERT_EQ(dialogs.seen.size(), 1u);
         EXPECT_TRUE(dialogs.seen[0].text.contains("Options")) << dialogs.seen[0].text.toStdString();
-        EXPECT_TRUE(form->FormReady);
+        EXPECT_TRUE(form->Logbook->FormReady);
         EXPECT_FALSE(form->MainPageControl->isEnabled());
         EXPECT_EQ(form->LogFileMenu->actions().size(), 1);  // the new-log command
     }
@@ -209,7 +209,7 @@ TEST_F(MainWinTest, LanguageMenuSwitchesTheRealWindowAndBack) {
     form->EnglishMenu->trigger();
     EXPECT_EQ(form->Datei1->title(), "&File");
     EXPECT_EQ(form->LanguageMenu->title(), "English");
-    EXPECT_EQ(form->Ini->ReadString("Language", "Language", ""), "english.lng");
+    EXPECT_EQ(form->Logbook->Ini->ReadString("Language", "Language", ""), "english.lng");
     form->DeutschMenu->trigger();
     EXPECT_EQ(form->Datei1->title(), "&Datei");
     EXPECT_TRUE(dialogs.seen.empty()) << dialogs.texts().join("|").toStdString();

@@ -131,16 +131,16 @@ TEST_F(HistoryTest, InnerTabsAndProgramShownPagesAreEntries) {
     Visit(4);
     form->AuswertungenTS->AuswertungenPageControl->setCurrentIndex(2);
     form->EditierenTS->OpenQso(1, erList);  // shows the page and records it once
-    EXPECT_EQ(form->PageHistory.Entry(1), (PageEntry{2, 2, 0}));
-    EXPECT_EQ(form->PageHistory.Entry(2), (PageEntry{4, 2, 0}));
-    EXPECT_EQ(form->PageHistory.Entry(3), (PageEntry{4, 0, 0}));
+    EXPECT_EQ(form->Logbook->PageHistory.Entry(1), (PageEntry{2, 2, 0}));
+    EXPECT_EQ(form->Logbook->PageHistory.Entry(2), (PageEntry{4, 2, 0}));
+    EXPECT_EQ(form->Logbook->PageHistory.Entry(3), (PageEntry{4, 0, 0}));
     Back();
     Back();
     EXPECT_EQ(Page(), 4);
     EXPECT_EQ(form->AuswertungenTS->AuswertungenPageControl->currentIndex(), 0);
     Back();
     EXPECT_EQ(Page(), 0);
-    EXPECT_EQ(form->PageHistory.Entry(1), (PageEntry{2, 2, 0})) << "Back and Next record nothing";
+    EXPECT_EQ(form->Logbook->PageHistory.Entry(1), (PageEntry{2, 2, 0})) << "Back and Next record nothing";
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#include "Logbook.h"
+
+#include <QTabWidget>
+
+TLogbook::TLogbook(QObject* parent) : QObject(parent) {}
+
+void TLogbook::SaveSettings() {
+    if (Ini) Ini->UpdateFile();
+}
+
+void TLogbook::RegisterPage(TPage page, QWidget* widget) { pages_[size_t(page)] = widget; }
+
+bool TLogbook::IsShown(TPage page) const {
+    return MainPageControl && Page(page) && MainPageControl->currentWidget() == Page(page);
+}
+
+void TLogbook::ShowPage(TPage page) {
+    if (!MainPageControl || !Page(page)) return;
+    MainPageControl->setCurrentWidget(Page(page));
+    SetHistory();
+}

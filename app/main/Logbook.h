@@ -1,0 +1,77 @@
+#pragma once
+// What the pages of the main window share: the open log, "Kivo.ini" and its saving, the options
+// read at start, the list refills, the page history and going to another page. It knows no
+// page: the main window owns it, hands it to every page and tab it makes, registers the pages
+// and provides the operations that need one (the refills, the history, opening a QSO on the
+// edit page). A page includes this header, never the main window's.
+#include "app/logic/pagehistory.h"
+#include "logfile/LogFileAccess.h"
+#include "platform/inifile.h"
+
+#include <QObject>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QStatusBar;
+class QTabWidget;
+class QWidget;
+class TLogGrid;
+class TLogListModel;
+
+// A table of texts, as the locator evaluation keeps its list and its map of squares.
+using TTabellenFelder = std::vector<std::vector<QString>>;
+
+class TLogbook : public QObject {
+    Q_OBJECT
+public:
+    // The pages of the main page control, in their order there.
+    enum TPage { pgEingabe, pgListe, pgEditieren, pgSuche, pgAuswertungen, pgOptionen, pgPle, pgCount };
+
+    explicit TLogbook(QObject* parent = nullptr);
+
+    // ---- state ------------------------------------------------------------------------------
+    bool FormReady = false;                       // false while the settings pass runs
+    std::unique_ptr<TLogFile> LogFile;            // the open log; null when none is open
+    std::unique_ptr<platform::TMemIniFile> Ini;   // "Kivo.ini", kept for the whole run
+    quint8 DupCheckMask = 0;                      // bit 0 Band, bit 1 Mode, bit 2 Date
+    double UtcOffsetDays = 0;                     // UTC = local time + UtcOffsetDays
+    TTabellenFelder LocatorList, LocatorTable;
+    std::vector<TDS> RefTable;
+    TPageHistory PageHistory;                     // Back/Next over (main, evaluation, option) pages
+    TDS PleQso;
+    int HamCapConnection = 0;
+    bool HrdConnected = false;
+
+    // ---- controls the pages share (owned by the main window or their page) ------------------
+    QTabWidget* MainPageControl = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    TLogListModel* LogRows = nullptr;    // the rows of the open log, shared by both lists
+    TLogGrid* ListeStringGrid = nullptr;  // the list page's grid
+    TLogGrid* Liste2StringGrid = nullptr; // the list under the entry mask
+
+    // ---- operations -------------------------------------------------------------------------
+    // Writes the settings file from memory.
+    void SaveSettings();
+
+    void RegisterPage(TPage page, QWidget* widget);
+    QWidget* Page(TPage page) const { return pages_[size_t(page)]; }
+    bool IsShown(TPage page) const;
+    // Shows a page by program and records it in the page history.
+    void ShowPage(TPage page);
+
+    // Provided by the main window; each does nothing until it is set.
+    // Both lists from the open log; the next QSO number and band, mode and power of the mask.
+    std::function<void()> ListeNeuFuellen = [] {};
+    // The lower list only, from the open log.
+    std::function<void()> Liste2NeuFuellen = [] {};
+    // Records the pages shown now in the page history.
+    std::function<void()> SetHistory = [] {};
+    // Opens record `row` of the log list on the edit page, which returns to the page named by
+    // `returnCode` when the record is saved.
+    std::function<void(int row, int returnCode)> OpenQso = [](int, int) {};
+
+private:
+    std::array<QWidget*, pgCount> pages_{};
+};
