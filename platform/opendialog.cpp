@@ -10,6 +10,10 @@ OpenDialogHook& Hook() {
     static OpenDialogHook hook;
     return hook;
 }
+SaveDialogHook& SaveHook() {
+    static SaveDialogHook hook;
+    return hook;
+}
 }  // namespace
 
 QString QtFilter(const QString& filter) {
@@ -39,5 +43,20 @@ bool TOpenDialog::Execute() {
 }
 
 void SetOpenDialogHookForTesting(OpenDialogHook hook) { Hook() = std::move(hook); }
+
+bool TSaveDialog::Execute() {
+    if (SaveHook()) return SaveHook()(*this);
+    QFileDialog dlg(QApplication::activeWindow(), Title, InitialDir, QtFilter(Filter));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setDefaultSuffix(DefaultExt);
+    dlg.setSizeGripEnabled(true);
+    if (!FileName.isEmpty()) dlg.selectFile(FileName);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+    FileName = dlg.selectedFiles().front();
+    return true;
+}
+
+void SetSaveDialogHookForTesting(SaveDialogHook hook) { SaveHook() = std::move(hook); }
 
 }  // namespace platform

@@ -19,11 +19,25 @@ struct TOpenDialog {
     bool Execute();
 };
 
+// The save-file dialog with the same notation; FileName gets the default extension when the
+// name typed has none.
+struct TSaveDialog {
+    QString Title;
+    QString Filter;
+    QString DefaultExt;
+    QString InitialDir;
+    QString FileName;
+
+    bool Execute();
+};
+
 // Converts "Desc (*.a)|*.a|Desc2|*.b;*.c" into Qt's "Desc (*.a);;Desc2 (*.b *.c)".
 QString QtFilter(const QString& filter);
 
 // The hook sees the dialog as it would show and answers: true with d.FileName set = OK.
 using OpenDialogHook = std::function<bool(TOpenDialog& d)>;
 void SetOpenDialogHookForTesting(OpenDialogHook hook);
+using SaveDialogHook = std::function<bool(TSaveDialog& d)>;
+void SetSaveDialogHookForTesting(SaveDialogHook hook);
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "AuswertungenPage.h"
 
+#include "ContestTab.h"
 #include "Logbook.h"
 
 #include <QTabWidget>
@@ -25,4 +26,8 @@ TAuswertungenPage::TAuswertungenPage(TLogbook& book, QWidget* parent) : QWidget(
     TabSheet4 = tab("TabSheet4", "DXCC");
     AnzahlQsosTS = tab("AnzahlQsosTS", "Anzahl QSOs");
     TabSheet5 = tab("TabSheet5", "Contest");
+    auto* contest = new QVBoxLayout(TabSheet5);
+    contest->setContentsMargins(0, 0, 0, 0);
+    Contest = new TContestTab(book, TabSheet5);
+    contest->addWidget(Contest);
 }

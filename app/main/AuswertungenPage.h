@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QTabWidget;
+class TContestTab;
 class TLogbook;
 
 class TAuswertungenPage : public QWidget {
@@ -18,6 +19,7 @@ public:
     QWidget* TabSheet4 = nullptr;              // "DXCC"
     QWidget* AnzahlQsosTS = nullptr;           // "Anzahl QSOs"
     QWidget* TabSheet5 = nullptr;              // "Contest"
+    TContestTab* Contest = nullptr;
 
 private:
     TLogbook& book_;
