@@ -3,7 +3,10 @@
 #include "dialogs.h"
 #include "exceptions.h"
 
+#include <QFont>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 
 namespace platform {
 namespace {
@@ -27,7 +30,33 @@ void ShowException(const QString& message) {
     box.exec();
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // The windows are laid out for an 8-point sans-serif font; the faces they name map to
+    // installed ones of the same metrics.
+    QFont::insertSubstitution("Arial", "Liberation Sans");
+    QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
+    QFont::insertSubstitution("Tahoma", "Liberation Sans");
+    QFont::insertSubstitution("Courier New", "Liberation Mono");
+    QFont font("Liberation Sans", 8);
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+}
+
+void SetToolkitLanguage(const QString& code) {
+    static QTranslator* translator = nullptr;
+    if (translator) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+        translator = nullptr;
+    }
+    auto* t = new QTranslator;
+    if (t->load("qtbase_" + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(t);
+        translator = t;
+    } else {
+        delete t;
+    }
+}
 
 void TApplication::HandleCurrentException() {
     try {

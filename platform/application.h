@@ -14,6 +14,10 @@ public:
     static void HandleCurrentException();
 };
 
+// The toolkit's own texts (dialog buttons, key names such as "Strg+T") in the program's
+// language: "de" or "en".
+void SetToolkitLanguage(const QString& code);
+
 QString ApplicationTitle();
 void SetApplicationTitle(const QString& title);
 // The default error box: the application's title, the error symbol, OK.

@@ -10,6 +10,7 @@ packages=(
   libjpeg62-turbo-dev libasound2-dev libxlsxwriter-dev
   hamradio-files
   xvfb xauth imagemagick
+  fonts-liberation qt6-translations-l10n
 )
 
 missing=()

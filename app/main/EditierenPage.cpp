@@ -163,6 +163,8 @@ void TEditierenPage::BuildControls() {
     eDistanceLabel = MakeLabel(GroupBox1, "eDistanceLabel", QString());
     GroupBox1->layout()->addWidget(eBearingLabel);
     GroupBox1->layout()->addWidget(eDistanceLabel);
+    // Values that fill up take the room the window has; they never widen it.
+    for (QLabel* l : {eDxccLabel, eOvLabel, eDistriktLabel, eBearingLabel, eDistanceLabel}) l->setMinimumWidth(1);
     side->addStretch();
     eOkBtn = Make<QPushButton>(this, "eOkBtn", "&Daten Speichern");
     side->addWidget(eOkBtn);

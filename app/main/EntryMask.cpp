@@ -126,6 +126,13 @@ void TEingabePage::BuildEntryMask() {
         w->installEventFilter(this);
     }
     SetTag(TxPwrEdit, 0);
+    // The focus look from the start: every field's caption green until its field is entered.
+    for (int i = 0; i < kMaskFieldCount; ++i)
+        SetTextColor(findChild<QLabel*>(QString::fromLatin1(FieldLabelName(MaskField(i)))), kLabelGreen);
+    // Values that fill up take the room the window has; they never widen it.
+    for (QLabel* l : {NumberLabel, DateLabel, UtcLabel, BandLabel, ModeLabel, TxPwrLabel, DxccValueLabel, OvValueLabel,
+                      DistriktValueLabel, BearingValueLabel, DistanceValueLabel, CallbookLabel})
+        l->setMinimumWidth(1);
     for (QLabel* l : {DateLabel, UtcLabel, BandLabel, ModeLabel, TxPwrLabel, ShortCutLabel, DxccValueLabel,
                       DistriktValueLabel, CallbookLabel})
         l->installEventFilter(this);
@@ -257,10 +264,11 @@ bool TEingabePage::eventFilter(QObject* watched, QEvent* event) {
     }
     if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // Window switches and popups are no entering or leaving of a field. A field that got
+        // Window switches, menus and popups are no entering or leaving of a field. A field that got
         // the focus while the window was inactive (behind the duplicate notice) is entered
         // when the window comes back.
-        const bool windowSwitch = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        const bool windowSwitch = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+                                  reason == Qt::MenuBarFocusReason;
         if (editor) {
             if (type == QEvent::FocusOut && !windowSwitch && !returning_) SpecialsExit(w);
             return false;

@@ -32,7 +32,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QAbstractButton>
 #include <QDir>
+#include <QFileSystemWatcher>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -70,6 +73,55 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     BuildMenuBar();
     BuildPages();
     FormCreate();
+    // Logs that appear in the program folder (the converter's, for one) are listed at once.
+    folderWatch_ = new QFileSystemWatcher(this);
+    folderWatch_->addPath(GetAppPath());
+    connect(folderWatch_, &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (menuBuilt_) BuildMenu();
+    });
+    qApp->installEventFilter(this);
+    FocusCallEdit();
+}
+
+void TMainForm::FocusCallEdit() {
+    if (Logbook->LogFile && MainPageControl->isEnabled() && MainPageControl->currentWidget() == EingabeTS)
+        EingabeTS->CallEdit->setFocus(Qt::OtherFocusReason);
+}
+
+namespace {
+// The first enabled, shown button of `page` whose caption marks `letter` with "&".
+QAbstractButton* MnemonicButton(QWidget* page, QChar letter) {
+    for (QAbstractButton* b : page->findChildren<QAbstractButton*>()) {
+        if (!b->isEnabled() || !b->isVisibleTo(page)) continue;
+        const QString t = b->text();
+        for (qsizetype i = 0; i + 1 < t.size(); ++i) {
+            if (t[i] != '&') continue;
+            if (t[i + 1] == '&') { ++i; continue; }
+            if (t[i + 1].toLower() == letter.toLower()) return b;
+            break;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return false;
+    auto* ke = static_cast<QKeyEvent*>(event);
+    if (ke->modifiers() != Qt::AltModifier || ke->key() < Qt::Key_A || ke->key() > Qt::Key_Z) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this || !MainPageControl->isEnabled()) return false;
+    // An Alt key that the menu and a control of the shown page share is the control's.
+    QWidget* page = MainPageControl->currentWidget();
+    QAbstractButton* button = page ? MnemonicButton(page, QChar(ke->key())) : nullptr;
+    if (!button) return false;
+    if (type == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    button->animateClick();
+    return true;
 }
 
 TMainForm::~TMainForm() {
@@ -315,7 +367,9 @@ void TMainForm::ReadContestText() {
 }
 
 void TMainForm::OpenLastLog() {
-    const QString onDisk = FindInAppFolder(settings::ReadText(*Logbook->Ini, "Allgemein", "LastLogFileName"), true);
+    const QString last = settings::ReadText(*Logbook->Ini, "Allgemein", "LastLogFileName");
+    const QString onDisk = FindInAppFolder(last, true);
+    openName_ = last;
     if (onDisk.isEmpty()) {
         Logbook->LogFile.reset();
         MainPageControl->setEnabled(false);
@@ -384,6 +438,7 @@ language::LanguageMenuItems TMainForm::LanguageItems() const { return {LanguageM
 
 void TMainForm::LoadLanguage() {
     ApplyLanguage(*Logbook->Ini);
+    SetToolkitLanguage(language::LanguageFileName(*Logbook->Ini).compare("english.lng", Qt::CaseInsensitive) == 0 ? "en" : "de");
     BuildMenu();
     EingabeTS->NewButtonCaption();
 }
@@ -469,7 +524,8 @@ QString TMainForm::FindInAppFolder(const QString& name, bool filesOnly) {
 }
 
 void TMainForm::BuildMenu() {
-    const QString open = Logbook->LogFile ? QFileInfo(Logbook->LogFile->FileName()).fileName() : QString();
+    // The item of the open log is checked only when it is named exactly as the log was opened.
+    const QString open = Logbook->LogFile ? openName_ : QString();
     // The menu may be rebuilt from one of its own items' handlers: the old items go later.
     for (QAction* a : LogFileMenu->actions()) {
         LogFileMenu->removeAction(a);
@@ -520,8 +576,10 @@ void TMainForm::LogFileMenuClick(QAction* sender) {
         SetLogOpen(nullptr);
         return;
     }
+    openName_ = name;
     SetLogOpen(std::make_unique<TLogFile>(GetAppPath() + onDisk));
     ListeNeuFuellen();
+    FocusCallEdit();
 }
 
 void TMainForm::NewLogFileMenuClick() {
@@ -543,8 +601,10 @@ void TMainForm::NewLogFileMenuClick() {
     // The file is made before the open log is released, so a failure leaves that log open.
     auto log = std::make_unique<TLogFile>(full);
     log->CreateNew();
+    openName_ = name;
     SetLogOpen(std::move(log));
     Liste2StringGrid->SetLogModel(LogRows);
     LogRows->Clear();
     EingabeTS->NumberLabel->setText("1");
+    FocusCallEdit();
 }

@@ -12,6 +12,7 @@
 namespace language { struct LanguageMenuItems; }
 
 class QAction;
+class QFileSystemWatcher;
 class QActionGroup;
 class QMenu;
 class QStatusBar;
@@ -134,6 +135,12 @@ private:
     // to case, as the logs were named on the system they come from); empty when there is none.
     static QString FindInAppFolder(const QString& name, bool filesOnly);
 
+    // The call field takes the focus whenever a log is open and the entry page shows.
+    void FocusCallEdit();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QFileSystemWatcher* folderWatch_ = nullptr;
+    QString openName_;   // the open log's name as it was asked for
     bool destroyed_ = false;
     bool menuBuilt_ = false;
     QActionGroup* logGroup_ = nullptr;

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 
 #include "platform/exceptions.h"
 
@@ -159,6 +160,10 @@ TEST_F(MainWinTest, LogNamedInAnotherCaseOpensTheFileOnDisk) {
     ASSERT_NE(form->Logbook->LogFile, nullptr);
     EXPECT_EQ(form->Logbook->LogFile->FileName(), dir.file("Contest.log"));
     EXPECT_EQ(form->ListeStringGrid->RowCount(), 4);
+    // Opened under another name than the listed file's: no item checked, the menu says so.
+    ASSERT_NE(Item(*form, "Contest.log"), nullptr);
+    EXPECT_FALSE(Item(*form, "Contest.log")->isChecked());
+    EXPECT_EQ(form->LogFileMenu->title(), UiText()[9]);
     // A caption from elsewhere (the file-types window) in yet another case.
     QAction other("contest.LOG");
     form->LogFileMenuClick(&other);
@@ -242,7 +247,8 @@ TEST_F(MainWinTest, CtrlClickOnTheHeadingFitsTheColumns) {
     EXPECT_EQ(g->ColWidth(5), 64);
 
     QTest::mouseClick(heading, Qt::RightButton, Qt::ControlModifier, QPoint(5, 5));
-    EXPECT_EQ(g->ColWidth(5), fm.horizontalAdvance("OE1ZZ") + 10);
+    EXPECT_EQ(g->ColWidth(5), std::max({fm.horizontalAdvance("DL1AB"), fm.horizontalAdvance("G4XYZ"),
+                                        fm.horizontalAdvance("OE1ZZ")}) + 10);
     EXPECT_EQ(g->ColWidth(13), fm.horizontalAdvance("zwei Zeilen") + 10);
     EXPECT_EQ(g->ColWidth(15), fm.horizontalAdvance("QSL In") + 10) << "an empty column fits its heading";
     EXPECT_EQ(g->ColWidth(12), fm.horizontalAdvance("TX Pwr") + 10);
