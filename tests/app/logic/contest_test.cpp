@@ -241,6 +241,12 @@ TEST(ContestRuleFile, ShortLinesTooManyColumnsAndLineEnds) {
               "Beim Laden der Regeln trat ein Fehler auf: Die Eingabedatei hat zu viele Spalten (mehr als vier). Der Vorgang wird abgebrochen!");
 
     EXPECT_EQ(ReadRuleFile("").rows, std::vector<TRuleRow>(1));
+    // Every byte but the line end, the separator and Ctrl+Z comes back as it was.
+    QByteArray all;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\n' && b != '|' && b != 0x1a) all += char(b);
+    const RuleFileContent bytes = ReadRuleFile(all + "|x\r\n");
+    EXPECT_EQ(BuildRuleFile(bytes.rows), all + "|x||\r\n");
     EXPECT_EQ(ReadRuleFile("a|b|c|d\r\n\x1a" "e|f").rows.size(), 1u);
 }
 
