@@ -170,6 +170,12 @@ void TEditierenPage::BuildControls() {
     side->addWidget(eOkBtn);
 
     for (QLineEdit* e : {eCallEdit, eRstTxEdit, eRstRxEdit, eDokEdit, eLocatorEdit, eTxPwrEdit}) e->installEventFilter(this);
+    // The entity name is a link: blue, hand cursor, underlined under the mouse.
+    QPalette linkPalette = eDxccLabel->palette();
+    linkPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    eDxccLabel->setPalette(linkPalette);
+    eDxccLabel->setCursor(Qt::PointingHandCursor);
+    eDxccLabel->installEventFilter(this);
     connect(eOkBtn, &QPushButton::clicked, this, [this] { eOkBtnClick(); });
     connect(eCommentsBtn, &QPushButton::clicked, this, [this] { eCommentsBtnClick(); });
 }
@@ -343,9 +349,28 @@ bool TEditierenPage::eQslInFileExists() const {
     return !dir.entryList({base + "*.jpg"}, QDir::Files | QDir::Hidden | QDir::System).isEmpty();
 }
 
+void TEditierenPage::eDxccLabelClick() { book_.DxccInfo(eCallEdit->text()); }
+
 // ---- keys ------------------------------------------------------------------------------------
 
 bool TEditierenPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == eDxccLabel) {
+        if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+            // Entering underlines; leaving sets the font style back to none.
+            QFont f = eDxccLabel->font();
+            const bool enter = event->type() == QEvent::Enter;
+            f.setUnderline(enter);
+            if (!enter) {
+                f.setBold(false);
+                f.setItalic(false);
+                f.setStrikeOut(false);
+            }
+            eDxccLabel->setFont(f);
+        } else if (IsClick(eDxccLabel, event)) {
+            eDxccLabelClick();
+        }
+        return false;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == eTxPwrEdit) return eTxPwrEditKeyPress(key);

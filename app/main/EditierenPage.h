@@ -85,6 +85,8 @@ public:
     bool eTxPwrEditKeyPress(QKeyEvent* key);
     void eOkBtnClick();
     void eCommentsBtnClick();
+    // The DXCC information window for the edited call.
+    void eDxccLabelClick();
     // True when a picture of the edited call lies in the QSL folder.
     bool eQslInFileExists() const;
 

@@ -142,7 +142,7 @@ public:
     void ResetQslPickers();
     void EingabePanelResize();
     void CallbookLabelClick() {}
-    void DxccValueLabelClick() {}
+    void DxccValueLabelClick();
     void StandartfunktionReferenzLogs() {}
     void astaturkrzel1Click();
     // The contest text of the options in the report labels and the memo's fourth line.

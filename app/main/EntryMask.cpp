@@ -5,6 +5,7 @@
 
 #include "LogGrid.h"
 #include "LogListModel.h"
+#include "NamedWidgets.h"
 #include "Logbook.h"
 #include "ReferenceSeams.h"
 #include "app/reference/Maidenhead.h"
@@ -254,6 +255,7 @@ bool TEingabePage::eventFilter(QObject* watched, QEvent* event) {
             if (type == QEvent::Enter) LinkMouseEnter(label);
             else if (type == QEvent::Leave) LinkMouseLeave(label);
         }
+        if (label == DxccValueLabel && IsClick(label, event)) DxccValueLabelClick();
         return false;
     }
 
@@ -631,6 +633,8 @@ void TEingabePage::TxPwrEditChange() {
     }
     SetTag(TxPwrEdit, fix.stepValue);
 }
+
+void TEingabePage::DxccValueLabelClick() { book_.DxccInfo(CallEdit->text()); }
 
 void TEingabePage::LinkMouseEnter(QLabel* sender) {
     QFont f = sender->font();

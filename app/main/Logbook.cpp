@@ -1,11 +1,18 @@
 #include "Logbook.h"
 
+#include "app/windows/DxccInfo.h"
+
 #include <QTabWidget>
 
 TLogbook::TLogbook(QObject* parent) : QObject(parent) {}
 
 void TLogbook::SaveSettings() {
     if (Ini) Ini->UpdateFile();
+}
+
+void TLogbook::DxccInfo(const QString& call) {
+    const platform::TMemIniFile none{QString()};
+    ShowDxccInfo(call, Ini ? *Ini : none, UtcOffsetDays);
 }
 
 void TLogbook::RegisterPage(TPage page, QWidget* widget) { pages_[size_t(page)] = widget; }

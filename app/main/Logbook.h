@@ -15,6 +15,7 @@
 #include <vector>
 
 class QStatusBar;
+class SearchQueryBuilder;
 class QTabWidget;
 class QWidget;
 class TLogGrid;
@@ -50,10 +51,17 @@ public:
     TLogListModel* LogRows = nullptr;    // the rows of the open log, shared by both lists
     TLogGrid* ListeStringGrid = nullptr;  // the list page's grid
     TLogGrid* Liste2StringGrid = nullptr; // the list under the entry mask
+    // The search page as the query builder that the received-card entry and the evaluations
+    // fill and run (app/logic/search.h).
+    SearchQueryBuilder* QueryBuilder = nullptr;
 
     // ---- operations -------------------------------------------------------------------------
     // Writes the settings file from memory.
     void SaveSettings();
+
+    // Fills the DXCC information window for the entity of `call` and shows it modally; an
+    // unreadable daylight-saving rule of the entity raises EConvertError instead.
+    void DxccInfo(const QString& call);
 
     void RegisterPage(TPage page, QWidget* widget);
     QWidget* Page(TPage page) const { return pages_[size_t(page)]; }

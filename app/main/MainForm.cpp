@@ -234,6 +234,7 @@ void TMainForm::BuildPages() {
     book.RegisterPage(TLogbook::pgAuswertungen, AuswertungenTS);
     book.RegisterPage(TLogbook::pgOptionen, OptionenTS);
     book.RegisterPage(TLogbook::pgPle, PleTS);
+    book.QueryBuilder = SucheTS;
     connect(OptionenTS->AutoNrTS, &TAutoNrTab::ContestTextChanged, EingabeTS, &TEingabePage::ShowContestText);
     connect(EingabeTS, &TEingabePage::ContestNumberUsed, OptionenTS->AutoNrTS, &TAutoNrTab::NextNumber);
     connect(OptionenTS->OrdnungEingabeTS, &TOrdnungEingabeTab::KeysChanged, EingabeTS, &TEingabePage::NewButtonCaption);

@@ -1,6 +1,8 @@
 #pragma once
 // Controls are created with their name, which the language file and the tests find them by.
+#include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QString>
 #include <utility>
 
@@ -13,4 +15,11 @@ W* Make(QWidget* parent, const char* name, A&&... args) {
 
 inline QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
     return Make<QLabel>(parent, name, text);
+}
+
+// A click on a label, as a label's click handler sees it: the left button released over it.
+inline bool IsClick(const QWidget* label, const QEvent* event) {
+    if (event->type() != QEvent::MouseButtonRelease) return false;
+    const auto* m = static_cast<const QMouseEvent*>(event);
+    return m->button() == Qt::LeftButton && label->rect().contains(m->position().toPoint());
 }

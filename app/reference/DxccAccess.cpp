@@ -487,3 +487,7 @@ void CreateDxccIniIn(const QString& folder) {
     // The next lookup of this process must see the new file, not wait for its change notice.
     dxcc::ResetCache();
 }
+
+QString DxccMapFileName(const QString& mainPrefix) {
+    return platform::LowerAscii(mainPrefix).replace('/', '-') + ".gif";
+}

@@ -41,6 +41,10 @@ void DxccLookupInfo(const QString& call, TDxccInfo& info);
 void CreateDxccIni();
 void CreateDxccIniIn(const QString& folder);  // folder ends with "/"
 
+// The entity's map picture in the folder "Maps": the main prefix in lower case, every "/" as
+// "-", and ".gif" (VP2/E gives "vp2-e.gif").
+QString DxccMapFileName(const QString& mainPrefix);
+
 namespace dxcc {
 
 // The same lookups, reading both files anew on every call: the reference behaviour the cache

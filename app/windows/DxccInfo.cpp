@@ -1,8 +1,153 @@
 #include "DxccInfo.h"
 
+#include "app/language/UiText.h"
+#include "app/reference/DstRules.h"
+#include "app/reference/DxccAccess.h"
+#include "app/reference/Maidenhead.h"
+#include "logfile/vru.h"
+#include "platform/inifile.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
 TDxccInfoForm* DxccInfoForm = nullptr;
+
+namespace dxccinfo {
+
+namespace {
+QString Ui(int i) { return UiText()[size_t(i)]; }
+QString HhNn(double dayFraction) { return platform::FormatDateTime("hh:nn", dayFraction); }
+}  // namespace
+
+Inputs InputsNow(const platform::TMemIniFile& ini, double utcOffsetDays) {
+    Inputs in;
+    in.ownLocator = OwnLocator(ini);
+    in.sunZenith = SunZenith(ini);
+    in.utc = platform::Now() + utcOffsetDays;
+    in.year = platform::CurrentYear();
+    return in;
+}
+
+QStringList SunLines(double sunrise, double sunset) {
+    if (sunrise == -1) return {Ui(84)};
+    if (sunrise == -2) return {Ui(85)};
+    const QString set = sunset < 0 ? QString("--:--") : HhNn(sunset) + " UTC";
+    return {Ui(86) + '\t' + HhNn(sunrise) + " UTC", Ui(87) + '\t' + set};
+}
+
+QStringList MemoLines(const TDxccInfo& info, const Inputs& in) {
+    using platform::FloatToStr;
+    using platform::IntToStr;
+    QString bearing, distance;
+    LocatToBearingDistance(in.ownLocator, info.Longitude, info.Latitude, bearing, distance);
+    QStringList lines;
+    lines << Ui(73) + info.Call
+          << Ui(74) + info.Prefix + " (" + Ui(75) + info.MainPrefix + ")"
+          << "#" + IntToStr(info.DxccNumber) + " " + Ui(76) + info.Entity
+          << Ui(77) + IntToStr(info.Ranking)
+          << Ui(78) + info.Continent
+          << Ui(79) + info.Zones
+          << QString()
+          << Ui(80) + FloatToStr(info.Longitude) + " / " + Ui(81) + FloatToStr(info.Latitude)
+          << Ui(82) + bearing
+          << Ui(83) + distance
+          << QString();
+    lines << SunLines(Sun(false, info.Latitude, info.Longitude, in.sunZenith),
+                      Sun(true, info.Latitude, info.Longitude, in.sunZenith));
+    const dst::LocalTime lt = dst::EntityLocalTime(info, in.utc, in.year);
+    lines << QString()
+          << Ui(88) + '\t' + platform::FormatDateTime("dddd hh:nn", lt.time) + " " + lt.zoneName1
+          << '\t' + lt.zoneName2;
+    return lines;
+}
+
+}  // namespace dxccinfo
 
 TDxccInfoForm::TDxccInfoForm(QWidget* parent) : QDialog(parent) {
     setObjectName("DxccInfoForm");
     setWindowTitle(QString::fromUtf8("DXCC"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    ScrollBox = new QScrollArea(this);
+    ScrollBox->setObjectName("ScrollBox");
+    QFont font("Arial");
+    font.setPixelSize(16);
+    ScrollBox->setFont(font);
+    ScrollBox->setBackgroundRole(QPalette::Base);  // the system's window colour
+    ScrollBox->setWidgetResizable(false);
+    ScrollContents = new QWidget;
+    ScrollContents->setObjectName("ScrollContents");
+    ScrollContents->setBackgroundRole(QPalette::Base);
+    ScrollContents->setAutoFillBackground(true);
+    ScrollBox->setWidget(ScrollContents);
+    layout->addWidget(ScrollBox, 1);
+
+    Memo = new QPlainTextEdit(ScrollContents);
+    Memo->setObjectName("Memo");
+    Memo->setReadOnly(true);
+    Memo->setFrameShape(QFrame::NoFrame);
+    Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo->document()->setDocumentMargin(0);
+    // A tab reaches no further than the 14 hyphens the sizing counts for it.
+    Memo->setTabStopDistance(QFontMetrics(font).horizontalAdvance(QString(14, '-')));
+
+    Image = new QLabel(ScrollContents);
+    Image->setObjectName("Image");
+
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName("StatusBar");
+    layout->addWidget(StatusBar);
+    resize(560, 680);
+}
+
+QString TDxccInfoForm::MapPath(const QString& mainPrefix) {
+    return GetAppPath() + "Maps/" + DxccMapFileName(mainPrefix);
+}
+
+void TDxccInfoForm::Fill(const QString& call, const dxccinfo::Inputs& in) {
+    TDxccInfo info;
+    DxccLookupInfo(call, info);
+    Memo->move(0, 0);
+    ScrollBox->horizontalScrollBar()->setValue(0);
+    ScrollBox->verticalScrollBar()->setValue(0);
+    Memo->resize(1000, Memo->height());
+    Memo->clear();
+    setWindowTitle(info.Entity);
+    const QStringList lines = dxccinfo::MemoLines(info, in);
+    Memo->setPlainText(lines.join('\n'));
+
+    const QFontMetrics fm(Memo->font());
+    int width = 0;
+    for (QString line : lines) width = std::max(width, fm.horizontalAdvance(line.replace('\t', QString(14, '-'))));
+    Memo->setGeometry(10, 10, width + 10, fm.lineSpacing() * int(lines.size()) + 10);
+
+    QPixmap map;
+    if (map.load(MapPath(info.MainPrefix))) {
+        Image->setPixmap(map);
+        Image->setGeometry(10, Memo->geometry().bottom() + 1 + 5, map.width(), map.height());
+    } else {
+        Image->clear();
+        Image->setGeometry(10, Memo->geometry().bottom() + 1 + 5, 10, 10);
+    }
+    ScrollContents->resize(std::max(Memo->geometry().right(), Image->geometry().right()) + 1 + 10,
+                           Image->geometry().bottom() + 1 + 10);
+}
+
+void ShowDxccInfo(const QString& call, const platform::TMemIniFile& ini, double utcOffsetDays) {
+    if (!DxccInfoForm) DxccInfoForm = new TDxccInfoForm;  // the program makes it at start; tests may not
+    DxccInfoForm->Fill(call, dxccinfo::InputsNow(ini, utcOffsetDays));
+    DxccInfoForm->exec();
 }

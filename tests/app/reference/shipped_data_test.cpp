@@ -1,6 +1,7 @@
 // The reference data that the build puts into the program folder, checked against the country
 // file it comes from and the contest call list.
 #include "app/reference/DxccAccess.h"
+#include "app/reference/DstRules.h"
 #include "ctyfile.h"
 
 #include "logfile/vru.h"
@@ -151,35 +152,12 @@ TEST_F(ShippedData, CsvHasTheLayoutTheLookupsRead) {
     EXPECT_DOUBLE_EQ(ja.UtcOffset, 9);
 }
 
-// The moment (UTC) a daylight-saving rule of the shipped data names in a year, read the way the
-// DXCC information window reads it.
+// The moment (UTC) a daylight-saving rule of the shipped data names in a year, read by the
+// DXCC information window's reader.
 platform::TDateTime RuleMoment(const QString& rule, const QString& time, int year) {
-    static const char* months[] = {"Januar", "Februar", "Maerz", "April", "Mai", "Juni", "Juli",
-                                   "August", "September", "Oktober", "November", "Dezember"};
-    QString base;
-    bool inMonth = false;
-    if (rule.contains(" des Jahres")) base = rule.mid(rule.indexOf(": ") + 2).section(QString(" des Jahres"), 0, 0);
-    else if (rule.contains("nach dem ")) base = rule.mid(rule.indexOf("nach dem ") + 9);
-    else if (rule.contains("im ")) { base = "1." + rule.mid(rule.indexOf("im ") + 3); inMonth = true; }
-    base = QString(base + "." + QString::number(year)).remove(QChar(' '));
-    for (int m = 0; m < 12; ++m)
-        if (base.contains(months[m])) { base.replace(base.indexOf(months[m]), int(strlen(months[m])), QString::number(m + 1)); break; }
-    platform::TDateTime d = platform::StrToDate(base);
-    const QString ord = rule.mid(rule.indexOf(": ") + 2, 4);
-    const QString day = rule.section(' ', 2).left(2);
-    auto matches = [&](platform::TDateTime t) { return platform::ShortDayName(platform::DayOfWeek(t)).left(2) == day; };
-    if (ord == "Letz") {
-        int y, m, dd;
-        platform::DecodeDate(d, y, m, dd);
-        d = platform::EncodeDate(y, m, platform::DaysInMonth(y, m));
-        while (!matches(d)) d -= 1;
-    } else {
-        const int n = ord == "Erst" ? 1 : ord == "Zwei" ? 2 : ord == "Drit" ? 3 : 0;
-        if (!inMonth) d += 1;
-        for (int seen = 0; n > 0; d += 1)
-            if (matches(d) && ++seen == n) break;
-    }
-    return d + platform::StrToTime(time);
+    const dst::RuleResult r = dst::EvaluateRule(rule, time, year);
+    EXPECT_EQ(r.kind, dst::RuleResult::Moment) << rule.toStdString();
+    return r.moment;
 }
 
 TEST_F(ShippedData, DaylightSavingRulesNameTheRightDays) {

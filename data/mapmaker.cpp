@@ -1,0 +1,116 @@
+#include "mapmaker.h"
+
+#include <QPainter>
+#include <QPen>
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace maps {
+
+QImage PrepareWorld(const QImage& world) {
+    QImage w = world.convertToFormat(QImage::Format_RGB32);
+    if (w.width() != kWorldWidth || w.height() != kWorldWidth / 2)
+        w = w.scaled(kWorldWidth, kWorldWidth / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return w;
+}
+
+QPointF WorldPixel(const QImage& world, double lon, double lat) {
+    double x = std::fmod((lon + 180) / 360 * world.width(), world.width());
+    if (x < 0) x += world.width();
+    const double y = std::clamp((90 - lat) / 180 * world.height(), 0.0, world.height() - 1.0);
+    return {x, y};
+}
+
+namespace {
+void Origin(const QImage& world, double lon, double lat, int& left, int& top) {
+    const QPointF p = WorldPixel(world, lon, lat);
+    left = int(std::floor(p.x())) - kWidth / 2;
+    top = std::clamp(int(std::floor(p.y())) - kHeight / 2, 0, world.height() - kHeight);
+}
+}  // namespace
+
+QPointF MarkInSection(const QImage& world, double lon, double lat) {
+    int left, top;
+    Origin(world, lon, lat, left, top);
+    const QPointF p = WorldPixel(world, lon, lat);
+    // At the poles the mark stays whole inside the picture.
+    return {p.x() - left, std::clamp(p.y() - top, 9.0, kHeight - 10.0)};
+}
+
+QImage Section(const QImage& world, double lon, double lat) {
+    int left, top;
+    Origin(world, lon, lat, left, top);
+    QImage out(kWidth, kHeight, QImage::Format_RGB32);
+    const int w = world.width();
+    for (int y = 0; y < kHeight; ++y) {
+        const QRgb* src = reinterpret_cast<const QRgb*>(world.constScanLine(top + y));
+        QRgb* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < kWidth; ++x) dst[x] = src[((left + x) % w + w) % w];
+    }
+    // The mark: a red ring with a white edge, so it shows on sea, land and ice alike.
+    const QPointF m = MarkInSection(world, lon, lat);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::white, 4));
+    p.drawEllipse(m, 7, 7);
+    p.setPen(QPen(QColor(230, 0, 0), 2));
+    p.drawEllipse(m, 7, 7);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(230, 0, 0));
+    p.drawEllipse(m, 1.5, 1.5);
+    return out;
+}
+
+namespace {
+int AppendBytes(GifFileType* gif, const GifByteType* data, int len) {
+    static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(data), len);
+    return len;
+}
+}  // namespace
+
+QByteArray EncodeGif(const QImage& picture, QString* error) {
+    const QImage img = picture.convertToFormat(QImage::Format_RGB32);
+    const unsigned w = unsigned(img.width()), h = unsigned(img.height());
+    auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        return QByteArray();
+    };
+    if (w == 0 || h == 0) return fail("leeres Bild");
+    std::vector<GifByteType> r(w * h), g(w * h), b(w * h), index(w * h);
+    for (unsigned y = 0; y < h; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(int(y)));
+        for (unsigned x = 0; x < w; ++x) {
+            r[y * w + x] = GifByteType(qRed(line[x]));
+            g[y * w + x] = GifByteType(qGreen(line[x]));
+            b[y * w + x] = GifByteType(qBlue(line[x]));
+        }
+    }
+    int colours = 256;
+    GifColorType palette[256] = {};
+    if (GifQuantizeBuffer(w, h, &colours, r.data(), g.data(), b.data(), index.data(), palette) == GIF_ERROR)
+        return fail("Farbreduktion fehlgeschlagen");
+    ColorMapObject* map = GifMakeMapObject(256, palette);
+    if (!map) return fail("kein Speicher");
+    QByteArray out;
+    int err = 0;
+    GifFileType* gif = EGifOpen(&out, AppendBytes, &err);
+    if (!gif) {
+        GifFreeMapObject(map);
+        return fail(GifErrorString(err));
+    }
+    bool ok = EGifPutScreenDesc(gif, int(w), int(h), 8, 0, map) == GIF_OK &&
+              EGifPutImageDesc(gif, 0, 0, int(w), int(h), false, nullptr) == GIF_OK;
+    for (unsigned y = 0; ok && y < h; ++y) ok = EGifPutLine(gif, index.data() + y * w, int(w)) == GIF_OK;
+    const int lastError = gif->Error;
+    if (EGifCloseFile(gif, &err) == GIF_ERROR) ok = false;
+    GifFreeMapObject(map);
+    if (!ok) return fail(GifErrorString(lastError ? lastError : err));
+    return out;
+}
+
+}  // namespace maps
