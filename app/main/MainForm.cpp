@@ -3,6 +3,7 @@
 #include "AllgemeinTab.h"
 #include "AuswertungenPage.h"
 #include "AutoNrTab.h"
+#include "CwTab.h"
 #include "DoppelCheckTab.h"
 #include "EditierenPage.h"
 #include "EingabePage.h"
@@ -72,6 +73,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     Logbook->OpenQso = [this](int row, int returnCode) { EditierenTS->OpenQso(row, returnCode); };
     BuildMenuBar();
     BuildPages();
+    OptionenTS->CwTS->SetCwMenu(CwMenu);
     FormCreate();
     // Logs that appear in the program folder (the converter's, for one) are listed at once.
     folderWatch_ = new QFileSystemWatcher(this);
@@ -169,6 +171,9 @@ void TMainForm::BuildMenuBar() {
     LogConverterMenu = Tools1->addAction("LogConverter");
     LogConverterMenu->setObjectName("LogConverterMenu");
     connect(LogConverterMenu, &QAction::triggered, this, [this] { LogConverterMenuClick(); });
+    CwMenu = Tools1->addAction("CW-Ausgabe");
+    CwMenu->setObjectName("CwMenu");
+    CwMenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     // The builder stays last in the menu and hidden: it is a maintainer's tool.
     Tools1->addSeparator();
     CreateDxccMenu = Tools1->addAction("DXCC.ini erstellen");
@@ -299,7 +304,7 @@ void TMainForm::FormCreate() {
         // (callbook, clock and QSL options are read here)
         StatusBarTS->StatusBarEdit->setText(settings::ReadText(*Logbook->Ini, "StatusBar", "Text"));
         Logbook->PageHistory = TPageHistory();
-        // (Morse options are read here)
+        OptionenTS->CwTS->ReadSettings();
         complete = true;
     } catch (...) {
         TApplication::HandleCurrentException();

@@ -48,6 +48,7 @@ public:
     QMenu* LogFileMenu = nullptr;
     QMenu* Tools1 = nullptr;
     QAction* LogConverterMenu = nullptr;
+    QAction* CwMenu = nullptr;           // "CW-Ausgabe", Ctrl+M: handled by the option page "CW"
     QAction* CreateDxccMenu = nullptr;   // "DXCC.ini erstellen", hidden
     QMenu* Hilfe1 = nullptr;
     QAction* astaturkrzel1 = nullptr;   // "Tastaturkürzel", Ctrl+T: the shortcut list

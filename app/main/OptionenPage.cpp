@@ -2,6 +2,7 @@
 
 #include "AllgemeinTab.h"
 #include "AutoNrTab.h"
+#include "CwTab.h"
 #include "DoppelCheckTab.h"
 #include "Logbook.h"
 #include "OrdnungEingabeTab.h"
@@ -39,4 +40,6 @@ TOptionenPage::TOptionenPage(TLogbook& book, QWidget* parent) : QWidget(parent),
     ClockTS = empty("ClockTS", "Analoge Uhr");
     QslTS = empty("QslTS", "QSL");
     TabSheet2 = empty("TabSheet2", "StatusBar");
+    CwTS = new TCwTab(book_, OptionenPageControl);
+    OptionenPageControl->addTab(CwTS, "CW");
 }

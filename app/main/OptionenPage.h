@@ -9,6 +9,7 @@ class TVorgabenEingabeTab;
 class TAutoNrTab;
 class TDoppelCheckTab;
 class TOrdnungEingabeTab;
+class TCwTab;
 
 class TOptionenPage : public QWidget {
     Q_OBJECT
@@ -26,6 +27,7 @@ public:
     QWidget* ClockTS = nullptr;
     QWidget* QslTS = nullptr;
     QWidget* TabSheet2 = nullptr;   // "StatusBar"
+    TCwTab* CwTS = nullptr;         // "CW"
 
 private:
     TLogbook& book_;
