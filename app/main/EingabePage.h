@@ -141,7 +141,8 @@ public:
     void ShowStartUpFields(const kivo::StartUpFlags& flags);
     void ResetQslPickers();
     void EingabePanelResize();
-    void CallbookLabelClick() {}
+    // The call-book lookup (CallbookLookup.cpp): name and comment lines for the entered call.
+    void CallbookLabelClick();
     void DxccValueLabelClick();
     void StandartfunktionReferenzLogs() {}
     void astaturkrzel1Click();
@@ -159,9 +160,12 @@ private:
     QWidget* EditorOf(int letter) const;
     QWidget* Control(const char* name) const;
     void ShowField(int letter, bool visible);
+    // A left click released on a link label; the second click of a double click is none.
+    bool LinkClicked(QLabel* label, QEvent* event);
 
     TLogbook& book_;
     QWidget* entered_ = nullptr;      // the field whose enter handler ran last
     QWidget* bounceFrom_ = nullptr;   // an open editor taking the focus back
     bool returning_ = false;          // that editor is taking it now
+    bool linkDoubleClick_ = false;    // the release after a double click on a link label
 };

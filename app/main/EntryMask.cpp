@@ -225,6 +225,7 @@ bool TEingabePage::eventFilter(QObject* watched, QEvent* event) {
 
     if (auto* label = qobject_cast<QLabel*>(w)) {
         const int n = w->objectName().startsWith('B') ? Tag(w) : 0;
+        if (label == CallbookLabel && LinkClicked(label, event)) CallbookLabelClick();
         if (type == QEvent::MouseButtonDblClick) {
             if (label == DateLabel) DateLabelDblClick();
             else if (label == UtcLabel) UtcLabelDblClick();

@@ -4,7 +4,9 @@
 // page: the main window owns it, hands it to every page and tab it makes, registers the pages
 // and provides the operations that need one (the refills, the history, opening a QSO on the
 // edit page). A page includes this header, never the main window's.
+#include "app/logic/callbooklookup.h"
 #include "app/logic/pagehistory.h"
+#include "callbook/CallBookAccess.h"
 #include "logfile/LogFileAccess.h"
 #include "platform/inifile.h"
 
@@ -44,6 +46,7 @@ public:
     TDS PleQso;
     int HamCapConnection = 0;
     bool HrdConnected = false;
+    std::unique_ptr<TCallBook> CallBook;          // made at start when the call-book file exists
 
     // ---- controls the pages share (owned by the main window or their page) ------------------
     QTabWidget* MainPageControl = nullptr;
@@ -79,6 +82,8 @@ public:
     // Opens record `row` of the log list on the edit page, which returns to the page named by
     // `returnCode` when the record is saved.
     std::function<void(int row, int returnCode)> OpenQso = [](int, int) {};
+    // The boxes of the option page "RAC": what the call-book lookup takes over.
+    std::function<kivo::TCallBookChoice()> CallBookChoice = [] { return kivo::TCallBookChoice{}; };
 
 private:
     std::array<QWidget*, pgCount> pages_{};

@@ -3,6 +3,7 @@
 #include "AllgemeinTab.h"
 #include "AuswertungenPage.h"
 #include "AutoNrTab.h"
+#include "CallBookTab.h"
 #include "CwTab.h"
 #include "DoppelCheckTab.h"
 #include "EditierenPage.h"
@@ -71,6 +72,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     Logbook->Liste2NeuFuellen = [this] { Liste2NeuFuellen(); };
     Logbook->SetHistory = [this] { SetHistory(); };
     Logbook->OpenQso = [this](int row, int returnCode) { EditierenTS->OpenQso(row, returnCode); };
+    Logbook->CallBookChoice = [this] { return OptionenTS->CallBookTS->Choice(); };
     BuildMenuBar();
     BuildPages();
     OptionenTS->CwTS->SetCwMenu(CwMenu);
@@ -301,7 +303,8 @@ void TMainForm::FormCreate() {
         EingabeTS->NewButtonCaption();
         // (the reference-log options are read here)
         setWindowTitle(kCaption);
-        // (callbook, clock and QSL options are read here)
+        OptionenTS->CallBookTS->ReadSettings();
+        // (clock and QSL options are read here)
         StatusBarTS->StatusBarEdit->setText(settings::ReadText(*Logbook->Ini, "StatusBar", "Text"));
         Logbook->PageHistory = TPageHistory();
         OptionenTS->CwTS->ReadSettings();

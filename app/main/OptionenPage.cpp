@@ -2,6 +2,7 @@
 
 #include "AllgemeinTab.h"
 #include "AutoNrTab.h"
+#include "CallBookTab.h"
 #include "CwTab.h"
 #include "DoppelCheckTab.h"
 #include "Logbook.h"
@@ -36,7 +37,8 @@ TOptionenPage::TOptionenPage(TLogbook& book, QWidget* parent) : QWidget(parent),
     DoppelCheckTS = new TDoppelCheckTab(book_, OptionenPageControl);
     OptionenPageControl->addTab(DoppelCheckTS, "Doppel-Check");
     ReferenzLogsTS = empty("ReferenzLogsTS", "Referenz-Logs");
-    CallBookTS = empty("CallBookTS", "RAC");
+    CallBookTS = new TCallBookTab(book_, OptionenPageControl);
+    OptionenPageControl->addTab(CallBookTS, "RAC");
     ClockTS = empty("ClockTS", "Analoge Uhr");
     QslTS = empty("QslTS", "QSL");
     TabSheet2 = empty("TabSheet2", "StatusBar");

@@ -7,6 +7,7 @@ class TLogbook;
 class TAllgemeinTab;
 class TVorgabenEingabeTab;
 class TAutoNrTab;
+class TCallBookTab;
 class TDoppelCheckTab;
 class TOrdnungEingabeTab;
 class TCwTab;
@@ -23,7 +24,7 @@ public:
     TAutoNrTab* AutoNrTS = nullptr;
     TDoppelCheckTab* DoppelCheckTS = nullptr;
     QWidget* ReferenzLogsTS = nullptr;
-    QWidget* CallBookTS = nullptr;
+    TCallBookTab* CallBookTS = nullptr;
     QWidget* ClockTS = nullptr;
     QWidget* QslTS = nullptr;
     QWidget* TabSheet2 = nullptr;   // "StatusBar"

@@ -2,6 +2,7 @@
 
 #include "app/reference/DxccAccess.h"
 #include "app/reference/Maidenhead.h"
+#include "callbook/CallBookAccess.h"
 
 void FillReferenceLookups(TReferenceLookups& lookups) {
     lookups.DxccLookupName = [](const QString& call) { return DxccLookupName(call); };
@@ -10,8 +11,7 @@ void FillReferenceLookups(TReferenceLookups& lookups) {
         LocatorBearingDistance(own, locator, r.bearing, r.distance);
         return r;
     };
-    // The call-book library is bound here once it exists.
-    lookups.CallBookVersion = nullptr;
+    lookups.CallBookVersion = [] { return std::optional<int>(TCallBook::GetVersionNr()); };
 }
 
 TReferenceLookups& ReferenceLookups() {

@@ -4,6 +4,7 @@
 #include "app/main/AuswertungenPage.h"
 #include "app/main/EditierenPage.h"
 #include "app/main/OptionenPage.h"
+#include "app/main/ReferenceSeams.h"
 #include "app/main/StatusBarTab.h"
 
 #include <QLineEdit>
@@ -41,6 +42,13 @@ TEST_F(StatusBarTest, PlaceholdersInAnyCaseAreReplaced) {
     t->StatusBarEdit->clear();
     EXPECT_FALSE(t->StatusBarTimer->isActive());
     EXPECT_EQ(Shown(), "ohne Platzhalter RAC_VERSION") << "the last text stays";
+
+    TReferenceLookups own;
+    FillReferenceLookups(own);
+    ReferenceLookups().CallBookVersion = own.CallBookVersion;
+    t->StatusBarEdit->setText("Callbook RAC_VERSION");
+    t->StatusBarTimerTimer();
+    EXPECT_EQ(Shown(), "Callbook 100") << "the linked library's version, with no call book set up";
 }
 
 TEST_F(StatusBarTest, WithoutALogTheLogPlaceholdersStay) {

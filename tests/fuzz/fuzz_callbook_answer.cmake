@@ -1,0 +1,1 @@
+kivo_add_fuzzer(fuzz_callbook_answer fuzz_callbook_answer.cpp LIBS kivo_callbook)

@@ -1,0 +1,1 @@
+kivo_add_fuzzer(fuzz_callbook_database fuzz_callbook_database.cpp LIBS kivo_callbook raccd32a_database)
