@@ -50,7 +50,7 @@ bool TSaveDialog::Execute() {
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setDefaultSuffix(DefaultExt);
-    dlg.setSizeGripEnabled(true);
+    dlg.setSizeGripEnabled(true);  // Qt's save dialog asks before it overwrites
     if (!FileName.isEmpty()) dlg.selectFile(FileName);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
     FileName = dlg.selectedFiles().front();

@@ -1,5 +1,8 @@
 #include "AuswertungenPage.h"
 
+#include "DokTab.h"
+#include "DxccTab.h"
+#include "LocatorTab.h"
 #include "ContestTab.h"
 #include "Logbook.h"
 
@@ -7,7 +10,6 @@
 #include <QVBoxLayout>
 
 TAuswertungenPage::TAuswertungenPage(TLogbook& book, QWidget* parent) : QWidget(parent), book_(book) {
-    (void)book_;
     setObjectName("AuswertungenTS");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -26,6 +28,9 @@ TAuswertungenPage::TAuswertungenPage(TLogbook& book, QWidget* parent) : QWidget(
     TabSheet4 = tab("TabSheet4", "DXCC");
     AnzahlQsosTS = tab("AnzahlQsosTS", "Anzahl QSOs");
     TabSheet5 = tab("TabSheet5", "Contest");
+    LocatorTab = new TLocatorTab(book_, LocatorGrossfelderTS);
+    DokTab = new TDokTab(book_, TabSheet3);
+    DxccTab = new TDxccTab(book_, TabSheet4);
     auto* contest = new QVBoxLayout(TabSheet5);
     contest->setContentsMargins(0, 0, 0, 0);
     Contest = new TContestTab(book, TabSheet5);

@@ -5,6 +5,9 @@
 class QTabWidget;
 class TContestTab;
 class TLogbook;
+class TLocatorTab;
+class TDokTab;
+class TDxccTab;
 
 class TAuswertungenPage : public QWidget {
     Q_OBJECT
@@ -20,6 +23,10 @@ public:
     QWidget* AnzahlQsosTS = nullptr;           // "Anzahl QSOs"
     QWidget* TabSheet5 = nullptr;              // "Contest"
     TContestTab* Contest = nullptr;
+
+    TLocatorTab* LocatorTab = nullptr;         // in LocatorGrossfelderTS
+    TDokTab* DokTab = nullptr;                 // in TabSheet3
+    TDxccTab* DxccTab = nullptr;               // in TabSheet4
 
 private:
     TLogbook& book_;

@@ -10,6 +10,8 @@
 #include "NamedWidgets.h"
 #include "ReferenceSeams.h"
 #include "SettingsKeys.h"
+#include "app/logic/dokeval.h"
+#include "app/reference/DokAccess.h"
 #include "app/windows/Text.h"
 #include "logfile/vru.h"
 #include "platform/dialogs.h"
@@ -23,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -170,12 +173,14 @@ void TEditierenPage::BuildControls() {
     side->addWidget(eOkBtn);
 
     for (QLineEdit* e : {eCallEdit, eRstTxEdit, eRstRxEdit, eDokEdit, eLocatorEdit, eTxPwrEdit}) e->installEventFilter(this);
-    // The entity name is a link: blue, hand cursor, underlined under the mouse.
-    QPalette linkPalette = eDxccLabel->palette();
-    linkPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    eDxccLabel->setPalette(linkPalette);
-    eDxccLabel->setCursor(Qt::PointingHandCursor);
-    eDxccLabel->installEventFilter(this);
+    // The entity name and the district are links: blue, hand cursor, underlined under the mouse.
+    for (QLabel* link : {eDxccLabel, eDistriktLabel}) {
+        QPalette linkPalette = link->palette();
+        linkPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+        link->setPalette(linkPalette);
+        link->setCursor(Qt::PointingHandCursor);
+        link->installEventFilter(this);
+    }
     connect(eOkBtn, &QPushButton::clicked, this, [this] { eOkBtnClick(); });
     connect(eCommentsBtn, &QPushButton::clicked, this, [this] { eCommentsBtnClick(); });
 }
@@ -306,10 +311,7 @@ void TEditierenPage::eChange(QObject* sender) {
     } else if (sender == eDokEdit) {
         const QString dok = eDokEdit->text();
         EditDokLabels labels;
-        if (EditDokLooksUp(dok)) {
-            const TMemIniFile dokIni(GetAppPath() + "DOK.ini");
-            labels = EditDokLookup(dok, eDistriktLabel->text(), dokIni);
-        }
+        if (EditDokLooksUp(dok)) labels = EditDokLookup(dok, eDistriktLabel->text(), *DokIni());
         eOvLabel->setText(labels.ov);
         eDistriktLabel->setText(labels.distrikt);
     } else if (sender == eLocatorEdit) {
@@ -354,10 +356,11 @@ void TEditierenPage::eDxccLabelClick() { book_.DxccInfo(eCallEdit->text()); }
 // ---- keys ------------------------------------------------------------------------------------
 
 bool TEditierenPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == eDxccLabel) {
+    if (watched == eDxccLabel || watched == eDistriktLabel) {
+        auto* label = static_cast<QLabel*>(watched);
         if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
             // Entering underlines; leaving sets the font style back to none.
-            QFont f = eDxccLabel->font();
+            QFont f = label->font();
             const bool enter = event->type() == QEvent::Enter;
             f.setUnderline(enter);
             if (!enter) {
@@ -365,9 +368,10 @@ bool TEditierenPage::eventFilter(QObject* watched, QEvent* event) {
                 f.setItalic(false);
                 f.setStrikeOut(false);
             }
-            eDxccLabel->setFont(f);
-        } else if (IsClick(eDxccLabel, event)) {
-            eDxccLabelClick();
+            label->setFont(f);
+        } else if (IsClick(label, event)) {
+            if (label == eDxccLabel) eDxccLabelClick();
+            else eDistriktLabelClick();
         }
         return false;
     }
@@ -398,6 +402,12 @@ bool TEditierenPage::eTxPwrEditKeyPress(QKeyEvent* key) {
 }
 
 // ---- saving ----------------------------------------------------------------------------------
+
+void TEditierenPage::eDistriktLabelClick() {
+    if (eDistriktLabel->text().isEmpty()) return;
+    const QString address = DokWebsite(eDokEdit->text(), *DokIni());
+    if (!address.isEmpty()) ShellOpen(address);
+}
 
 void TEditierenPage::eOkBtnClick() {
     const TDS ds = EditRecordFromValues(Values());

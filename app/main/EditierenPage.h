@@ -84,6 +84,8 @@ public:
     bool eCallEditKeyPress(QLineEdit* edit, QKeyEvent* key);
     bool eTxPwrEditKeyPress(QKeyEvent* key);
     void eOkBtnClick();
+    // Opens the district's web page.
+    void eDistriktLabelClick();
     void eCommentsBtnClick();
     // The DXCC information window for the edited call.
     void eDxccLabelClick();

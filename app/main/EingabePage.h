@@ -144,6 +144,10 @@ public:
     // The call-book lookup (CallbookLookup.cpp): name and comment lines for the entered call.
     void CallbookLabelClick();
     void DxccValueLabelClick();
+    // Chapter and district of the typed DOK from "DOK.ini".
+    void DokEditChange();
+    // Opens the district's web page.
+    void DistriktValueLabelClick();
     void StandartfunktionReferenzLogs() {}
     void astaturkrzel1Click();
     // The contest text of the options in the report labels and the memo's fourth line.

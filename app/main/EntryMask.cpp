@@ -8,13 +8,17 @@
 #include "NamedWidgets.h"
 #include "Logbook.h"
 #include "ReferenceSeams.h"
+#include "app/reference/DokAccess.h"
 #include "app/reference/Maidenhead.h"
 #include "app/language/UiText.h"
+#include "app/logic/dokeval.h"
 #include "app/logic/dupcheck.h"
+#include "app/logic/editpage.h"
 #include "app/logic/entrymask.h"
 #include "app/logic/functionkeys.h"
 #include "app/windows/Doppelt.h"
 #include "app/windows/HotKey.h"
+#include "logfile/vru.h"
 #include "platform/dialogs.h"
 #include "platform/exceptions.h"
 #include "platform/sysutils.h"
@@ -143,6 +147,7 @@ void TEingabePage::BuildEntryMask() {
     }
     connect(CallEdit, &QLineEdit::textChanged, this, [this] { CallEditChange(); });
     connect(LocatorEdit, &QLineEdit::textChanged, this, [this] { LocatorEditChange(); });
+    connect(DokEdit, &QLineEdit::textChanged, this, [this] { DokEditChange(); });
 
     for (int n = 1; n <= kFunctionKeys; ++n) {
         auto* b = new QLabel(QString("F%1: ").arg(n), p);
@@ -257,6 +262,7 @@ bool TEingabePage::eventFilter(QObject* watched, QEvent* event) {
             else if (type == QEvent::Leave) LinkMouseLeave(label);
         }
         if (label == DxccValueLabel && IsClick(label, event)) DxccValueLabelClick();
+        if (label == DistriktValueLabel && IsClick(label, event)) DistriktValueLabelClick();
         return false;
     }
 
@@ -742,4 +748,19 @@ void TEingabePage::LocatorEditChange() {
     BearingValueLabel->setText(labels.bearing);
     DistanceValueLabel->setText(labels.distance);
     // (the reference list under the mask is refreshed here once reference logs exist)
+}
+
+void TEingabePage::DokEditChange() {
+    const QString dok = DokEdit->text();
+    EditDokLabels labels;
+    if (EditDokLooksUp(dok)) labels = EditDokLookup(dok, DistriktValueLabel->text(), *DokIni());
+    OvValueLabel->setText(labels.ov);
+    DistriktValueLabel->setText(labels.distrikt);
+    // (the reference list under the mask is refreshed here once reference logs exist)
+}
+
+void TEingabePage::DistriktValueLabelClick() {
+    if (DistriktValueLabel->text().isEmpty()) return;
+    const QString address = DokWebsite(DokEdit->text(), *DokIni());
+    if (!address.isEmpty()) ShellOpen(address);
 }

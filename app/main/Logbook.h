@@ -5,6 +5,7 @@
 // and provides the operations that need one (the refills, the history, opening a QSO on the
 // edit page). A page includes this header, never the main window's.
 #include "app/logic/callbooklookup.h"
+#include "app/logic/locatoreval.h"
 #include "app/logic/pagehistory.h"
 #include "callbook/CallBookAccess.h"
 #include "logfile/LogFileAccess.h"
@@ -23,9 +24,6 @@ class QWidget;
 class TLogGrid;
 class TLogListModel;
 
-// A table of texts, as the locator evaluation keeps its list and its map of squares.
-using TTabellenFelder = std::vector<std::vector<QString>>;
-
 class TLogbook : public QObject {
     Q_OBJECT
 public:
@@ -40,7 +38,7 @@ public:
     std::unique_ptr<platform::TMemIniFile> Ini;   // "Kivo.ini", kept for the whole run
     quint8 DupCheckMask = 0;                      // bit 0 Band, bit 1 Mode, bit 2 Date
     double UtcOffsetDays = 0;                     // UTC = local time + UtcOffsetDays
-    TTabellenFelder LocatorList, LocatorTable;
+    TTabellenFelder LocatorList, LocatorTable;    // the last locator evaluation's list and table
     std::vector<TDS> RefTable;
     TPageHistory PageHistory;                     // Back/Next over (main, evaluation, option) pages
     TDS PleQso;

@@ -299,7 +299,7 @@ void TMainForm::FormCreate() {
         BuildMenu();
         ReadPositions();
         ReadDupCheck();
-        Logbook->LocatorList = Logbook->LocatorTable = TTabellenFelder(1, std::vector<QString>(1));
+        Logbook->LocatorList = Logbook->LocatorTable = OneEmptyCell();
         EingabeTS->NewButtonCaption();
         // (the reference-log options are read here)
         setWindowTitle(kCaption);

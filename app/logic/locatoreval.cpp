@@ -1,0 +1,185 @@
+#include "locatoreval.h"
+
+#include "platform/codec.h"
+
+#include <QHash>
+#include <cstdlib>
+
+using namespace platform;
+
+namespace {
+
+// The character's code in the 8-bit code page, as the locator arithmetic counts it.
+int CodeOf(QChar c) {
+    const QByteArray b = ToAnsi(QString(c));
+    return b.isEmpty() ? 0 : int(quint8(b[0]));
+}
+
+QChar CharOf(int code) {
+    const char b = char(quint8(code & 0xFF));
+    const QString s = FromAnsi(std::string_view(&b, 1));
+    return s.isEmpty() ? QChar() : s[0];
+}
+
+int DigitOf(QChar c) { return (c >= u'0' && c <= u'9') ? c.unicode() - u'0' : -1; }
+
+QString HtmlText(const QString& s) {
+    QString out;
+    out.reserve(s.size());
+    for (QChar c : s) {
+        switch (c.unicode()) {
+            case u'&': out += QLatin1String("&amp;"); break;
+            case u'<': out += QLatin1String("&lt;"); break;
+            case u'>': out += QLatin1String("&gt;"); break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TTabellenFelder OneEmptyCell() { return TTabellenFelder(1, std::vector<TTabellenZelle>(1)); }
+
+TLocatorNr LocatorToNr(const QString& locator) {
+    if (locator.size() < 4) return {};
+    const int d1 = DigitOf(locator[2]), d2 = DigitOf(locator[3]);
+    if (d1 < 0 || d2 < 0) return {};
+    const QString up = AnsiUpper(locator.left(2));
+    return {10 * (CodeOf(up[0]) - 'A') + d1, 10 * (25 - (CodeOf(up[1]) - 'A')) + (9 - d2)};
+}
+
+QString NrToLocator(int x, int y) {
+    // div and mod round toward zero, as in the arithmetic this inverts.
+    QString s;
+    s += CharOf('A' + x / 10);
+    s += CharOf('Z' - y / 10);
+    s += QString::number(x % 10);
+    s += QString::number(9 - y % 10);
+    return s;
+}
+
+QString LocRing(const QString& ownLocator, const QString& locator) {
+    const TLocatorNr a = LocatorToNr(ownLocator), b = LocatorToNr(locator);
+    if (a.X < 0 || a.Y < 0 || b.X < 0 || b.Y < 0) return QString();
+    return QString::number(std::max(std::abs(a.X - b.X), std::abs(a.Y - b.Y)) + 1);
+}
+
+QString ColorToHtml(quint32 colour) {
+    if (colour == 0) return QStringLiteral("#FFFFFF");
+    return QString("#%1%2%3")
+        .arg(colour % 256, 2, 16, QChar('0'))
+        .arg((colour / 256) % 256, 2, 16, QChar('0'))
+        .arg(colour / 65536, 2, 16, QChar('0'))
+        .toUpper();
+}
+
+void LocatorCollect(TLogFile& log, const EvalFilter& filter, TTabellenFelder& list) {
+    list.assign(1, {});
+    std::vector<TTabellenZelle>& entries = list[0];
+    QHash<QString, size_t> index;
+    ForEachFilteredQso(log, filter, EvalKind::Locator, [&](const TDS& ds) {
+        const QString square = ds[dsLocator].left(4);
+        const bool confirmed = !ds[dsQslIn].isEmpty();
+        const auto it = index.constFind(square);
+        if (it != index.constEnd()) {
+            if (confirmed) entries[*it].Colour = kLocRed;  // never back to green
+            return;
+        }
+        index.insert(square, entries.size());
+        entries.push_back({square, confirmed ? kLocRed : kLocGreen});
+    });
+}
+
+bool LocatorBuildTable(const TTabellenFelder& list, const QString& ownLocator, TTabellenFelder& table,
+                       const std::function<void(const QString& square)>& onBadSquare) {
+    table = OneEmptyCell();
+    const TLocatorNr own = LocatorToNr(ownLocator);
+    if (own.X == -1) return false;
+    int ownCol = 0, ownRow = 0;
+    auto rows = [&] { return int(table[0].size()); };
+    for (const TTabellenZelle& entry : list.empty() ? std::vector<TTabellenZelle>() : list[0]) {
+        const TLocatorNr nr = LocatorToNr(entry.Text);
+        if (nr.X == -1) {
+            if (onBadSquare) onBadSquare(entry.Text);
+            continue;
+        }
+        int col = ownCol + (nr.X - own.X);
+        int row = ownRow + (nr.Y - own.Y);
+        if (col >= int(table.size())) table.resize(size_t(col) + 1, std::vector<TTabellenZelle>(size_t(rows())));
+        if (col < 0) {
+            table.insert(table.begin(), size_t(-col), std::vector<TTabellenZelle>(size_t(rows())));
+            ownCol += -col;
+            col = 0;
+        }
+        if (row >= rows())
+            for (auto& column : table) column.resize(size_t(row) + 1);
+        if (row < 0) {
+            for (auto& column : table) column.insert(column.begin(), size_t(-row), TTabellenZelle());
+            ownRow += -row;
+            row = 0;
+        }
+        table[size_t(col)][size_t(row)].Colour = entry.Colour;
+    }
+    table[size_t(ownCol)][size_t(ownRow)].Colour = kLocBlue;
+    for (int c = 0; c < int(table.size()); ++c)
+        for (int r = 0; r < rows(); ++r)
+            table[size_t(c)][size_t(r)].Text = NrToLocator(own.X + c - ownCol, own.Y + r - ownRow);
+    return true;
+}
+
+LocatorCounts CountLocators(const TTabellenFelder& list) {
+    LocatorCounts n;
+    if (list.empty()) return n;
+    for (const TTabellenZelle& e : list[0]) {
+        if (e.Text.isEmpty() && e.Colour == kLocNoColour) continue;  // the empty cell of no result
+        ++n.worked;
+        if (e.Colour == kLocRed) ++n.confirmed;
+    }
+    return n;
+}
+
+QString LocatorReportHtml(const TTabellenFelder& list, const TTabellenFelder& table, const LocatorReport& r) {
+    const QString font = "font-family: MS Sans Serif, sans-serif; font-size:8pt;";
+    QStringList lines = {
+        "<!doctype html public \"-//W3C//DTD HTML 4.01 Transitional//EN\">",
+        "<html>",
+        "<head>",
+        r.titleOpening + HtmlText(r.ownCall) + "</title>",
+        "<style type=\"text/css\"><!--",
+        "body {margin:2px; color:#000000; background-color:#FFFFFF; " + font + "} ",
+        "p {color:#000000; background-color:#FFFFFF; " + font + "}",
+        "table {border-width:0px; color:#000000; background-color:#FFFFFF; " + font + " border-collapse:collapse;}",
+        "tr {border-width:0px;}",
+        "td.l {margin:0px; padding:1px; border:solid 1px #C0C0C0; color:#000000; background-color:#FFFFFF; " + font +
+            " width:200px; height:18px; text-align:center; vertical-align:middle;}",
+        "td {margin:0px; padding:1px; border:solid 1px #C0C0C0; color:#000000; background-color:#FFFFFF; " + font +
+            " width:30px; height:30px; text-align:center; vertical-align:middle;}",
+        "--></style>",
+        "</head>",
+        r.print ? "<body onLoad=\"window.print();\">" : "<body>",
+    };
+    if (r.liste) {
+        lines << "<table>";
+        for (const auto& column : list)
+            for (const TTabellenZelle& e : column)
+                lines << "<tr>"
+                      << " <td class=\"l\" style=\"background-color:" + ColorToHtml(e.Colour) + "\">" + HtmlText(e.Text) + "</td>"
+                      << "</tr>";
+        lines << "</table>";
+    }
+    if (r.liste && r.tabelle) lines << "<p>&nbsp;</p>";
+    if (r.tabelle) {
+        lines << "<table>";
+        const size_t rowCount = table.empty() ? 0 : table[0].size();
+        for (size_t row = 0; row < rowCount; ++row) {
+            lines << "<tr>";
+            for (const auto& column : table)
+                lines << " <td style=\"background-color:" + ColorToHtml(column[row].Colour) + "\">" + HtmlText(column[row].Text) + "</td>";
+            lines << "</tr>";
+        }
+        lines << "</table>";
+    }
+    lines << "</body>" << "</html>";
+    return lines.join("\r\n") + "\r\n";
+}
