@@ -1,0 +1,1 @@
+kivo_add_fuzzer(fuzz_evaluations fuzz_evaluations.cpp LIBS kivo_applogic)
