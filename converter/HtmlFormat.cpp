@@ -45,10 +45,15 @@ QString HtmlUnescape(const QString& text) {
     if (!text.contains('&')) return text;
     QString r;
     r.reserve(text.size());
+    constexpr qsizetype kLongest = 10;  // from "&" to ";"; an entity is never longer
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        const qsizetype semi = c == '&' ? text.indexOf(';', i + 1) : -1;
-        if (semi < 0 || semi - i > 10) { r += c; continue; }
+        // Only the next few characters can close an entity: searching further made a text of
+        // many "&" quadratic.
+        qsizetype semi = -1;
+        if (c == '&')
+            if (const qsizetype k = QStringView(text).mid(i + 1, kLongest).indexOf(u';'); k >= 0) semi = i + 1 + k;
+        if (semi < 0) { r += c; continue; }
         const QString name = text.mid(i + 1, semi - i - 1).toLower();
         char32_t cp = 0;
         if (name == "amp") cp = '&';
@@ -193,8 +198,6 @@ HtmlTable ReadHtmlTable(const QByteArray& data) {
         }
     }
     if (t.rows.empty()) t.rows.emplace_back();
-    for (QStringList& r : t.rows)
-        while (r.size() < t.columns) r << QString();
     return t;
 }
 

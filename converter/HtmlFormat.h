@@ -35,7 +35,9 @@ private:
 };
 
 // The grid that an HTML table is read into: rows[0] is grid row 1 (the first table row).
-// Every row has `columns` cells. An empty file gives one column and one empty row.
+// The grid is `columns` wide; a row holds its cells up to the last one the file gave it, the
+// rest are empty (rows are not padded, so the grid stays the size of its file). An empty file
+// gives one column and one empty row.
 struct HtmlTable {
     int columns = 1;
     std::vector<QStringList> rows;

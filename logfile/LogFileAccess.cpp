@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
 #include <cstring>
 
 using namespace platform;
@@ -266,10 +267,16 @@ void RepairRecord(TDS& ds, int number) {
         else if (IsWholeNumber(pwr)) pwr += 'W';
         else { AddToComments(ds, pwr); pwr = "1W"; }
     }
-    if (const qsizetype mw = pwr.indexOf(QLatin1String("MW")); mw >= 0)
-        pwr = FloatToStr(StrToFloat(pwr.left(mw)) / 1000) + 'W';
-    else if (const qsizetype kw = pwr.indexOf(QLatin1String("KW")); kw >= 0)
-        pwr = FloatToStr(StrToFloat(pwr.left(kw)) * 1000) + 'W';
+    // A number that cannot be read before "MW" or "KW" is an unreadable power like any other,
+    // not an error that stops the repair of the whole log.
+    const qsizetype mw = pwr.indexOf(QLatin1String("MW"));
+    const qsizetype kw = mw < 0 ? pwr.indexOf(QLatin1String("KW")) : -1;
+    if (mw >= 0 || kw >= 0) {
+        double v;
+        if (TryStrToFloat(pwr.left(mw >= 0 ? mw : kw), v) && std::isfinite(v = mw >= 0 ? v / 1000 : v * 1000))
+            pwr = FloatToStr(v) + 'W';
+        else { AddToComments(ds, pwr); pwr = "1W"; }
+    }
 
     TDateTime dt;
     QString date = DotDate(ds[dsDate]);

@@ -47,14 +47,18 @@ void TMemIniFile::Section::Reindex() {
 }
 
 const TMemIniFile::Section* TMemIniFile::FindSection(const QString& name) const {
-    for (const Section& s : sections_)
-        if (s.name.compare(name, Qt::CaseInsensitive) == 0) return &s;
-    return nullptr;
+    const auto it = sectionIndex_.constFind(name.toCaseFolded());
+    return it == sectionIndex_.constEnd() ? nullptr : &sections_[*it];
+}
+
+TMemIniFile::Section* TMemIniFile::FindSection(const QString& name) {
+    const auto it = sectionIndex_.constFind(name.toCaseFolded());
+    return it == sectionIndex_.constEnd() ? nullptr : &sections_[*it];
 }
 
 TMemIniFile::Section& TMemIniFile::SectionFor(const QString& name) {
-    for (Section& s : sections_)
-        if (s.name.compare(name, Qt::CaseInsensitive) == 0) return s;
+    if (Section* s = FindSection(name)) return *s;
+    sectionIndex_.insert(name.toCaseFolded(), sections_.size());
     sections_.push_back({name, {}, {}});
     return sections_.back();
 }
@@ -120,13 +124,16 @@ QStringList TMemIniFile::ReadSection(const QString& section) const {
 }
 
 void TMemIniFile::EraseSection(const QString& section) {
-    std::erase_if(sections_, [&](const Section& s) { return s.name.compare(section, Qt::CaseInsensitive) == 0; });
+    const auto it = sectionIndex_.constFind(section.toCaseFolded());
+    if (it == sectionIndex_.constEnd()) return;
+    sections_.erase(sections_.begin() + qsizetype(*it));
+    sectionIndex_.clear();
+    for (size_t i = 0; i < sections_.size(); ++i) sectionIndex_.insert(sections_[i].name.toCaseFolded(), i);
 }
 
 void TMemIniFile::DeleteKey(const QString& section, const QString& key) {
-    for (Section& s : sections_)
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0)
-            if (std::erase_if(s.entries, [&](const Entry& e) { return e.key.compare(key, Qt::CaseInsensitive) == 0; })) s.Reindex();
+    if (Section* s = FindSection(section))
+        if (std::erase_if(s->entries, [&](const Entry& e) { return e.key.compare(key, Qt::CaseInsensitive) == 0; })) s->Reindex();
 }
 
 QByteArray TMemIniFile::ToBytes() const {

@@ -52,11 +52,14 @@ private:
         void Reindex();
     };
     const Section* FindSection(const QString& name) const;
+    Section* FindSection(const QString& name);
     Section& SectionFor(const QString& name);
     const Entry* FindEntry(const QString& section, const QString& key) const;
 
     QString fileName_;
     std::vector<Section> sections_;
+    // The sections by their case-folded names, for the same reason as the keys.
+    QHash<QString, size_t> sectionIndex_;
 };
 
 }  // namespace platform

@@ -1,7 +1,12 @@
 #include "opendialog.h"
 
+#include "jpeg.h"
+
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QRegularExpression>
 
 namespace platform {
@@ -37,6 +42,25 @@ bool TOpenDialog::Execute() {
     dlg.setDefaultSuffix(DefaultExt);
     dlg.setSizeGripEnabled(true);
     if (!FileName.isEmpty()) dlg.selectFile(FileName);
+    if (Preview) {
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        auto* preview = new QLabel(&dlg);
+        preview->setObjectName("Preview");
+        preview->setFixedSize(200, 150);
+        preview->setAlignment(Qt::AlignCenter);
+        preview->setFrameShape(QFrame::StyledPanel);
+        if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout())) grid->addWidget(preview, 1, grid->columnCount(), 1, 1);
+        QObject::connect(&dlg, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
+            preview->clear();
+            if (!QFileInfo(path).isFile()) return;
+            try {
+                const QImage picture = LoadJpeg(path);
+                preview->setPixmap(QPixmap::fromImage(picture.scaled(preview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+            } catch (const Exception&) {
+                // No preview for what does not decode; the choice is still the operator's.
+            }
+        });
+    }
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
     FileName = dlg.selectedFiles().front();
     return true;

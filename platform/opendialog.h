@@ -13,6 +13,7 @@ struct TOpenDialog {
     QString InitialDir;
     bool FileMustExist = false;
     bool HideReadOnly = false;
+    bool Preview = false;  // the open-picture dialog: a JPEG preview beside the list
     QString FileName;  // the chosen full path after Execute
 
     // Shows the dialog; true with FileName set on OK, false on cancel.

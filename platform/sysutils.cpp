@@ -38,8 +38,21 @@ TDateTime FromQDateTime(const QDateTime& q) {
     return date + time;
 }
 
+constexpr double kMinDay = -693593;   // 01.01.0001
+constexpr double kMaxDay = 2958465;   // 31.12.9999
+
+// The day of a moment, or false outside 01.01.0001 .. 31.12.9999 (and for no number at all),
+// so that no moment reaches an integer conversion it does not fit.
+bool DayOf(TDateTime dt, long long& day) {
+    const double f = std::floor(dt + 1e-9);
+    if (!(f >= kMinDay && f <= kMaxDay)) return false;
+    day = (long long)f;
+    return true;
+}
+
 // Whole milliseconds of the time of day, rounded as the platform does.
 long long TimeMs(TDateTime dt) {
+    if (!std::isfinite(dt)) return 0;
     double f = std::fabs(dt - std::trunc(dt));
     long long ms = std::llround(f * kMsPerDay);
     if (ms >= 86400000LL) ms = 86399999LL;
@@ -50,10 +63,15 @@ QString Pad(long long v, int width) { return QString::number(v).rightJustified(w
 
 }  // namespace
 
-const QString& ShortDayName(int d) { return kShortDays[(d - 1) % 7]; }
-const QString& LongDayName(int d) { return kLongDays[(d - 1) % 7]; }
-const QString& ShortMonthName(int m) { return kShortMonths[(m - 1) % 12]; }
-const QString& LongMonthName(int m) { return kLongMonths[(m - 1) % 12]; }
+// A number outside the week or the year has no name.
+static const QString& NameOf(const QStringList& names, int i) {
+    static const QString none;
+    return i >= 1 && i <= names.size() ? names[i - 1] : none;
+}
+const QString& ShortDayName(int d) { return NameOf(kShortDays, d); }
+const QString& LongDayName(int d) { return NameOf(kLongDays, d); }
+const QString& ShortMonthName(int m) { return NameOf(kShortMonths, m); }
+const QString& LongMonthName(int m) { return NameOf(kLongMonths, m); }
 
 bool IsLeapYear(int y) { return (y % 4 == 0) && (y % 100 != 0 || y % 400 == 0); }
 
@@ -94,8 +112,9 @@ TDateTime EncodeTime(int h, int n, int s, int ms) {
 
 void DecodeDate(TDateTime dt, int& y, int& m, int& d) {
     // Days since 01.01.0001, then the 400/100/4/1-year cycles.
-    long long t = (long long)std::floor(dt + 1e-9) + kDateDelta;  // day number, 1 = 01.01.0001
-    if (t <= 0) { y = m = d = 0; return; }
+    long long t;
+    if (!DayOf(dt, t)) { y = m = d = 0; return; }
+    t += kDateDelta;  // day number, 1 = 01.01.0001
     --t;
     long long yy = 1;
     yy += (t / 146097) * 400; t %= 146097;
@@ -117,7 +136,8 @@ void DecodeTime(TDateTime dt, int& h, int& n, int& s, int& ms) {
 }
 
 int DayOfWeek(TDateTime dt) {
-    long long t = (long long)std::floor(dt + 1e-9);
+    long long t;
+    if (!DayOf(dt, t)) return 0;
     // 30.12.1899 was a Saturday (7).
     return int(((t % 7) + 7 + 6) % 7) + 1;
 }
@@ -288,6 +308,9 @@ QString FastTime(TDateTime dt) {
 }  // namespace
 
 QString FormatDateTime(const QString& format, TDateTime dt) {
+    long long day;
+    if (!DayOf(dt, day))
+        throw EConvertError(QString("Ung\u00fcltiger Zeitpunkt: %1 liegt nicht zwischen 01.01.0001 und 31.12.9999").arg(dt));
     if (format == QLatin1String("dd.mm.yyyy")) return FastDate(dt);
     if (format == QLatin1String("hh:nn:ss")) return FastTime(dt);
     QString out;

@@ -35,9 +35,9 @@ bool TryEncodeDate(int year, int month, int day, TDateTime& out);
 bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& out);
 TDateTime EncodeDate(int year, int month, int day);               // EConvertError when invalid
 TDateTime EncodeTime(int hour, int min, int sec, int msec = 0);   // EConvertError when invalid
-void DecodeDate(TDateTime dt, int& year, int& month, int& day);
+void DecodeDate(TDateTime dt, int& year, int& month, int& day);  // 0, 0, 0 outside the years 1 .. 9999
 void DecodeTime(TDateTime dt, int& hour, int& min, int& sec, int& msec);
-int DayOfWeek(TDateTime dt);  // 1 = Sunday .. 7 = Saturday
+int DayOfWeek(TDateTime dt);  // 1 = Sunday .. 7 = Saturday; 0 outside 01.01.0001 .. 31.12.9999
 
 TDateTime Now();      // local time
 TDateTime Date();     // local date
@@ -48,6 +48,7 @@ int CurrentYear();
 // Test-only: fixes the clock that Now, Date, Time, NowUtc and the year window read.
 void SetClockForTesting(std::optional<TDateTime> localNow, double utcMinusLocalDays = 0);
 
+// EConvertError for a moment outside 01.01.0001 .. 31.12.9999.
 QString FormatDateTime(const QString& format, TDateTime dt);
 QString DateToStr(TDateTime dt);   // short date format
 QString TimeToStr(TDateTime dt);   // long time format

@@ -11,6 +11,7 @@ packages=(
   hamradio-files xplanet-images libgif-dev
   xvfb xauth imagemagick
   fonts-liberation qt6-translations-l10n
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

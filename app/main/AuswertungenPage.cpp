@@ -1,10 +1,12 @@
 #include "AuswertungenPage.h"
 
+#include "AnzahlQsosTab.h"
 #include "DokTab.h"
 #include "DxccTab.h"
 #include "LocatorTab.h"
 #include "ContestTab.h"
 #include "Logbook.h"
+#include "QslTab.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -28,6 +30,8 @@ TAuswertungenPage::TAuswertungenPage(TLogbook& book, QWidget* parent) : QWidget(
     TabSheet4 = tab("TabSheet4", "DXCC");
     AnzahlQsosTS = tab("AnzahlQsosTS", "Anzahl QSOs");
     TabSheet5 = tab("TabSheet5", "Contest");
+    QslTab = new TQslTab(book_, TabSheet1);
+    AnzahlQsos = new TAnzahlQsosTab(book_, AnzahlQsosTS);
     LocatorTab = new TLocatorTab(book_, LocatorGrossfelderTS);
     DokTab = new TDokTab(book_, TabSheet3);
     DxccTab = new TDxccTab(book_, TabSheet4);

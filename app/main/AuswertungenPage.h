@@ -5,6 +5,8 @@
 class QTabWidget;
 class TContestTab;
 class TLogbook;
+class TQslTab;
+class TAnzahlQsosTab;
 class TLocatorTab;
 class TDokTab;
 class TDxccTab;
@@ -22,6 +24,8 @@ public:
     QWidget* TabSheet4 = nullptr;              // "DXCC"
     QWidget* AnzahlQsosTS = nullptr;           // "Anzahl QSOs"
     QWidget* TabSheet5 = nullptr;              // "Contest"
+    TQslTab* QslTab = nullptr;                 // on TabSheet1
+    TAnzahlQsosTab* AnzahlQsos = nullptr;      // on AnzahlQsosTS
     TContestTab* Contest = nullptr;
 
     TLocatorTab* LocatorTab = nullptr;         // in LocatorGrossfelderTS

@@ -12,7 +12,11 @@
 #include "SettingsKeys.h"
 #include "app/logic/dokeval.h"
 #include "app/reference/DokAccess.h"
+#include "app/windows/QslInShow.h"
+#include "app/windows/QslPictures.h"
 #include "app/windows/Text.h"
+#include "app/language/UiText.h"
+#include "platform/opendialog.h"
 #include "logfile/vru.h"
 #include "platform/dialogs.h"
 #include "platform/sysutils.h"
@@ -20,6 +24,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -183,6 +188,8 @@ void TEditierenPage::BuildControls() {
     }
     connect(eOkBtn, &QPushButton::clicked, this, [this] { eOkBtnClick(); });
     connect(eCommentsBtn, &QPushButton::clicked, this, [this] { eCommentsBtnClick(); });
+    connect(eQslInAddBtn, &QPushButton::clicked, this, [this] { eQslInAddBtnClick(); });
+    connect(eQslInShowBtn, &QPushButton::clicked, this, [this] { eQslInShowBtnClick(); });
 }
 
 void TEditierenPage::ConnectChanges() {
@@ -338,17 +345,40 @@ void TEditierenPage::UpdatePictureButtons() {
     eQslInShowBtn->setVisible(eQslInFileExists());
 }
 
-bool TEditierenPage::eQslInFileExists() const {
-    const QString call = eCallEdit->text();
-    // Without a call the pattern would take every picture of the folder.
-    if (call.isEmpty()) return false;
-    const QString folder =
-        book_.Ini ? settings::ReadText(*book_.Ini, "Allgemein", "QslPath") : GetAppPath();
-    QString base = call;
-    base.replace('/', '-');
-    base = base.toLower();
-    const QDir dir(folder);
-    return !dir.entryList({base + "*.jpg"}, QDir::Files | QDir::Hidden | QDir::System).isEmpty();
+QString TEditierenPage::QslFolder() const {
+    return book_.Ini ? settings::ReadText(*book_.Ini, "Allgemein", "QslPath") : GetAppPath();
+}
+
+bool TEditierenPage::eQslInFileExists() const { return !QslPictureFiles(QslFolder(), eCallEdit->text()).isEmpty(); }
+
+void TEditierenPage::eQslInAddBtnClick() {
+    OpenPictureDialog.Title = eQslInAddBtn->text();
+    OpenPictureDialog.Filter = UiText()[67];
+    OpenPictureDialog.FileName.clear();
+    OpenPictureDialog.FileMustExist = true;
+    OpenPictureDialog.Preview = true;
+    if (OpenPictureDialog.Execute()) {
+        const QString source = OpenPictureDialog.FileName;
+        const QString target = NextFreeQslPictureName(QslFolder(), eCallEdit->text());
+        // A move: the file leaves its old place (copied and removed across file systems).
+        if (QFile::rename(source, target)) MessageInformation(source + " --> " + target);
+        else MessageError("ERROR (" + source + " --> " + target);
+    }
+    eQslInShowBtn->setVisible(eQslInFileExists());
+}
+
+void TEditierenPage::eQslInShowBtnClick() {
+    std::unique_ptr<TQslInShowForm> own;
+    TQslInShowForm* viewer = QslInShowForm;
+    if (!viewer) {
+        own = std::make_unique<TQslInShowForm>(window());
+        viewer = own.get();
+    }
+    viewer->FileList.clear();
+    viewer->FileList = QslPictureFiles(QslFolder(), eCallEdit->text());
+    viewer->ShowModal();
+    // The call may have changed since the button appeared.
+    eQslInShowBtn->setVisible(eQslInFileExists());
 }
 
 void TEditierenPage::eDxccLabelClick() { book_.DxccInfo(eCallEdit->text()); }

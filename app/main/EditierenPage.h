@@ -3,6 +3,7 @@
 // selected in the log list; after saving it returns to the page that opened it, by the code
 // in the save button's tag.
 #include "app/logic/editpage.h"
+#include "platform/opendialog.h"
 
 #include <QWidget>
 #include <optional>
@@ -91,6 +92,15 @@ public:
     void eDxccLabelClick();
     // True when a picture of the edited call lies in the QSL folder.
     bool eQslInFileExists() const;
+    // Moves a chosen picture into the QSL folder under the call's next free name.
+    void eQslInAddBtnClick();
+    // Shows the call's pictures in the viewer.
+    void eQslInShowBtnClick();
+    // "QslPath" of the settings (the program folder when missing).
+    QString QslFolder() const;
+
+    // The open-picture dialog of the card pictures, with a preview.
+    platform::TOpenDialog OpenPictureDialog;
 
     // The record the page holds (its position in the file), 0 for none.
     int LoadedRecord() const { return loadedRecord_; }

@@ -14,7 +14,11 @@
 #include "OptionenPage.h"
 #include "OrdnungEingabeTab.h"
 #include "PlePage.h"
+#include "QslOptionsTab.h"
+#include "QslTab.h"
+#include "CheckDatePicker.h"
 #include "SettingsKeys.h"
+#include "app/windows/QslPresentation.h"
 #include "StatusBarTab.h"
 #include "SuchePage.h"
 #include "app/language/Language.h"
@@ -176,6 +180,9 @@ void TMainForm::BuildMenuBar() {
     CwMenu = Tools1->addAction("CW-Ausgabe");
     CwMenu->setObjectName("CwMenu");
     CwMenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    QslPresentationMenu = Tools1->addAction("QSL-Collection ...");
+    QslPresentationMenu->setObjectName("QslPresentationMenu");
+    connect(QslPresentationMenu, &QAction::triggered, this, [this] { QslPresentationMenuClick(); });
     // The builder stays last in the menu and hidden: it is a maintainer's tool.
     Tools1->addSeparator();
     CreateDxccMenu = Tools1->addAction("DXCC.ini erstellen");
@@ -242,6 +249,13 @@ void TMainForm::BuildPages() {
     book.RegisterPage(TLogbook::pgOptionen, OptionenTS);
     book.RegisterPage(TLogbook::pgPle, PleTS);
     book.QueryBuilder = SucheTS;
+    connect(AuswertungenTS->QslTab, &TQslTab::QslInArrived, EditierenTS, [this](platform::TDateTime date) {
+        // A QSL-in date the QSO has already is kept.
+        if (!EditierenTS->eQslInPicker->Checked()) {
+            EditierenTS->eQslInPicker->SetChecked(true);
+            EditierenTS->eQslInPicker->SetDate(date);
+        }
+    });
     connect(OptionenTS->AutoNrTS, &TAutoNrTab::ContestTextChanged, EingabeTS, &TEingabePage::ShowContestText);
     connect(EingabeTS, &TEingabePage::ContestNumberUsed, OptionenTS->AutoNrTS, &TAutoNrTab::NextNumber);
     connect(OptionenTS->OrdnungEingabeTS, &TOrdnungEingabeTab::KeysChanged, EingabeTS, &TEingabePage::NewButtonCaption);
@@ -304,7 +318,8 @@ void TMainForm::FormCreate() {
         // (the reference-log options are read here)
         setWindowTitle(kCaption);
         OptionenTS->CallBookTS->ReadSettings();
-        // (clock and QSL options are read here)
+        // (clock options are read here)
+        OptionenTS->QslOptionsTS->ShowOptions(*Logbook->Ini);
         StatusBarTS->StatusBarEdit->setText(settings::ReadText(*Logbook->Ini, "StatusBar", "Text"));
         Logbook->PageHistory = TPageHistory();
         OptionenTS->CwTS->ReadSettings();
@@ -460,6 +475,14 @@ void TMainForm::LogConverterMenuClick() {
 }
 
 void TMainForm::CreateDxccMenuClick() { CreateDxccIni(); }
+
+void TMainForm::QslPresentationMenuClick() {
+    if (!QslPresentationForm) return;
+    // The show has no call of its own when the key is missing, unlike the option page.
+    QslPresentationForm->FillLists(Logbook->Ini->ReadString("Allgemein", "EigenesCall", QString()),
+                                   settings::ReadText(*Logbook->Ini, "Allgemein", "QslPath"));
+    QslPresentationForm->ShowModal();
+}
 
 void TMainForm::LanguageSubMenuClick() {
     language::TakeLanguageFromMenu(LanguageItems(), *Logbook->Ini);

@@ -49,6 +49,7 @@ public:
     QMenu* Tools1 = nullptr;
     QAction* LogConverterMenu = nullptr;
     QAction* CwMenu = nullptr;           // "CW-Ausgabe", Ctrl+M: handled by the option page "CW"
+    QAction* QslPresentationMenu = nullptr;  // "QSL-Collection ...": the slide show
     QAction* CreateDxccMenu = nullptr;   // "DXCC.ini erstellen", hidden
     QMenu* Hilfe1 = nullptr;
     QAction* astaturkrzel1 = nullptr;   // "Tastaturkürzel", Ctrl+T: the shortcut list
@@ -89,6 +90,7 @@ public:
     void CreateDxccMenuClick();
     // Shows the converter beside the main window, which stays usable.
     void LogConverterMenuClick();
+    void QslPresentationMenuClick();
     language::LanguageMenuItems LanguageItems() const;
 
     // Both lists from the open log; the next QSO number and band, mode and power of the mask.

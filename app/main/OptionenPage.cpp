@@ -7,6 +7,7 @@
 #include "DoppelCheckTab.h"
 #include "Logbook.h"
 #include "OrdnungEingabeTab.h"
+#include "QslOptionsTab.h"
 #include "VorgabenEingabeTab.h"
 
 #include <QTabWidget>
@@ -41,6 +42,7 @@ TOptionenPage::TOptionenPage(TLogbook& book, QWidget* parent) : QWidget(parent),
     OptionenPageControl->addTab(CallBookTS, "RAC");
     ClockTS = empty("ClockTS", "Analoge Uhr");
     QslTS = empty("QslTS", "QSL");
+    QslOptionsTS = new TQslOptionsTab(book_, QslTS);
     TabSheet2 = empty("TabSheet2", "StatusBar");
     CwTS = new TCwTab(book_, OptionenPageControl);
     OptionenPageControl->addTab(CwTS, "CW");

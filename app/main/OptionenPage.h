@@ -10,6 +10,7 @@ class TAutoNrTab;
 class TCallBookTab;
 class TDoppelCheckTab;
 class TOrdnungEingabeTab;
+class TQslOptionsTab;
 class TCwTab;
 
 class TOptionenPage : public QWidget {
@@ -27,6 +28,7 @@ public:
     TCallBookTab* CallBookTS = nullptr;
     QWidget* ClockTS = nullptr;
     QWidget* QslTS = nullptr;
+    TQslOptionsTab* QslOptionsTS = nullptr;   // on QslTS
     QWidget* TabSheet2 = nullptr;   // "StatusBar"
     TCwTab* CwTS = nullptr;         // "CW"
 

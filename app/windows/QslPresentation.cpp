@@ -1,9 +1,236 @@
 #include "QslPresentation.h"
 
+#include "QslPictures.h"
+#include "app/reference/DxccAccess.h"
+#include "platform/application.h"
+#include "platform/jpeg.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QTimer>
+
 TQslPresentationForm* QslPresentationForm = nullptr;
+
+namespace {
+constexpr int kTopHeight = 145;
+constexpr int kBottomHeight = 52;
+constexpr int kNumberWidth = 140;
+constexpr int kIntervalMs = 5000;
+const QColor kBackground(34, 66, 139);  // $8B4222
+const QColor kBands(54, 154, 204);      // $CC9A36
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const char* family, int pixels,
+                  bool bold, const QColor& colour) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    QFont f(family);
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colour);
+    l->setPalette(p);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    l->adjustSize();
+    return l;
+}
+
+QLabel* MakeBand(QWidget* parent, const char* name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, kBands);
+    l->setPalette(p);
+    return l;
+}
+}  // namespace
 
 TQslPresentationForm::TQslPresentationForm(QWidget* parent) : QDialog(parent) {
     setObjectName("QslPresentationForm");
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QString::fromUtf8("QSL-Collection"));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, kBackground);
+    setPalette(p);
+    setFocusPolicy(Qt::StrongFocus);
+
+    TopLabel = MakeBand(this, "TopLabel");
+    BottomLabel = MakeBand(this, "BottomLabel");
+    CallLabel = MakeLabel(this, "CallLabel", "QQ0ZZZ", "Arial", 96, true, Qt::black);
+    TitleLabel = MakeLabel(this, "TitleLabel", "QSL-Collection", "Times New Roman", 64, true, Qt::white);
+    Image1 = new QLabel(this);
+    Image1->setObjectName("Image1");
+    Image1->setPixmap(Emblem());
+    Image1->resize(180, 126);
+    Image = new QLabel(this);
+    Image->setObjectName("Image");
+    Image->setScaledContents(true);
+    InfoLabel = MakeLabel(this, "InfoLabel", QString(), "Tahoma", 13, true, Qt::white);
+    InfoLabel->resize(InfoLabel->width(), InfoLabel->fontMetrics().height());
+    DxccLabel = MakeLabel(this, "DxccLabel", QString(), "Times New Roman", 37, true, Qt::white);
+    NumberLabel = MakeLabel(this, "NumberLabel", QString(), "Times New Roman", 37, false, Qt::white);
+    NumberLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Timer = new QTimer(this);
+    Timer->setObjectName("Timer");
+    connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
+    Index = 0;
+    PlaceBands();
+}
+
+void TQslPresentationForm::FillLists(const QString& ownCall, const QString& qslFolder) {
+    CallLabel->setText(ownCall);
+    CallLabel->adjustSize();
+    const TQslShowLists lists = CollectQslShow(qslFolder, [](const QString& call) { return DxccLookupName(call); });
+    Files = lists.Files;
+    Countries = lists.Countries;
+}
+
+// ---- showing -------------------------------------------------------------------------------
+
+void TQslPresentationForm::ShowModal() {
+    if (Files.isEmpty()) return;
+    if (QScreen* s = screen()) setGeometry(s->geometry());
+    setWindowState(windowState() | Qt::WindowFullScreen);
+    exec();
+}
+
+void TQslPresentationForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TQslPresentationForm::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous()) FormHide();
+    QDialog::hideEvent(event);
+}
+
+void TQslPresentationForm::FormShow() {
+    setFocus();
+    Index = -1;
+    TimerTimer();
+    Timer->start(kIntervalMs);
+    QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+}
+
+void TQslPresentationForm::FormHide() {
+    if (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+    Timer->stop();
+}
+
+void TQslPresentationForm::TimerTimer() {
+    if (Files.isEmpty()) return;
+    // The error box of a card that does not load would otherwise be joined by one more every
+    // five seconds; the show goes on with the next card once the box is answered.
+    const bool running = Timer->isActive();
+    Timer->stop();
+    try {
+        ShowPicture();
+    } catch (...) {
+        platform::TApplication::HandleCurrentException();
+    }
+    if (running && isVisible()) Timer->start(kIntervalMs);
+}
+
+void TQslPresentationForm::ShowPicture() {
+    Index = Index + 1;
+    if (Index > Files.size() - 1) Index = 0;
+    const QString file = Files[Index];
+    const QImage picture = platform::LoadJpeg(file);  // a card that does not load leaves the last one
+    Image->setPixmap(QPixmap::fromImage(picture));
+    DxccLabel->setText(Index < Countries.size() ? Countries[Index] : QString());
+    DxccLabel->adjustSize();
+
+    const QSize screenSize = screen() ? screen()->geometry().size() : size();
+    const int w = screenSize.width(), h = screenSize.height();
+    const TCardLayout card = QslCardLayout(w, h, TopLabel->height(), BottomLabel->height(), InfoLabel->height(),
+                                           picture.width(), picture.height());
+    Image->setGeometry(card.left, card.top, std::max(0, card.width), std::max(0, card.height));
+
+    NumberLabel->setText(QString::number(Index + 1));
+    InfoLabel->setText(QslInfoLine(QFileInfo(file).fileName()));
+    const int infoWidth = InfoLabel->fontMetrics().horizontalAdvance(InfoLabel->text());
+    InfoLabel->setGeometry(RoundHalfEven((w - infoWidth) / 2.0), card.top + card.height + 10, infoWidth,
+                           InfoLabel->height());
+    PlaceBands();
+}
+
+// ---- layout --------------------------------------------------------------------------------
+
+void TQslPresentationForm::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    PlaceBands();
+}
+
+void TQslPresentationForm::PlaceBands() {
+    const int w = width(), h = height();
+    TopLabel->setGeometry(0, 0, w, kTopHeight);
+    BottomLabel->setGeometry(0, h - kBottomHeight, w, kBottomHeight);
+    CallLabel->move(8, 0);
+    // Anchored to the top only: the title keeps its place relative to the middle.
+    TitleLabel->adjustSize();
+    TitleLabel->move((w - TitleLabel->width()) / 2, (kTopHeight - TitleLabel->height()) / 2);
+    Image1->move(w - 8 - Image1->width(), 8);
+    DxccLabel->move(8, h - kBottomHeight + (kBottomHeight - DxccLabel->height()) / 2);
+    NumberLabel->setGeometry(w - 8 - kNumberWidth, h - kBottomHeight, kNumberWidth, kBottomHeight);
+    for (QLabel* l : {CallLabel, TitleLabel, Image1, DxccLabel, NumberLabel}) l->raise();
+}
+
+// ---- keys ----------------------------------------------------------------------------------
+
+bool TQslPresentationForm::FormKeyPress(QKeyEvent* event) {
+    // Keys that type a character end the show; Shift, cursor and function keys do not.
+    static const int kTyping[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Backspace, Qt::Key_Tab,
+                                  Qt::Key_Space};
+    bool types = !event->text().isEmpty() && event->text().at(0) != QChar(0x7f);
+    for (int k : kTyping) types = types || event->key() == k;
+    if (event->key() == Qt::Key_Delete) types = false;
+    if (!types) return false;
+    close();
+    return true;
+}
+
+void TQslPresentationForm::keyPressEvent(QKeyEvent* event) {
+    if (!FormKeyPress(event)) event->accept();  // nothing else of the dialog's own keys
+}
+
+// ---- the emblem ----------------------------------------------------------------------------
+
+QPixmap TQslPresentationForm::Emblem() {
+    QPixmap pm(180, 126);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    // A card lying a little askew, a mast on it sending waves, and "QSL" across.
+    p.translate(90, 66);
+    p.rotate(-6);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(-78, -46, 156, 92), 8, 8);
+    p.fillPath(card.translated(4, 4), QColor(0, 0, 0, 90));
+    p.fillPath(card, QColor(250, 246, 232));
+    p.setPen(QPen(kBackground, 3));
+    p.drawPath(card);
+    p.setPen(QPen(QColor(200, 40, 40), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(QPointF(-52, 34), QPointF(-52, -22));
+    p.drawLine(QPointF(-64, 34), QPointF(-52, -22));
+    p.drawLine(QPointF(-40, 34), QPointF(-52, -22));
+    for (int r = 10; r <= 28; r += 9) {
+        p.drawArc(QRectF(-52 - r, -22 - r, 2 * r, 2 * r), -50 * 16, 100 * 16);
+        p.drawArc(QRectF(-52 - r, -22 - r, 2 * r, 2 * r), 130 * 16, 100 * 16);
+    }
+    QFont f("Times New Roman");
+    f.setPixelSize(44);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(kBackground);
+    p.drawText(QRectF(-24, -36, 100, 60), Qt::AlignCenter, "QSL");
+    p.setPen(QPen(kBands, 2));
+    p.drawLine(QPointF(-20, 30), QPointF(68, 30));
+    return pm;
 }

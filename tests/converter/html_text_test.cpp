@@ -88,13 +88,13 @@ TEST(HtmlImport, TableReading) {
     HtmlTable t = ReadHtmlTable("<table>\r\n<tr><TD>a</TD><td align=\"left\">b</td></tr>\r\n<tr><td>c</td></tr></table>");
     ASSERT_EQ(t.rows.size(), 2u);
     EXPECT_EQ(t.columns, 1);
-    EXPECT_EQ(t.rows[0], QStringList{""});
+    EXPECT_EQ(t.rows[0], QStringList{});
     EXPECT_EQ(t.rows[1], QStringList{"c"});
 
     t = ReadHtmlTable("<html><body>no table here</body></html>");
     EXPECT_EQ(t.columns, 1);
     ASSERT_EQ(t.rows.size(), 1u);
-    EXPECT_EQ(t.rows[0], QStringList{""});
+    EXPECT_EQ(t.rows[0], QStringList{});
     EXPECT_EQ(DefaultMapping(t), std::vector<int>{0});
 
     t = ReadHtmlTable("<p>x</p><table border=\"1\"><tr><th>call</th><th>Band</th><th>x</th></tr>\n"
@@ -110,6 +110,33 @@ TEST(HtmlImport, TableReading) {
     // A cell without its closing tag is empty; the rest goes on.
     t = ReadHtmlTable("<table><tr><td>a<tr><td>b</table>");
     EXPECT_EQ(t.rows.size(), 2u);
+}
+
+// One wide row followed by as many empty rows once padded every row to the widest: N² cells
+// (160 KB of input took more than 4 GB). The grid holds the cells of the file, no more.
+TEST(HtmlImport, EmptyRowsAfterAWideRowCostNoCells) {
+    constexpr int n = 20000;
+    QByteArray page = "<table><tr>";
+    for (int i = 0; i < n; ++i) page += "<td>x</td>";
+    for (int i = 0; i < n; ++i) page += "<tr>";
+    const HtmlTable t = ReadHtmlTable(page + "</table>");
+    EXPECT_EQ(t.columns, n);
+    ASSERT_EQ(t.rows.size(), size_t(n + 1));
+    qsizetype cells = 0;
+    for (const QStringList& row : t.rows) cells += row.size();
+    EXPECT_EQ(cells, n);
+    // Short rows read as empty cells in the records.
+    std::vector<int> mapping(n, 0);
+    mapping[n - 1] = dsCall;
+    EXPECT_EQ(RecordFromRow(t.rows[0], mapping)[dsCall], "x");
+    EXPECT_EQ(RecordFromRow(t.rows[n], mapping)[dsCall], "");
+}
+
+// Each "&" once searched the rest of the text for its ";": 1 MB of "&" took 35 s.
+TEST(HtmlImport, UnescapeOfManyAmpersandsLooksOnlyAShortWayAhead) {
+    const QString amps(1 << 20, '&');
+    EXPECT_EQ(HtmlUnescape(amps + ";"), amps.left(amps.size() - 1) + "&;");
+    EXPECT_EQ(HtmlUnescape("&amp;&&#65;&gt&lt;&#x10FFFF;&verylongname;"), QString("&&A&gt<") + QString::fromUcs4(U"\U0010FFFF") + "&verylongname;");
 }
 
 TEST(HtmlImport, MappingPicksTheRightmostColumn) {

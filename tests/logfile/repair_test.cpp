@@ -131,18 +131,24 @@ TEST(Repair, HeaderOnlyLogStaysHeaderOnly) {
     EXPECT_EQ(dir.read("dl.log"), QByteArray(kLogHeader) + "\r\n");
 }
 
+// A power with no readable number before "KW" or "MW" once stopped the whole repair with a
+// conversion error; it is an unreadable power like any other now, and the rest is repaired.
+TEST(Repair, UnreadableNumberBeforeKwOrMwIsAnUnreadablePower) {
+    testutil::TempAppDir dir;
+    FixedClock clock;
+    for (const char* power : {"1.5KW", "KW", "1E400KW", "XMW", "1E306KW"}) {
+        std::vector<TDS> in(3, Good());
+        in[1][dsTxPwr] = power;
+        const auto out = Repaired(dir, in);
+        ASSERT_EQ(out.size(), 3u) << power;
+        EXPECT_EQ(out[1][dsTxPwr], "1W") << power;
+        EXPECT_EQ(out[1][dsComments], QString(" / ") + power) << power;
+        for (const TDS& r : out) EXPECT_EQ(r[dsMode], "SSB") << power;
+    }
+}
+
 TEST(Repair, ErrorsLeaveTheLogUnchanged) {
     testutil::TempAppDir dir;
-    TLogFile log(dir.file("dl.log"));
-    log.CreateNew();
-    TDS ds = Good();
-    log.AppendRecord(ds);
-    ds[dsTxPwr] = "xMW";  // no number before MW
-    log.AppendRecord(ds);
-    const QByteArray before = dir.read("dl.log");
-    EXPECT_THROW(log.Repair(), EConvertError);
-    EXPECT_EQ(dir.read("dl.log"), before);
-
     dir.write("long.log", QByteArray(kLogHeader) + "\r\n1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17\r\n");
     TLogFile bad(dir.file("long.log"));
     EXPECT_THROW(bad.Repair(), ERangeError);

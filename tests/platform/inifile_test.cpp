@@ -63,3 +63,27 @@ TEST(MemIniFile, KeepsWindows1252Text) {
     ini.UpdateFile();
     EXPECT_EQ(dir.read("a.ini"), QByteArray("[S]\r\nName=J\xfcrgen \x80\r\n\r\n"));
 }
+
+// Sections were found by a scan of all before them: a file of 40,000 sections took 17 s to read.
+// They are indexed like the keys; erasing one keeps the others found.
+TEST(MemIniFile, ManySectionsAreIndexed) {
+    testutil::TempAppDir dir;
+    constexpr int n = 40000;
+    QByteArray text;
+    for (int i = 0; i < n; ++i) text += "[S" + QByteArray::number(i) + "]\r\nk=" + QByteArray::number(i) + "\r\n";
+    text += "[s17]\r\nk2=again\r\n";
+    dir.write("big.ini", text);
+    TMemIniFile ini(dir.file("big.ini"));
+    EXPECT_EQ(ini.ReadSections().size(), n);
+    EXPECT_EQ(ini.ReadInteger("s39999", "K", -1), 39999);
+    EXPECT_EQ(ini.ReadString("S17", "k2", ""), "again");
+    ini.EraseSection("s5");
+    EXPECT_FALSE(ini.SectionExists("S5"));
+    EXPECT_EQ(ini.ReadInteger("S6", "k", -1), 6);
+    EXPECT_EQ(ini.ReadInteger("S39999", "k", -1), 39999);
+    ini.WriteString("S5", "k", "new");
+    EXPECT_EQ(ini.ReadSections().back(), "S5");
+    ini.DeleteKey("s6", "K");
+    EXPECT_FALSE(ini.ValueExists("S6", "k"));
+    EXPECT_TRUE(ini.SectionExists("S6"));
+}

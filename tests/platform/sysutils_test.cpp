@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace platform;
 
 namespace {
@@ -68,6 +70,17 @@ TEST(DateTime, FormatDateTimeNotation) {
 TEST(DateTime, FormatDateTimeShortMonthNamesAreGerman) {
     EXPECT_EQ(FormatDateTime("mmm", EncodeDate(2006, 3, 1)), "Mrz");
     EXPECT_EQ(FormatDateTime("mmm", EncodeDate(2006, 10, 1)), "Okt");
+}
+
+// A moment before 01.01.0001 once indexed the month names at -1; now it is a conversion error,
+// as are moments after 31.12.9999 and no number at all.
+TEST(DateTime, FormatDateTimeOutsideTheYearsOneToTenThousandIsAConversionError) {
+    const TDateTime first = EncodeDate(1, 1, 1);
+    EXPECT_EQ(FormatDateTime("dd. mmm yyyy", first), "01. Jan 0001");
+    EXPECT_EQ(FormatDateTime("mmmm dddd", EncodeDate(9999, 12, 31) + 0.5), "Dezember Freitag");
+    for (TDateTime dt : {first - 1, first - 0.5, EncodeDate(9999, 12, 31) + 1, 1e300, -1e300, std::nan("")})
+        EXPECT_THROW(FormatDateTime("mmm", dt), EConvertError) << dt;
+    EXPECT_EQ(DateToStr(first - 1), "00.00.0000");
 }
 
 TEST(DateTime, StrToDateReadsTheGermanFormat) {

@@ -6,6 +6,8 @@
 #include "app/language/LanguageTable.h"
 #include "app/windows/Doppelt.h"
 #include "app/windows/HotKey.h"
+#include "app/windows/QslInShow.h"
+#include "app/windows/QslPresentation.h"
 #include "app/windows/Text.h"
 #include "converter/LogConverterForm.h"
 
@@ -30,14 +32,14 @@ const std::pair<const char*, WindowFactory> kRealWindows[] = {
     {"TextForm", [] { return std::unique_ptr<QWidget>(new TTextForm); }},
     {"LogConverterForm", [] { return std::unique_ptr<QWidget>(new TLogConverterForm); }},
     {"DateiformateForm", nullptr},
-    {"QslInShowForm", nullptr},
-    {"QslPresentationForm", nullptr},
+    {"QslInShowForm", [] { return std::unique_ptr<QWidget>(new TQslInShowForm); }},
+    {"QslPresentationForm", [] { return std::unique_ptr<QWidget>(new TQslPresentationForm); }},
     {"MapForm", nullptr},
 };
 
 const std::set<std::string> kNotBuiltYet = {
     "MainForm",
-    "DateiformateForm", "QslInShowForm", "QslPresentationForm", "MapForm",
+    "DateiformateForm", "MapForm",
 };
 
 std::vector<int> UnresolvedLines(QWidget* window, const char* form) {

@@ -1,0 +1,70 @@
+#include "qslcards.h"
+
+#include "platform/sysutils.h"
+
+namespace kivo {
+
+QString QslCardRule::Key(const TDS& ds) const {
+    QString key = ds[dsCall];
+    auto add = [&key](const QString& part) {
+        key += QChar(0);
+        key += part;
+    };
+    if (options_.band) add(ds[dsBand]);
+    if (options_.mode) add(ds[dsMode]);
+    if (options_.day || options_.year) {
+        platform::TDateTime d = 0;
+        // A date that does not read equals no other date.
+        const bool ok = platform::TryStrToDate(ds[dsDate], d);
+        int y = 0, m = 0, dd = 0;
+        if (ok) platform::DecodeDate(d, y, m, dd);
+        if (options_.day) add(ok ? QString::number(qint64(d)) : "?" + ds[dsDate]);
+        if (options_.year) add(ok ? QString::number(y) : "?" + ds[dsDate]);
+    }
+    return key;
+}
+
+bool QslCardRule::NeedsCard(const TDS& ds) {
+    bool card;
+    if (!ds[dsQslOut].isEmpty()) card = false;
+    else if (ds[dsComments].toLower().contains("no qsl")) card = false;
+    else if (!options_.firstQso) card = true;
+    else card = !earlier_.contains(Key(ds));
+    // Every QSO counts as an earlier one for the later ones, whatever its own card state.
+    if (options_.firstQso) earlier_.insert(Key(ds));
+    return card;
+}
+
+QString ToggleNoQsl(const QString& comments) {
+    QString c = comments;
+    if (c.contains("no QSL")) {
+        const qsizetype withSlash = c.indexOf(" / no QSL");
+        if (withSlash >= 0) c.remove(withSlash, 9);
+        else c.remove(c.indexOf("no QSL"), 6);
+        return c;
+    }
+    return c.isEmpty() ? QString("no QSL") : c + " / no QSL";
+}
+
+QString ExpandCardDate(const QString& typed, int currentYear) {
+    if (typed.contains('.')) return typed;
+    const QString dm = typed.left(2) + "." + typed.mid(2, 2) + ".";
+    switch (typed.size()) {
+    case 4: return dm + QString::number(currentYear).rightJustified(4, '0');
+    case 6: return dm + "20" + typed.right(2);
+    case 8: return dm + typed.right(4);
+    default: return typed;
+    }
+}
+
+QString ExpandCardTime(const QString& typed) {
+    if (typed.contains(':')) return typed;
+    switch (typed.size()) {
+    case 2: return typed + ":00";
+    case 4: return typed.left(2) + ":" + typed.mid(2, 2);
+    case 6: return typed.left(2) + ":" + typed.mid(2, 2) + ":" + typed.mid(4, 2);
+    default: return typed;
+    }
+}
+
+}  // namespace kivo

@@ -1,0 +1,43 @@
+#pragma once
+// The QSL cards of the log: which QSOs still get a card, the "no QSL" mark, and the date and
+// time of a received card as the operator types them.
+#include "logfile/LogFileAccess.h"
+
+#include <QSet>
+#include <QString>
+
+namespace kivo {
+
+// Section "QSL" of the settings.
+struct QslCardOptions {
+    bool firstQso = false;  // only the first QSO with a call (per band, mode, day, year)
+    bool band = false;
+    bool mode = false;
+    bool day = false;
+    bool year = false;
+};
+
+// Decides for each record of the log, fed in file order, whether a card is still to be
+// written. The earlier QSOs are kept as an index of their compared keys, so a whole log takes
+// one pass.
+class QslCardRule {
+public:
+    explicit QslCardRule(const QslCardOptions& options) : options_(options) {}
+    bool NeedsCard(const TDS& ds);
+
+private:
+    QString Key(const TDS& ds) const;
+    QslCardOptions options_;
+    QSet<QString> earlier_;
+};
+
+// The comments with the "no QSL" mark taken away or added.
+QString ToggleNoQsl(const QString& comments);
+
+// A received card's date as typed without dots: "0512" day and month of `currentYear`,
+// "051204" in 20yy, "05122004"; any other text stays as it is.
+QString ExpandCardDate(const QString& typed, int currentYear);
+// A received card's time as typed without colons: "14" "1430" "143005".
+QString ExpandCardTime(const QString& typed);
+
+}  // namespace kivo

@@ -1,0 +1,244 @@
+#include "QslTab.h"
+
+#include "Logbook.h"
+#include "NamedWidgets.h"
+#include "CheckDatePicker.h"
+#include "QslOptionsTab.h"
+#include "StringGrid.h"
+#include "app/language/UiText.h"
+#include "app/logic/editpage.h"
+#include "app/logic/qslcards.h"
+#include "app/logic/search.h"
+#include "platform/dialogs.h"
+#include "platform/exceptions.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace platform;
+
+namespace {
+const QStringList kCardHeadings = {"#", "Call", "Date", "UTC", "Band", "Mode", "RST TX", "Comments", "QSL out"};
+const int kCardFields[] = {dsNr, dsCall, dsDate, dsUtc, dsBand, dsMode, dsRstTx, dsComments, dsQslOut};
+
+QString Today() { return FormatDateTime("dd.mm.yyyy", Date()); }
+
+// Record n of the open log; the platform's error when the log has no such record.
+TDS ReadRecord(TLogFile& log, int n) {
+    TDS ds;
+    if (!log.ReadAt(ds, n)) throw EInOutError(QString("Log-Datei \"%1\": kein QSO Nummer %2").arg(log.FileName()).arg(n));
+    return ds;
+}
+}  // namespace
+
+TQslTab::TQslTab(TLogbook& book, QWidget* tabPage) : QWidget(tabPage), book_(book) {
+    setObjectName("QslPanel");
+    auto* pageLayout = new QVBoxLayout(tabPage);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(this);
+    auto* outer = new QVBoxLayout(this);
+
+    QslOutGroupBox = Make<QGroupBox>(this, "QslOutGroupBox", "QSL out");
+    auto* out = new QGridLayout(QslOutGroupBox);
+    Label92 = MakeLabel(QslOutGroupBox, "Label92",
+                        "Folgende QSL-Karten m\u00fcssen noch geschrieben werden. (Doppelclick oder [ENTER] um das QSL out "
+                        "Feld auf das aktuelle Datum zu setzen)");
+    Label92->setWordWrap(true);
+    qslCreateListBtn = Make<QPushButton>(QslOutGroupBox, "qslCreateListBtn", "Liste erstellen");
+    qslStringGrid = new TStringGrid("qslStringGrid", 9, QslOutGroupBox);
+    qslStringGrid->setFocusPolicy(Qt::ClickFocus);
+    for (int c = 0; c < 9; ++c) qslStringGrid->SetCells(c, 0, kCardHeadings[c]);
+    out->addWidget(Label92, 0, 0);
+    out->addWidget(qslCreateListBtn, 0, 1, Qt::AlignTop);
+    out->addWidget(qslStringGrid, 1, 0, 1, 2);
+    outer->addWidget(QslOutGroupBox, 3);
+
+    QslInGroupBox = Make<QGroupBox>(this, "QslInGroupBox", "QSL in");
+    auto* in = new QGridLayout(QslInGroupBox);
+    qslCallEdit = Make<QLineEdit>(QslInGroupBox, "qslCallEdit");
+    qslDateEdit = Make<QLineEdit>(QslInGroupBox, "qslDateEdit");
+    qslUtcEdit = Make<QLineEdit>(QslInGroupBox, "qslUtcEdit");
+    qslInDatePicker = Make<QDateEdit>(QslInGroupBox, "qslInDatePicker");
+    qslInDatePicker->setDisplayFormat("dd.MM.yyyy");
+    qslInDatePicker->setDate(ToQDate(Date()));
+    qslInBtn = Make<QPushButton>(QslInGroupBox, "qslInBtn", "QSO suchen");
+    int col = 0;
+    for (auto [name, caption, w] : {std::tuple{"Label93", "Call", (QWidget*)qslCallEdit},
+                                    {"Label94", "Date", qslDateEdit}, {"Label95", "UTC", qslUtcEdit},
+                                    {"Label96", "QSL in", qslInDatePicker}}) {
+        in->addWidget(MakeLabel(QslInGroupBox, name, caption), 0, col);
+        in->addWidget(w, 1, col++);
+    }
+    in->addWidget(qslInBtn, 1, col);
+    qslSearchPanel = Make<QWidget>(QslInGroupBox, "qslSearchPanel");
+    auto* sp = new QVBoxLayout(qslSearchPanel);
+    sp->setContentsMargins(0, 0, 0, 0);
+    qslSearchStringGrid = new TStringGrid("qslSearchStringGrid", 6, qslSearchPanel);
+    qslSearchStringGrid->setFocusPolicy(Qt::ClickFocus);
+    sp->addWidget(qslSearchStringGrid);
+    qslSearchPanel->hide();
+    in->addWidget(qslSearchPanel, 2, 0, 1, col + 1);
+    in->setColumnStretch(col + 1, 1);
+    outer->addWidget(QslInGroupBox, 2);
+
+    connect(qslCreateListBtn, &QPushButton::clicked, this, [this] { qslCreateListBtnClick(); });
+    connect(qslStringGrid, &QAbstractItemView::doubleClicked, this, [this] { qslStringGridDblClick(); });
+    connect(qslInBtn, &QPushButton::clicked, this, [this] { qslInBtnClick(); });
+    connect(qslSearchStringGrid, &QAbstractItemView::doubleClicked, this, [this] { qslSearchStringGridDblClick(); });
+    qslStringGrid->installEventFilter(this);
+}
+
+bool TQslTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qslStringGrid && event->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) return qslStringGridKeyPress(QChar(13));
+        if (ke->text().size() == 1) return qslStringGridKeyPress(ke->text()[0]);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TQslTab::qslCreateListBtnClick() {
+    TStringGrid& g = *qslStringGrid;
+    g.SetRowCount(1);
+    g.SetRowCount(2);
+    for (int c = 0; c < 9; ++c) g.SetCells(c, 0, kCardHeadings[c]);
+    book_.ListeNeuFuellen();
+    if (!book_.LogFile) return;
+    kivo::QslCardRule rule(ReadQslCardOptions(*book_.Ini));
+    std::vector<TDS> cards;
+    TLogFile& log = *book_.LogFile;
+    log.OpenForRead();
+    try {
+        TDS ds;
+        while (log.ReadNext(ds))
+            if (rule.NeedsCard(ds)) cards.push_back(ds);
+    } catch (...) {
+        log.CloseFile();
+        throw;
+    }
+    log.CloseFile();
+    g.SetRowCount(int(cards.size()) + 1 < 2 ? 2 : int(cards.size()) + 1);
+    for (size_t r = 0; r < cards.size(); ++r)
+        for (int c = 0; c < 9; ++c) g.SetCells(c, int(r) + 1, cards[r][kCardFields[c]]);
+}
+
+void TQslTab::ToggleSelected(bool noQsl) {
+    TStringGrid& g = *qslStringGrid;
+    const int row = g.Row();
+    const int n = StrToInt(g.Cells(0, row));
+    if (!book_.LogFile) throw EInOutError("Keine Log-Datei ge\u00f6ffnet");
+    TDS ds = ReadRecord(*book_.LogFile, n);
+    if (noQsl) ds[dsComments] = kivo::ToggleNoQsl(ds[dsComments]);
+    else ds[dsQslOut] = ds[dsQslOut].isEmpty() ? Today() : QString();
+    if (!book_.LogFile->ReplaceRecord(ds, n))
+        throw EInOutError(QString("Log-Datei \"%1\": QSO Nummer %2 nicht geschrieben").arg(book_.LogFile->FileName()).arg(n));
+    if (noQsl) g.SetCells(7, row, ds[dsComments]);
+    else g.SetCells(8, row, ds[dsQslOut]);
+    if (row < g.RowCount() - 1) g.SetRow(row + 1);
+}
+
+void TQslTab::qslStringGridDblClick() { ToggleSelected(false); }
+
+bool TQslTab::qslStringGridKeyPress(QChar key) {
+    if (key == QChar(13)) {
+        ToggleSelected(false);
+        return true;
+    }
+    if (key == 'n') {
+        ToggleSelected(true);
+        return true;
+    }
+    return false;
+}
+
+void TQslTab::OpenForCard(int n) {
+    book_.OpenQso(n, erQslIn);
+    emit QslInArrived(FromQDate(qslInDatePicker->date()));
+}
+
+void TQslTab::qslInBtnClick() {
+    SearchQueryBuilder& search = *book_.QueryBuilder;
+    SearchQuery q;
+    q.Row(1) = SearchCondition{!qslCallEdit->text().isEmpty(), sfCall, soContains, qslCallEdit->text().toUpper()};
+    for (int r = 2; r <= kSearchRows; ++r) q.Row(r).checked = false;
+    search.SetQuery(q);
+    if (qslDateEdit->text().size() >= 4) {
+        const QString text = kivo::ExpandCardDate(qslDateEdit->text(), CurrentYear());
+        qslDateEdit->setText(FormatDateTime("dd.mm.yyyy", StrToDate(text)));
+        q.Row(2) = SearchCondition{true, sfDate, soEquals, qslDateEdit->text()};
+        search.SetQuery(q);
+    }
+    if (qslUtcEdit->text().size() >= 2) {
+        const QString text = kivo::ExpandCardTime(qslUtcEdit->text());
+        qslUtcEdit->setText(FormatDateTime("hh:nn:ss", StrToTime(text)));
+        q.Row(3) = SearchCondition{true, sfUtc, soEquals, qslUtcEdit->text()};
+        search.SetQuery(q);
+    }
+    qslSearchPanel->hide();
+    if (!q.AnyChecked()) {
+        MessageError(UiText()[52]);
+        return;
+    }
+    search.Run();
+    const std::vector<SearchHit>& hits = search.Hits();
+    if (hits.size() == 1) {
+        OpenForCard(hits[0].recordNo);
+    } else if (hits.empty()) {
+        if (!qslCallEdit->text().isEmpty() && !qslDateEdit->text().isEmpty() && !qslUtcEdit->text().isEmpty()) {
+            if (MessageQuestion(UiText()[53])) {
+                if (!book_.LogFile) throw EInOutError("Keine Log-Datei ge\u00f6ffnet");
+                TLogFile& log = *book_.LogFile;
+                // In an empty log the new QSO is number 1.
+                int last = 0;
+                int count = 0;
+                log.OpenForRead();
+                try {
+                    TDS ds;
+                    while (log.ReadNext(ds)) {
+                        ++count;
+                        last = StrToIntDef(ds[dsNr], count);
+                    }
+                } catch (...) {
+                    log.CloseFile();
+                    throw;
+                }
+                log.CloseFile();
+                TDS ds;
+                ds[dsNr] = QString::number(last + 1);
+                ds[dsCall] = qslCallEdit->text().toUpper();
+                ds[dsDate] = qslDateEdit->text();
+                ds[dsUtc] = qslUtcEdit->text();
+                ds[dsQslIn] = FormatDateTime("dd.mm.yyyy", FromQDate(qslInDatePicker->date()));
+                log.AppendRecord(ds);
+                book_.ListeNeuFuellen();
+                book_.OpenQso(count + 1, erQslIn);
+            }
+        } else {
+            MessageInformation(UiText()[54]);
+            return;
+        }
+    } else {
+        qslSearchPanel->show();
+        TStringGrid& g = *qslSearchStringGrid;
+        g.SetRowCount(int(hits.size()) + 1);
+        for (int c = 0; c < 6; ++c) g.SetCells(c, 0, SearchResultHeadings()[c]);
+        for (size_t r = 0; r < hits.size(); ++r) {
+            const TDS& ds = hits[r].record;
+            const int fields[] = {dsNr, dsDate, dsUtc, dsBand, dsMode, dsCall};
+            for (int c = 0; c < 6; ++c) g.SetCells(c, int(r) + 1, ds[fields[c]]);
+        }
+    }
+    qslCallEdit->clear();
+    qslDateEdit->clear();
+    qslUtcEdit->clear();
+}
+
+void TQslTab::qslSearchStringGridDblClick() {
+    const TStringGrid& g = *qslSearchStringGrid;
+    OpenForCard(StrToInt(g.Cells(0, g.Row())));
+}

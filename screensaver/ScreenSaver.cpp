@@ -1,0 +1,74 @@
+#include "ScreenSaver.h"
+
+#include "QslConfig.h"
+#include "app/windows/QslPresentation.h"
+#include "logfile/vru.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/inifile.h"
+
+#include <QLabel>
+
+namespace {
+const char* const kSection = "Allgemein";
+}
+
+TSaverMode SaverModeFromArguments(const QStringList& parameters) {
+    if (parameters.isEmpty()) return TSaverMode::Config;
+    const QString first = parameters.front().toLower();
+    if (first.startsWith("/c")) return TSaverMode::Config;
+    if (first == "/s") return TSaverMode::SlideShow;
+    return TSaverMode::None;
+}
+
+QString SaverIniFileName() { return GetAppPath() + "QSL.ini"; }
+
+TSaverSettings ReadSaverSettings() {
+    const platform::TMemIniFile ini(SaverIniFileName());
+    return {ini.ReadString(kSection, "EigenesCall", QString()), ini.ReadString(kSection, "QslPath", GetAppPath())};
+}
+
+void WriteSaverSettings(const QString& call, const QString& qslPath) {
+    platform::TMemIniFile ini(SaverIniFileName());
+    ini.WriteString(kSection, "EigenesCall", call);
+    ini.WriteString(kSection, "QslPath", qslPath.endsWith('/') ? qslPath : qslPath + '/');
+    ini.UpdateFile();
+}
+
+int RunSlideShow() {
+    platform::SetApplicationTitle("QSL");
+    TQslPresentationForm form;
+    try {
+        const TSaverSettings settings = ReadSaverSettings();
+        form.FillLists(settings.EigenesCall, settings.QslPath);
+        if (form.Files.isEmpty()) {
+            platform::MessageError("Im angegebenen Verzeichnis (\"" + settings.QslPath +
+                                   "\") befinden sich keine QSL-Karten. Bitte QSL neu konfigurieren!");
+            return 0;
+        }
+    } catch (...) {
+        platform::TApplication::HandleCurrentException();
+        return 1;
+    }
+    form.ShowModal();
+    return 0;
+}
+
+int ShowConfig() {
+    // Decided here: the settings mode carries the program's name as its title too.
+    platform::SetApplicationTitle("QSL");
+    TConfigForm form;
+    form.exec();
+    return 0;
+}
+
+int RunQsl(int argc, char** argv) {
+    platform::TApplication app(argc, argv);
+    app.setApplicationName("QSL");
+    switch (SaverModeFromArguments(app.arguments().mid(1))) {
+    case TSaverMode::Config: return ShowConfig();
+    case TSaverMode::SlideShow: return RunSlideShow();
+    case TSaverMode::None: break;
+    }
+    return 0;
+}

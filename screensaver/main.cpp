@@ -1,0 +1,3 @@
+#include "ScreenSaver.h"
+
+int main(int argc, char** argv) { return RunQsl(argc, argv); }

@@ -1,0 +1,150 @@
+// The slide show on real widgets: filling the lists from the QSL folder, the card, its labels
+// and its place on the screen, the numbering round, the keys that end the show and those that
+// do not, and a card that does not load.
+#include "app/windows/QslPictures.h"
+#include "app/windows/QslPresentation.h"
+
+#include "app/reference/DxccAccess.h"
+#include "platform/codec.h"
+#include "support/testjpeg.h"
+#include "support/testutil.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Crlf(const QStringList& lines) { return platform::ToAnsi(lines.join("\r\n") + "\r\n"); }
+
+QString CsvLine(int n, const QString& entity, const QString& prefix) {
+    return QString("%1;%2;EU;1;CQ 14;0;0;A;B;C;D;1;1;01:00;02:00;x;y;%3").arg(n).arg(entity, prefix);
+}
+
+class SlideShow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dxcc::ResetCache();
+        dir.write("DXCC.ini", Crlf({"[DXCC]", "EA8=1", "DL=2"}));
+        dir.write("DXCC.csv", Crlf({"Nr;Entity", CsvLine(1, "Kanarische Inseln", "EA8"), CsvLine(2, "Deutschland", "DL")}));
+    }
+    void TearDown() override {
+        if (form.isVisible()) form.close();
+        dxcc::ResetCache();
+    }
+    QString Card(const QString& name, int w, int h) {
+        testutil::WriteJpeg(folder() + name, w, h);
+        return folder() + name;
+    }
+    QString folder() const { return dir.path() + "karten/"; }
+    void Start() {
+        form.FillLists("DL0XYZ", folder());
+        form.show();
+    }
+
+    testutil::TempAppDir dir;
+    testutil::DialogRecorder boxes;
+    TQslPresentationForm form;
+};
+
+TEST_F(SlideShow, FillsItsListsFromTheFolderWithTheOwnCallAndTheEntities) {
+    Card("ea8-qq0abc_2.jpg", 40, 30);
+    Card("dl1abc.jpg", 40, 30);
+    Card("zz9zz.jpg", 40, 30);
+    testutil::WriteFile(folder() + "notiz.txt", "x");
+    form.FillLists("DL0XYZ", folder());
+    EXPECT_EQ(form.CallLabel->text(), "DL0XYZ");
+    EXPECT_EQ(form.Files, (QStringList{folder() + "dl1abc.jpg", folder() + "ea8-qq0abc_2.jpg", folder() + "zz9zz.jpg"}));
+    EXPECT_EQ(form.Countries, (QStringList{"Deutschland", "Kanarische Inseln", ""}));
+}
+
+TEST_F(SlideShow, ShowsTheFirstCardAtOnceWithItsLabelsAndPlace) {
+    Card("ea8-qq0abc_2.jpg", 300, 200);
+    Start();
+    EXPECT_EQ(form.Index, 0);
+    EXPECT_EQ(form.NumberLabel->text(), "1");
+    EXPECT_EQ(form.DxccLabel->text(), "Kanarische Inseln");
+    EXPECT_EQ(form.InfoLabel->text(), "EA8/QQ0ABC:  2");
+    const QSize screen = form.screen()->geometry().size();
+    const TCardLayout card = QslCardLayout(screen.width(), screen.height(), 145, 52, form.InfoLabel->height(), 300, 200);
+    EXPECT_EQ(form.Image->geometry(), QRect(card.left, card.top, card.width, card.height));
+    EXPECT_EQ(form.InfoLabel->y(), card.top + card.height + 10);
+    EXPECT_NEAR(form.InfoLabel->x() + form.InfoLabel->width() / 2.0, screen.width() / 2.0, 1.0) << "centred";
+    EXPECT_TRUE(form.Timer->isActive());
+    EXPECT_EQ(form.Timer->interval(), 5000);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor) << "the mouse pointer is hidden";
+    form.close();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "and back after the show";
+    EXPECT_FALSE(form.Timer->isActive());
+}
+
+TEST_F(SlideShow, TenCardsAreNumberedOneToTenAndThenOneAgain) {
+    for (int i = 0; i < 10; ++i) Card(QString("dl%1abc.jpg").arg(i), 20, 10);
+    Start();
+    QStringList numbers{form.NumberLabel->text()};
+    for (int i = 0; i < 10; ++i) {
+        form.TimerTimer();
+        numbers << form.NumberLabel->text();
+    }
+    EXPECT_EQ(numbers, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "1"}));
+    EXPECT_EQ(form.InfoLabel->text(), "DL0ABC");
+}
+
+TEST_F(SlideShow, OnlyAKeyThatTypesACharacterEndsTheShow) {
+    Card("dl1abc.jpg", 20, 10);
+    Start();
+    for (Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Left, Qt::Key_F5, Qt::Key_PageDown}) {
+        QTest::keyClick(&form, key);
+        EXPECT_TRUE(form.isVisible()) << key;
+    }
+    QTest::mouseMove(&form, QPoint(200, 200));
+    QTest::mouseMove(&form, QPoint(10, 300));
+    QTest::mouseClick(&form, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_TRUE(form.isVisible()) << "the mouse does not end it";
+
+    struct Typed { Qt::Key key; char text; };
+    for (Typed t : {Typed{Qt::Key_Space, ' '}, Typed{Qt::Key_A, 'a'}, Typed{Qt::Key_7, '7'}, Typed{Qt::Key_Return, '\r'},
+                    Typed{Qt::Key_Escape, 0}}) {
+        Start();
+        ASSERT_TRUE(form.isVisible());
+        QTest::keyClick(&form, t.key);
+        EXPECT_FALSE(form.isVisible()) << t.key;
+    }
+}
+
+TEST_F(SlideShow, ACardThatDoesNotLoadIsReportedTheLastStaysAndTheShowGoesOn) {
+    Card("dl1abc.jpg", 30, 20);
+    testutil::WriteFile(folder() + "dl2abc.jpg", "kaputt");
+    Card("ea8abc.jpg", 40, 20);
+    Start();
+    form.TimerTimer();
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].kind, platform::MsgKind::Error);
+    EXPECT_TRUE(boxes.seen[0].text.contains(folder() + "dl2abc.jpg")) << boxes.seen[0].text.toStdString();
+    EXPECT_EQ(form.Image->pixmap().size(), QSize(30, 20)) << "the card before stays";
+    EXPECT_EQ(form.InfoLabel->text(), "DL1ABC");
+    EXPECT_TRUE(form.Timer->isActive()) << "the show goes on";
+    form.TimerTimer();
+    EXPECT_EQ(form.NumberLabel->text(), "3");
+    EXPECT_EQ(form.DxccLabel->text(), "Kanarische Inseln");
+}
+
+TEST_F(SlideShow, TheWindowItsBandsAndTheEmblem) {
+    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(form.palette().color(QPalette::Window), QColor(34, 66, 139));
+    EXPECT_EQ(form.TopLabel->palette().color(QPalette::Window), QColor(54, 154, 204));
+    EXPECT_EQ(form.TopLabel->height(), 145);
+    EXPECT_EQ(form.BottomLabel->height(), 52);
+    EXPECT_EQ(form.Image1->pixmap().size(), QSize(180, 126));
+    EXPECT_EQ(form.TitleLabel->text(), "QSL-Collection");
+    EXPECT_EQ(form.CallLabel->text(), "QQ0ZZZ");
+    form.ShowModal();  // no cards: nothing happens
+    EXPECT_FALSE(form.isVisible());
+}
+
+}  // namespace

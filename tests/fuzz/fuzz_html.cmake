@@ -1,0 +1,1 @@
+kivo_add_fuzzer(fuzz_html fuzz_html.cpp LIBS kivo_converter)

@@ -1,0 +1,1 @@
+kivo_add_fuzzer(fuzz_inifile fuzz_inifile.cpp)

@@ -1,0 +1,1 @@
+kivo_add_fuzzer(fuzz_language fuzz_language.cpp LIBS kivo_language)

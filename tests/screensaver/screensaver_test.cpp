@@ -1,0 +1,150 @@
+// The screen saver: its command line, "QSL.ini" through the settings dialog, and the start of
+// the show with and without cards.
+#include "screensaver/QslConfig.h"
+#include "screensaver/ScreenSaver.h"
+
+#include "app/windows/QslPresentation.h"
+#include "platform/exceptions.h"
+#include "platform/shell.h"
+#include "support/testjpeg.h"
+#include "support/testutil.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using testutil::TempAppDir;
+
+TEST(ScreenSaverCommandLine, TheFirstParameterChoosesTheMode) {
+    struct Case { QStringList parameters; TSaverMode mode; };
+    const Case cases[] = {
+        {{}, TSaverMode::Config},
+        {{"/c"}, TSaverMode::Config},
+        {{"/C:1234"}, TSaverMode::Config},
+        {{"/configure"}, TSaverMode::Config},
+        {{"/s"}, TSaverMode::SlideShow},
+        {{"/S"}, TSaverMode::SlideShow},
+        {{"/s", "/p"}, TSaverMode::SlideShow},
+        {{"/p"}, TSaverMode::None},
+        {{"/p", "1234"}, TSaverMode::None},
+        {{"/x"}, TSaverMode::None},
+        {{"/s:1"}, TSaverMode::None},
+        {{"s"}, TSaverMode::None},
+        {{""}, TSaverMode::None},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SaverModeFromArguments(c.parameters), c.mode) << c.parameters.join(' ').toStdString();
+}
+
+TEST(ScreenSaverCommandLine, TheProgramEndsAtOnceWithoutAWindowForPreviewAndOthers) {
+    for (const char* arg : {"/p", "/x"}) {
+        QProcess qsl;
+        qsl.setProcessEnvironment([] {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            return env;
+        }());
+        qsl.start(KIVO_BIN_DIR "/QSL", {arg, "1234"});
+        ASSERT_TRUE(qsl.waitForFinished(20000)) << arg;
+        EXPECT_EQ(qsl.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(qsl.exitCode(), 0);
+    }
+}
+
+class ScreenSaverSettings : public ::testing::Test {
+protected:
+    void TearDown() override { platform::SetBrowseHookForTesting({}); }
+    TempAppDir dir;
+    testutil::DialogRecorder boxes;
+};
+
+TEST_F(ScreenSaverSettings, WithoutQslIniTheDialogShowsNoCallAndTheProgramFolder) {
+    TConfigForm form;
+    form.show();
+    EXPECT_EQ(form.CallEdit->text(), "");
+    EXPECT_EQ(form.PathEdit->text(), dir.path());
+    EXPECT_EQ(form.windowTitle(), "QSL - Konfiguration");
+    EXPECT_EQ(form.size(), QSize(344, 265));
+    form.CancelBtn->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(dir.exists("QSL.ini")) << "cancel writes nothing";
+}
+
+TEST_F(ScreenSaverSettings, OkStoresTheFolderWithItsDelimiterAndTheNextOpeningShowsIt) {
+    struct Case { const char* typed; const char* stored; };
+    for (Case c : {Case{"", "/"}, Case{"/daten/karten", "/daten/karten/"}, Case{"/daten/karten/", "/daten/karten/"}}) {
+        TConfigForm form;
+        form.show();
+        form.CallEdit->setText("DL0XYZ");
+        form.PathEdit->setText(c.typed);
+        form.OkBtn->click();
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(dir.read("QSL.ini"), QByteArray("[Allgemein]\r\nEigenesCall=DL0XYZ\r\nQslPath=") + c.stored + "\r\n\r\n");
+        TConfigForm again;
+        again.show();
+        EXPECT_EQ(again.PathEdit->text(), c.stored);
+        EXPECT_EQ(again.CallEdit->text(), "DL0XYZ");
+        EXPECT_EQ(ReadSaverSettings().QslPath, c.stored);
+    }
+}
+
+TEST_F(ScreenSaverSettings, TheFolderPickerFillsTheFieldWithoutDelimiterAndCancelKeepsIt) {
+    TConfigForm form;
+    form.show();
+    QString title;
+    platform::SetBrowseHookForTesting([&](const QString& t) {
+        title = t;
+        return new platform::ItemIdList{"/daten/qsl"};
+    });
+    form.PathBtn->click();
+    EXPECT_EQ(title, "Pfad der QSL-Karten:");
+    EXPECT_EQ(form.PathEdit->text(), "/daten/qsl");
+    platform::SetBrowseHookForTesting([](const QString&) { return platform::PItemIDList(nullptr); });
+    form.PathBtn->click();
+    EXPECT_EQ(form.PathEdit->text(), "/daten/qsl");
+}
+
+TEST_F(ScreenSaverSettings, AnUnwritableFileIsAnErrorAndTheDialogStaysOpen) {
+    QDir().mkdir(dir.file("QSL.ini"));  // a folder in the file's place
+    TConfigForm form;
+    form.show();
+    EXPECT_THROW(form.OkBtnClick(), platform::EInOutError);
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(ScreenSaverSettings, WithoutCardsTheShowNamesTheFolderAndEnds) {
+    EXPECT_EQ(RunSlideShow(), 0);
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].kind, platform::MsgKind::Error);
+    EXPECT_EQ(boxes.seen[0].text, "Im angegebenen Verzeichnis (\"" + dir.path() +
+                                      "\") befinden sich keine QSL-Karten. Bitte QSL neu konfigurieren!");
+    EXPECT_EQ(QApplication::topLevelWidgets().count() > 0 ? QApplication::activeModalWidget() : nullptr, nullptr);
+}
+
+TEST_F(ScreenSaverSettings, TheShowRunsOnTheCardsOfTheSetFolderUntilAKey) {
+    testutil::WriteJpeg(dir.file("karten/ea8-qq0abc_2.jpg"), 64, 48);
+    dir.write("QSL.ini", "[Allgemein]\r\nEigenesCall=DL0XYZ\r\nQslPath=" + dir.file("karten/").toUtf8() + "\r\n");
+    QString call, info;
+    bool fullScreen = false;
+    QTimer::singleShot(100, [&] {
+        auto* show = qobject_cast<TQslPresentationForm*>(QApplication::activeModalWidget());
+        if (!show) return;
+        call = show->CallLabel->text();
+        info = show->InfoLabel->text();
+        fullScreen = show->windowState() & Qt::WindowFullScreen;
+        QTest::keyClick(show, Qt::Key_Space);
+    });
+    QTimer::singleShot(10000, [] {  // the show would otherwise never end
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    EXPECT_EQ(RunSlideShow(), 0);
+    EXPECT_EQ(call, "DL0XYZ");
+    EXPECT_EQ(info, "EA8/QQ0ABC:  2");
+    EXPECT_TRUE(fullScreen);
+    EXPECT_EQ(boxes.seen.size(), 0u);
+}
