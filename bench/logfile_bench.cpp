@@ -78,6 +78,8 @@ int main(int argc, char** argv) {
         for (const TDS& r : records) a.AppendRecord(r);
     });
     bench::Report("1,000 appends", append, "copy of the 100,000 log", copy);
+    std::printf("one save (AppendRecord, on the disk when it returns): %.2f ms, target < 20 ms: %s\n", append / 1000,
+                append / 1000 < 20 ? "ok" : "MISSED");
 
     // Growth: the sequential read of a log ten times smaller should take about a tenth.
     const QString tenth = dir.filePath("tenth.log");

@@ -3,6 +3,7 @@
 #include "platform/codec.h"
 #include "platform/sysutils.h"
 
+#include <QRegularExpression>
 #include <cstring>
 
 using namespace platform;
@@ -88,6 +89,35 @@ bool ParseSpec(const char* d, qsizetype n, qsizetype p, Spec& s) {
     if (lengthOk) s.length = len;
     s.wellFormed = lengthOk && typeOk && plainName;
     return true;
+}
+
+// Text from `at` that runs on without a blank up to a "<" (nothing but a tag may follow a
+// value whose length was counted right).
+bool RunsOnToATag(const char* d, qsizetype n, qsizetype at) {
+    if (at >= n || d[at] == '<') return false;
+    for (qsizetype q = at; q < n; ++q) {
+        if (d[q] == '<') return true;
+        if (IsBlank(d[q])) return false;
+    }
+    return false;
+}
+
+// Where `count` UTF-8 characters from `from` end (at most the end of the data).
+qsizetype AfterCharacters(const char* d, qsizetype n, qsizetype from, qint64 count) {
+    qsizetype q = from;
+    for (qint64 c = 0; c < count && q < n; ++c) {
+        const uchar b = uchar(d[q]);
+        q += b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    }
+    return qMin(q, n);
+}
+
+// An ADIF number ("0.5") as the log writes numbers ("0,5"); any other text stays.
+void ToLogNumber(QString& v) {
+    const qsizetype dot = v.indexOf('.');
+    if (dot < 0) return;
+    static const QRegularExpression number(QStringLiteral("^-?([0-9]+[.][0-9]*|[.][0-9]+)$"));
+    if (number.match(v).hasMatch()) v[dot] = ',';
 }
 
 bool WellFormedAt(const char* d, qsizetype n, qsizetype p) {
@@ -237,7 +267,8 @@ void AppendAdifRecord(QByteArray& out, const TDS& ds) {
     out += "\r\n";
 
     if (!ds[dsLocator].isEmpty()) AppendItem(out, "GRIDSQUARE", ds[dsLocator]);
-    AppendItem(out, "TX_PWR", ds[dsTxPwr].left(ds[dsTxPwr].size() - 1));
+    // ADIF numbers take a decimal point, the log a comma.
+    AppendItem(out, "TX_PWR", ds[dsTxPwr].left(ds[dsTxPwr].size() - 1).replace(',', '.'));
     if (!ds[dsComments].isEmpty()) {
         QString c = ds[dsComments];
         c.replace("\r\n", " ");
@@ -309,7 +340,7 @@ void AdifReader::Apply(TDS& ds, int tag, qsizetype from, qsizetype to) {
     case tName: DecodeInto(ds[dsName], from, to); break;
     case tQth: DecodeInto(ds[dsQth], from, to); break;
     case tGridsquare: DecodeInto(ds[dsLocator], from, to); UpperInPlace(ds[dsLocator]); break;
-    case tTxPwr: DecodeInto(ds[dsTxPwr], from, to); ds[dsTxPwr] += 'W'; break;
+    case tTxPwr: DecodeInto(ds[dsTxPwr], from, to); ToLogNumber(ds[dsTxPwr]); ds[dsTxPwr] += 'W'; break;
     case tComment: DecodeInto(ds[dsComments], from, to); break;
     case tQslsDate: if (to > from) { DecodeInto(scratch_, from, to); SetDate(ds[dsQslOut], scratch_); } break;
     case tQslrDate: if (to > from) { DecodeInto(scratch_, from, to); SetDate(ds[dsQslIn], scratch_); } break;
@@ -356,6 +387,9 @@ bool AdifReader::Next(TDS& ds) {
         bool fallback = false;
         if (s.length >= 0) {
             end = s.valueFrom + qsizetype(qMin<qint64>(s.length, n - s.valueFrom));
+            // A UTF-8 file whose writer counted characters: the length, read as bytes, stops
+            // short inside text that runs on to the next tag. Read it as characters then.
+            if (utf8_ && RunsOnToATag(d, n, end)) end = AfterCharacters(d, n, s.valueFrom, s.length);
             for (qsizetype q = s.valueFrom; q < end;) {
                 const void* next = std::memchr(d + q, '<', size_t(end - q));
                 if (!next) break;
@@ -369,7 +403,9 @@ bool AdifReader::Next(TDS& ds) {
             fallback = true;
         }
         pos_ = end;
-        if (fallback) {
+        // The line break and blanks that end the file are never part of a value, also where a
+        // declared length runs past them.
+        if (fallback || end == n) {
             // Without a usable length, the blanks and line breaks before the next tag are
             // separators, not part of the value.
             while (end > s.valueFrom && IsBlank(d[end - 1])) --end;

@@ -2,6 +2,7 @@
 
 #include "AdifFormat.h"
 #include "TextFormat.h"
+#include "logfile/LogAppend.h"
 #include "platform/exceptions.h"
 #include "platform/fileio.h"
 #include "platform/sysutils.h"
@@ -52,23 +53,6 @@ void ForEachRecord(const QString& logPath, Fn fn) {
     log.CloseFile();
 }
 
-void EnsureLog(const QString& logPath) {
-    if (!FileExists(logPath)) TLogFile(logPath).CreateNew();
-}
-
-// Adds ready record lines to the end of an existing log in one write.
-void AppendLines(const QString& logPath, const QByteArray& lines) {
-    if (lines.isEmpty()) return;
-    if (!FileExists(logPath))
-        throw EInOutError(QString("Log-Datei \"%1\" nicht gefunden: Datei existiert nicht").arg(logPath));
-    QFile f(logPath);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw EInOutError(QString("Datei \"%1\" kann nicht zum Schreiben ge\u00f6ffnet werden: %2").arg(logPath, f.errorString()));
-    if (f.write(lines) != lines.size() || !f.flush())
-        throw EInOutError(QString("Datei \"%1\" kann nicht geschrieben werden: %2").arg(logPath, f.errorString()));
-    f.close();
-}
-
 void AddLine(QByteArray& lines, const TDS& ds) {
     lines += TLogFile::BuildLine(ds);
     lines += "\r\n";
@@ -84,9 +68,13 @@ int NextRecordNumber(const QString& logPath) {
     return StrToInt(last) + 1;
 }
 
+// The number after the target's last record; a log that does not exist yet starts at 1.
+static int NextNumberOf(const QString& logPath) { return FileExists(logPath) ? NextRecordNumber(logPath) : 1; }
+
+// The new records and the repair reach the log in one step (the log's own complete copy), so
+// a failure anywhere leaves the target as it was, or absent when it was.
 ImportResult ImportAdif(const QString& sourcePath, const QString& targetLog) {
-    EnsureLog(targetLog);
-    int next = NextRecordNumber(targetLog);
+    int next = NextNumberOf(targetLog);
     AdifReader reader(ReadWholeFile(sourcePath));
     ImportResult result;
     QByteArray lines;
@@ -97,14 +85,13 @@ ImportResult ImportAdif(const QString& sourcePath, const QString& targetLog) {
         AddLine(lines, ds);
         ++result.appended;
     }
-    AppendLines(targetLog, lines);
-    TLogFile(targetLog).Repair();
+    TLogFile target(targetLog);
+    AppendAndRepair(target, lines);
     return result;
 }
 
 int ImportTable(const QString& targetLog, const HtmlTable& table, const std::vector<int>& mapping, int startRow) {
-    EnsureLog(targetLog);
-    int next = NextRecordNumber(targetLog);
+    int next = NextNumberOf(targetLog);
     QByteArray lines;
     int appended = 0;
     for (int r = qMax(1, startRow); r <= int(table.rows.size()); ++r) {
@@ -113,8 +100,8 @@ int ImportTable(const QString& targetLog, const HtmlTable& table, const std::vec
         AddLine(lines, ds);
         ++appended;
     }
-    AppendLines(targetLog, lines);
-    TLogFile(targetLog).Repair();
+    TLogFile target(targetLog);
+    AppendAndRepair(target, lines);
     return appended;
 }
 
@@ -162,11 +149,10 @@ void RepairLogs(const QStringList& logPaths) {
 }
 
 void AppendLogs(const QString& targetLog, const QStringList& sourcePaths) {
-    EnsureLog(targetLog);
     QByteArray lines;
     for (const QString& p : sourcePaths) ForEachRecord(p, [&](const TDS& ds) { AddLine(lines, ds); });
-    AppendLines(targetLog, lines);
-    TLogFile(targetLog).Repair();
+    TLogFile target(targetLog);
+    AppendAndRepair(target, lines);
 }
 
 }  // namespace converter

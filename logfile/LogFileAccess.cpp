@@ -1,4 +1,5 @@
 #include "LogFileAccess.h"
+#include "LogAppend.h"
 
 #include "platform/codec.h"
 #include "platform/exceptions.h"
@@ -7,8 +8,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -213,9 +218,10 @@ bool TLogFile::ReplaceRecord(const TDS& ds, int n) {
         const char* d;
         qsizetype size;
         for (int i = 0; i < n; ++i) {  // the header and records 1 .. n-1
-            if (!in.Next(d, size)) break;
-            out.WriteLine(d, size);
-            if (in.AtEnd()) {
+            // An empty file has not even the header: it holds no record n either.
+            const bool got = in.Next(d, size);
+            if (got) out.WriteLine(d, size);
+            if (!got || in.AtEnd()) {
                 out.Close();
                 QFile::remove(copyName);
                 return false;
@@ -235,9 +241,32 @@ bool TLogFile::ReplaceRecord(const TDS& ds, int n) {
 }
 
 void TLogFile::AppendRecord(const TDS& ds) {
-    LineWriter w(FFileName, QIODevice::WriteOnly | QIODevice::Append);
-    w.WriteLine(BuildLine(ds));
-    w.Close();
+    const QByteArray native = QFile::encodeName(FFileName);
+    if (!FileExists(FFileName)) IoError("Log-Datei nicht gefunden", FFileName, "Datei existiert nicht");
+    const int fd = ::open(native.constData(), O_RDWR | O_APPEND | O_CLOEXEC);
+    if (fd < 0) IoError("Datei kann nicht zum Schreiben ge\u00f6ffnet werden", FFileName, LastSystemError());
+    struct Closer { int fd; ~Closer() { ::close(fd); } } closer{fd};
+    QByteArray bytes;
+    // A last line without its line end (a log edited by hand, or cut off) is ended first, so
+    // the new record never runs on in the same line. An empty file has no line to end.
+    struct stat st;
+    if (::fstat(fd, &st) != 0) IoError("Log-Datei kann nicht gelesen werden", FFileName, LastSystemError());
+    if (st.st_size > 0) {
+        char last = 0;
+        if (::pread(fd, &last, 1, st.st_size - 1) != 1) IoError("Log-Datei kann nicht gelesen werden", FFileName, LastSystemError());
+        if (last == '\r') bytes += '\n';
+        else if (last != '\n') bytes += "\r\n";
+    }
+    bytes += BuildLine(ds);
+    bytes += "\r\n";
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t w = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) IoError("Datei kann nicht geschrieben werden", FFileName, LastSystemError());
+        done += w;
+    }
+    // The saved QSO is on the disk when the save returns, not only in the system's cache.
+    if (::fdatasync(fd) != 0) IoError("Datei kann nicht auf die Platte geschrieben werden", FFileName, LastSystemError());
 }
 
 namespace {
@@ -302,21 +331,41 @@ void RepairRecord(TDS& ds, int number) {
 }  // namespace
 
 void TLogFile::Repair() {
+    if (!FileExists(FFileName)) TLogFile(FFileName).OpenForRead();  // the reader's error
+    AppendAndRepair(*this, QByteArray());
+}
+
+void AppendAndRepair(TLogFile& log, const QByteArray& lines) {
+    const QString& FFileName = log.FileName();
     const QString copyName = FFileName + ".tmp";
-    TLogFile copy(copyName);
-    copy.CreateNew();
     {
         // One stream for the whole copy; on any error the log stays as it was.
-        LineWriter out(copyName, QIODevice::WriteOnly | QIODevice::Append);
-        TLogFile reader(FFileName);
-        reader.OpenForRead();
+        LineWriter out(copyName, QIODevice::WriteOnly | QIODevice::Truncate);
+        out.WriteLine(kLogHeader, qsizetype(std::strlen(kLogHeader)));
         TDS ds;
         int number = 0;
-        while (reader.ReadNext(ds)) {
-            RepairRecord(ds, ++number);
-            out.WriteLine(BuildLine(ds));
+        if (FileExists(FFileName)) {
+            TLogFile reader(FFileName);
+            reader.OpenForRead();
+            while (reader.ReadNext(ds)) {
+                RepairRecord(ds, ++number);
+                out.WriteLine(TLogFile::BuildLine(ds));
+            }
+            reader.CloseFile();
         }
-        reader.CloseFile();
+        // The new lines, each read as the log's reader would read it after an append.
+        const char* p = lines.constData();
+        const char* end = p + lines.size();
+        while (p < end) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            const char* stop = nl ? nl : end;
+            const qsizetype size = stop - p - (stop > p && stop[-1] == '\r' ? 1 : 0);
+            if (!TLogFile::SplitLine(p, size, ds))
+                throw ERangeError(QString("Neuer Datensatz f\u00fcr \"%1\": mehr als %2 Felder").arg(FFileName).arg(kTdsFields));
+            RepairRecord(ds, ++number);
+            out.WriteLine(TLogFile::BuildLine(ds));
+            p = nl ? nl + 1 : end;
+        }
         out.Close();
     }
     CommitReplace(copyName, FFileName);

@@ -512,7 +512,16 @@ QString FloatToStr(double v) {
     return mant + exp;
 }
 
+// Whether any character is outside ASCII or in the given ASCII range: the fields that a
+// repair maps are nearly always in their form already, and then keep their storage.
+static bool AnyToMap(const QString& s, char16_t from, char16_t to) {
+    for (QChar c : s)
+        if (c.unicode() >= 0x80 || (c.unicode() >= from && c.unicode() <= to)) return true;
+    return false;
+}
+
 QString AnsiUpper(const QString& s) {
+    if (!AnyToMap(s, 'a', 'z')) return s;
     QString r = s;
     for (QChar& c : r) {
         const QChar u = c.toUpper();
@@ -523,6 +532,7 @@ QString AnsiUpper(const QString& s) {
 }
 
 QString AnsiLower(const QString& s) {
+    if (!AnyToMap(s, 'A', 'Z')) return s;
     QString r = s;
     for (QChar& c : r) {
         const QChar l = c.toLower();

@@ -115,6 +115,42 @@ TEST(AdifRead, ValuesByDeclaredLength) {
     }
 }
 
+// Mends of the reading: a length past the end once kept the file's last line break in the
+// value; a UTF-8 writer that counted characters lost the value's last character.
+TEST(AdifRead, ValuesAtTheEndAndCharacterCountedLengths) {
+    struct Case { const char* what; QByteArray text; int field; QString want; };
+    const Case cases[] = {
+        {"length past the end: no line break", kMin + "<CALL:20>QQ0ABC\r\n", dsCall, "QQ0ABC"},
+        {"exact length up to the end: no blanks", kMin + "<CALL:9>QQ0ABC \r\n", dsCall, "QQ0ABC"},
+        {"UTF-8 counted in characters", kMin + "<NAME:6>J\xc3\xbcrgen<QTH:4>K\xc3\xb6ln<EOR>", dsName, QStringLiteral("J\u00fcrgen")},
+        {"... the next value too", kMin + "<NAME:6>J\xc3\xbcrgen<QTH:4>K\xc3\xb6ln<EOR>", dsQth, QStringLiteral("K\u00f6ln")},
+        {"UTF-8 counted in bytes", kMin + "<NAME:7>J\xc3\xbcrgen <QTH:5>K\xc3\xb6ln\r\n<EOR>", dsName, QStringLiteral("J\u00fcrgen")},
+        {"UTF-8 counted in bytes, no blank", kMin + "<NAME:7>J\xc3\xbcrgen<QTH:5>K\xc3\xb6ln<EOR>", dsQth, QStringLiteral("K\u00f6ln")},
+        {"Windows-1252 keeps its bytes", kMin + "<NAME:5>J\xfcrgen<EOR>", dsName, QStringLiteral("J\u00fcrge")},
+    };
+    for (const Case& c : cases) {
+        const auto recs = ReadAll(c.text);
+        ASSERT_EQ(recs.size(), 1u) << c.what;
+        EXPECT_EQ(recs[0][c.field], c.want) << c.what;
+    }
+}
+
+// A decimal power ("0.5" in ADIF) lands in the log as the log writes numbers, and goes out
+// with a point again.
+TEST(AdifImport, DecimalPowerTakesTheLogsComma) {
+    testutil::TempAppDir dir;
+    dir.write("x.adi", "<EOH>" + kMin + "<TX_PWR:3>0.5<EOR>" + kMin + "<TX_PWR:4>1.5k<EOR>");
+    ImportAdif(dir.file("x.adi"), dir.file("a.log"));
+    const auto got = testutil::ReadAllRecords(dir.file("a.log"));
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0][dsTxPwr], "0,5W");
+    EXPECT_EQ(got[1][dsTxPwr], "1W");
+    EXPECT_EQ(got[1][dsComments], " / 1.5KW");
+    QByteArray out;
+    AppendAdifRecord(out, got[0]);
+    EXPECT_TRUE(out.contains("<TX_PWR:3>0.5")) << out.constData();
+}
+
 TEST(AdifRead, HeadersAndRecordBoundaries) {
     struct Case { const char* what; QByteArray text; int records; };
     const Case cases[] = {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace converter;
 
 namespace {
@@ -42,6 +44,31 @@ TEST(Append, AnUnreadableSourceAppendsNothing) {
     dir.write("bad.log", Log({"1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17"}));
     EXPECT_THROW(AppendLogs(dir.file("a.log"), {dir.file("a.log"), dir.file("bad.log")}), platform::ERangeError);
     EXPECT_EQ(dir.read("a.log"), Log({kA1}));
+}
+
+// The final repair of an import or append once ran on the log after the new lines were in
+// it: when it failed, the log kept them un-normalised and every later repair failed too. The
+// target is now replaced in one step or not at all.
+TEST(Append, AFailedRepairLeavesTheTargetAsItWas) {
+    testutil::TempAppDir dir;
+    const QByteArray target = Log({kA1, "1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17"});
+    dir.write("b.log", Log({kB1}));
+    dir.write("x.adi", "<CALL:4>DL3X<QSO_DATE:8>20010101<TIME_ON:4>1000<BAND:3>40m<MODE:2>CW<EOR>");
+    HtmlTable table;
+    table.rows = {QStringList{"DL4Y"}};
+    const std::function<void()> commands[] = {
+        [&] { AppendLogs(dir.file("a.log"), {dir.file("b.log")}); },
+        [&] { ImportAdif(dir.file("x.adi"), dir.file("a.log")); },
+        [&] { ImportTable(dir.file("a.log"), table, {dsCall}, 1); },
+    };
+    for (const auto& command : commands) {
+        dir.write("a.log", target);
+        EXPECT_THROW(command(), platform::ERangeError);
+        EXPECT_EQ(dir.read("a.log"), target);
+    }
+    // A target that did not exist is not left behind half made.
+    EXPECT_THROW(AppendLogs(dir.file("new.log"), {dir.file("b.log"), dir.file("missing.log")}), platform::EInOutError);
+    EXPECT_FALSE(dir.exists("new.log"));
 }
 
 TEST(Repair, EverySelectedLog) {

@@ -210,6 +210,40 @@ TEST(LogFile, FailedReplaceLeavesTheLogAsItWas) {
     EXPECT_EQ(dir.read("test.log"), before);
 }
 
+// A last line without its line end once took the appended record into the same line: one
+// line of 31 fields, and every later read stopped there with a range error.
+TEST(LogFile, AppendEndsAnUnterminatedLastLineFirst) {
+    testutil::TempAppDir dir;
+    struct Case { const char* what; QByteArray before; QByteArray after; };
+    const QByteArray rec = TLogFile::BuildLine(Record("1", "DL1A"));
+    const QByteArray added = TLogFile::BuildLine(Record("2", "DL2B")) + "\r\n";
+    const Case cases[] = {
+        {"record without CR LF", kHeader + rec, kHeader + rec + "\r\n" + added},
+        {"record cut between CR and LF", kHeader + rec + "\r", kHeader + rec + "\r\n" + added},
+        {"record ended by LF alone", kHeader + rec + "\n", kHeader + rec + "\n" + added},
+        {"header without CR LF", QByteArray(kLogHeader), kHeader + added},
+        {"header-only log", kHeader, kHeader + added},
+        {"empty file: the record takes line 1", QByteArray(), added},
+    };
+    for (const Case& c : cases) {
+        dir.write("t.log", c.before);
+        TLogFile log(dir.file("t.log"));
+        log.AppendRecord(Record("2", "DL2B"));
+        EXPECT_EQ(dir.read("t.log"), c.after) << c.what;
+        EXPECT_NO_THROW(testutil::ReadAllRecords(log)) << c.what;
+    }
+}
+
+// On a 0-byte file the replace once wrote the record where the header belongs and said true.
+TEST(LogFile, ReplaceOnAnEmptyFileChangesNothing) {
+    testutil::TempAppDir dir;
+    dir.write("empty.log", QByteArray());
+    TLogFile log(dir.file("empty.log"));
+    EXPECT_FALSE(log.ReplaceRecord(Record("1", "X"), 1));
+    EXPECT_EQ(dir.read("empty.log"), QByteArray());
+    EXPECT_FALSE(dir.exists("empty.tmp"));
+}
+
 TEST(LogFile, SeveralObjectsSeeEachOthersChanges) {
     testutil::TempAppDir dir;
     TLogFile a(MakeLog(dir, 2)), b(dir.file("test.log"));

@@ -1,0 +1,12 @@
+#pragma once
+// Batch appends: new records and the repair of the whole log in one step.
+#include "LogFileAccess.h"
+
+#include <QByteArray>
+
+// Adds lines (each as TLogFile::BuildLine makes it, ended by CR LF) at the end of the log and
+// repairs the whole of it, through one complete copy ("name.tmp") that replaces the log in one
+// step and is on the disk when it returns; a missing log is made from the header and the lines.
+// The log holds its old content or the whole new one, never a part: an import or append that
+// fails leaves it as it was.
+void AppendAndRepair(TLogFile& log, const QByteArray& lines);

@@ -1,0 +1,1 @@
+kivo_add_fuzzer(fuzz_dst_rules fuzz_dst_rules.cpp LIBS kivo_reference)

@@ -1,0 +1,1 @@
+kivo_add_fuzzer(fuzz_wave fuzz_wave.cpp)
