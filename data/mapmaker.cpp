@@ -51,18 +51,20 @@ QImage Section(const QImage& world, double lon, double lat) {
         QRgb* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < kWidth; ++x) dst[x] = src[((left + x) % w + w) % w];
     }
-    // The mark: a red ring with a white edge, so it shows on sea, land and ice alike.
+    // The mark: a red ring edged in white and black, so it shows on sea, desert and ice alike.
     const QPointF m = MarkInSection(world, lon, lat);
     QPainter p(&out);
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::black, 6));
+    p.drawEllipse(m, 7, 7);
     p.setPen(QPen(Qt::white, 4));
     p.drawEllipse(m, 7, 7);
     p.setPen(QPen(QColor(230, 0, 0), 2));
     p.drawEllipse(m, 7, 7);
-    p.setPen(Qt::NoPen);
+    p.setPen(QPen(Qt::black, 1));
     p.setBrush(QColor(230, 0, 0));
-    p.drawEllipse(m, 1.5, 1.5);
+    p.drawEllipse(m, 2, 2);
     return out;
 }
 

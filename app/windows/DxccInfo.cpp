@@ -14,7 +14,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QtMath>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -132,7 +135,10 @@ void TDxccInfoForm::Fill(const QString& call, const dxccinfo::Inputs& in) {
     const QFontMetrics fm(Memo->font());
     int width = 0;
     for (QString line : lines) width = std::max(width, fm.horizontalAdvance(line.replace('\t', QString(14, '-'))));
-    Memo->setGeometry(10, 10, width + 10, fm.lineSpacing() * int(lines.size()) + 10);
+    // The first line's height as the memo lays it out (set 1000 pixels wide, no line wraps).
+    QTextDocument* doc = Memo->document();
+    const int lineHeight = qCeil(doc->documentLayout()->blockBoundingRect(doc->firstBlock()).height());
+    Memo->setGeometry(10, 10, width + 10, lineHeight * int(lines.size()) + 10);
 
     QPixmap map;
     if (map.load(MapPath(info.MainPrefix))) {

@@ -24,6 +24,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <QTextDocument>
+#include <QtMath>
+#include <QTextBlock>
+#include <QAbstractTextDocumentLayout>
 
 using platform::EncodeDate;
 using platform::EncodeTime;
@@ -105,7 +109,13 @@ TEST_F(DxccInfoWindow, SizesTheMemoAndLoadsThePictureOfTheMainPrefix) {
     const QFontMetrics fm(form->Memo->font());
     int widest = 0;
     for (QString l : lines) widest = std::max(widest, fm.horizontalAdvance(l.replace('\t', "--------------")));
-    EXPECT_EQ(form->Memo->geometry(), QRect(10, 10, widest + 10, fm.lineSpacing() * 16 + 10));
+    // The height of a line as the memo lays it out, and every line in view.
+    QTextDocument* doc = form->Memo->document();
+    const double line = doc->documentLayout()->blockBoundingRect(doc->firstBlock()).height();
+    EXPECT_EQ(form->Memo->geometry(), QRect(10, 10, widest + 10, qCeil(line) * 16 + 10));
+    double all = 0;
+    for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next()) all += doc->documentLayout()->blockBoundingRect(b).height();
+    EXPECT_LE(all, form->Memo->height());  // no frame, no scroll bars
     EXPECT_EQ(form->Memo->font().pixelSize(), 16);
     EXPECT_EQ(form->Image->geometry(), QRect(10, form->Memo->geometry().bottom() + 6, 40, 30));
     EXPECT_FALSE(form->Image->pixmap().isNull());
