@@ -26,5 +26,9 @@ class EInOutError : public Exception { using Exception::Exception; };
 class ERangeError : public Exception { using Exception::Exception; };
 // A value outside the range of its type.
 class EIntOverflow : public Exception { using Exception::Exception; };
+// An integer division by zero.
+class EDivByZero : public Exception { using Exception::Exception; };
+// A refused automation call: no such server, object or member.
+class EOleSysError : public Exception { using Exception::Exception; };
 
 }  // namespace platform

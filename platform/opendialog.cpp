@@ -70,9 +70,10 @@ void SetOpenDialogHookForTesting(OpenDialogHook hook) { Hook() = std::move(hook)
 
 bool TSaveDialog::Execute() {
     if (SaveHook()) return SaveHook()(*this);
-    QFileDialog dlg(QApplication::activeWindow(), Title, QString(), QtFilter(Filter));
+    QFileDialog dlg(QApplication::activeWindow(), Title, InitialDir, QtFilter(Filter));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setDefaultSuffix(DefaultExt);
     dlg.setSizeGripEnabled(true);  // Qt's save dialog asks before it overwrites
     if (!FileName.isEmpty()) dlg.selectFile(FileName);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;

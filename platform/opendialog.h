@@ -20,10 +20,13 @@ struct TOpenDialog {
     bool Execute();
 };
 
-// The save-file dialog: it asks before it overwrites an existing file and can be resized.
+// The save-file dialog: it asks before it overwrites an existing file and can be resized. A name
+// typed without extension gets DefaultExt.
 struct TSaveDialog {
     QString Title;
     QString Filter;
+    QString DefaultExt;
+    QString InitialDir;
     QString FileName;  // proposed before Execute, the chosen full path after it
     // Shows the dialog; true with FileName set on OK, false on cancel.
     bool Execute();

@@ -4,6 +4,7 @@
 #include "DokTab.h"
 #include "DxccTab.h"
 #include "LocatorTab.h"
+#include "ContestTab.h"
 #include "Logbook.h"
 #include "QslTab.h"
 
@@ -34,4 +35,8 @@ TAuswertungenPage::TAuswertungenPage(TLogbook& book, QWidget* parent) : QWidget(
     LocatorTab = new TLocatorTab(book_, LocatorGrossfelderTS);
     DokTab = new TDokTab(book_, TabSheet3);
     DxccTab = new TDxccTab(book_, TabSheet4);
+    auto* contest = new QVBoxLayout(TabSheet5);
+    contest->setContentsMargins(0, 0, 0, 0);
+    Contest = new TContestTab(book, TabSheet5);
+    contest->addWidget(Contest);
 }

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QTabWidget;
+class TContestTab;
 class TLogbook;
 class TQslTab;
 class TAnzahlQsosTab;
@@ -25,6 +26,7 @@ public:
     QWidget* TabSheet5 = nullptr;              // "Contest"
     TQslTab* QslTab = nullptr;                 // on TabSheet1
     TAnzahlQsosTab* AnzahlQsos = nullptr;      // on AnzahlQsosTS
+    TContestTab* Contest = nullptr;
 
     TLocatorTab* LocatorTab = nullptr;         // in LocatorGrossfelderTS
     TDokTab* DokTab = nullptr;                 // in TabSheet3

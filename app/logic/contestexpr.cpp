@@ -1,0 +1,346 @@
+#include "contestexpr.h"
+
+#include "platform/sysutils.h"
+
+#include <limits>
+
+using namespace platform;
+
+const char* const kLayerIIIMessage = "In LAYER III von MakeValue konnte folgende Variable nicht verarbeitet werden: ";
+
+const QStringList& ErgHeadings() {
+    static const QStringList h = {"fNumber", "fDate", "fUtc", "fBand", "fMode", "fCall", "fRstTx",
+                                  "fRstRx", "fDok", "fName", "fQth", "fLocator", "fComments", "fDistance",
+                                  "fGrdDistance", "fPrefix", "fContinent", "PKT", "MLT"};
+    return h;
+}
+
+int ErgFieldIndex(const QString& name) {
+    static const QStringList lower = [] {
+        QStringList l;
+        for (const QString& h : ErgHeadings()) l << LowerAscii(h);
+        return l;
+    }();
+    return int(lower.indexOf(LowerAscii(name)));
+}
+
+namespace contestexpr {
+
+void RaiseEmpty() { throw EContestError("Ein Ausdruck der Contest-Regel ist leer."); }
+
+void RaiseUnmatched(const QString& text) {
+    throw EContestError(QString("Zur Klammer \"(\" fehlt die schlie\u00dfende Klammer in: %1").arg(text));
+}
+
+void RaiseTooDeep(const QString& text) {
+    throw EContestError(QString("Mehr als 255 Klammern ineinander in: %1").arg(text));
+}
+
+void RaiseTooManyArguments(const QString& function, const QString& text) {
+    throw EContestError(QString("Zu viele Argumente f\u00fcr %1 in: %2").arg(function, text));
+}
+
+void RaiseUnknown(const QString& text) { throw EContestError(QString::fromLatin1(kLayerIIIMessage) + text); }
+
+void RaiseOverflow(qint64 l, QChar op, qint64 r) {
+    throw EIntOverflow(QString("Integer-\u00dcberlauf bei %1 %2 %3").arg(l).arg(op).arg(r));
+}
+
+void RaiseDivByZero(qint64 l) { throw EDivByZero(QString("Division durch Null: %1 / 0").arg(l)); }
+
+int Apply(QChar op, int l, int r) {
+    qint64 v = 0;
+    switch (op.unicode()) {
+        case '+': v = qint64(l) + r; break;
+        case '-': v = qint64(l) - r; break;
+        case '*': v = qint64(l) * r; break;
+        default:
+            if (r == 0) RaiseDivByZero(l);
+            v = qint64(l) / r;  // truncates towards zero
+            break;
+    }
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) RaiseOverflow(l, op, r);
+    return int(v);
+}
+
+QString Copy(const QString& s, int start, int count) {
+    if (start < 1) start = 1;
+    if (count < 1 || start > s.size()) return QString();
+    return s.mid(start - 1, count);
+}
+
+QString Pos(const QString& needle, const QString& haystack) {
+    if (needle.isEmpty()) return QStringLiteral("0");
+    return QString::number(haystack.indexOf(needle) + 1);
+}
+
+bool IsOperator(QChar c) { return c == '+' || c == '-' || c == '*' || c == '/'; }
+
+QString TrimControl(const QString& text) {
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b].unicode() <= ' ') ++b;
+    while (e > b && text[e - 1].unicode() <= ' ') --e;
+    return (b == 0 && e == text.size()) ? text : text.mid(b, e - b);
+}
+
+}  // namespace contestexpr
+
+using namespace contestexpr;
+
+QString StripBrackets(const QString& text) {
+    QString t = TrimControl(text);
+    while (!t.isEmpty() && t.front() == '(' && t.back() == ')') t = TrimControl(t.mid(1, t.size() - 2));
+    return t;
+}
+
+bool IsNumber(const QString& text) {
+    double v;
+    return TryStrToFloat(text, v);
+}
+
+// ---- parsing ---------------------------------------------------------------------------
+
+namespace {
+
+// The message an error node raises: parsing keeps it, evaluation throws it.
+template <class Raise>
+QString MessageOf(Raise raise) {
+    try {
+        raise();
+    } catch (const platform::Exception& e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+}  // namespace
+
+TContestExpr::TContestExpr(const QString& text) { root_ = Parse(text); }
+
+int TContestExpr::Add(Node node) {
+    nodes_.push_back(std::move(node));
+    return int(nodes_.size() - 1);
+}
+
+// Layers I and II. The rightmost operator splits, so the left operand is the text before it:
+// the operators of one level are collected in a loop into one chain, evaluated left to right,
+// exactly as the recursion into the left side evaluates them.
+int TContestExpr::Parse(const QString& text) {
+    std::vector<std::pair<QChar, int>> rights;  // from the rightmost operator leftwards
+    int first = -1;
+    QString cur = text;
+    for (;;) {
+        const QString t = StripBrackets(cur);
+        if (t.isEmpty()) {
+            Node e;
+            e.text = MessageOf([] { RaiseEmpty(); });
+            first = Add(std::move(e));
+            break;
+        }
+        bool quote = false;
+        int level = 0;
+        qsizetype split = -1;
+        QString error;
+        for (qsizetype i = t.size() - 1; i >= 0; --i) {
+            const QChar c = t[i];
+            if (c == '"') { quote = !quote; continue; }
+            if (quote) continue;
+            if (c == ')') {
+                if (++level > 255) { error = MessageOf([&] { RaiseTooDeep(t); }); break; }
+            } else if (c == '(') {
+                if (--level < 0) { error = MessageOf([&] { RaiseUnmatched(t); }); break; }
+            } else if (level == 0 && IsOperator(c)) {
+                split = i;
+                break;
+            }
+        }
+        if (!error.isEmpty()) {
+            Node e;
+            e.text = error;
+            first = Add(std::move(e));
+            break;
+        }
+        if (split < 0) {
+            first = ParseSingle(t);
+            break;
+        }
+        rights.emplace_back(t[split], Parse(t.mid(split + 1)));
+        cur = t.left(split);
+    }
+    if (rights.empty()) return first;
+    Node chain;
+    chain.kind = Node::Chain;
+    chain.kids.push_back(first);
+    for (auto it = rights.rbegin(); it != rights.rend(); ++it) {
+        chain.ops += it->first;
+        chain.kids.push_back(it->second);
+    }
+    return Add(std::move(chain));
+}
+
+// Layer III: a function, a quoted text, a number, a variable, or the error.
+int TContestExpr::ParseSingle(const QString& t) {
+    const QString lower = LowerAscii(t.left(7));
+    struct Fn { const char* name; Node::Kind kind; int places; };
+    static const Fn fns[] = {{"pos(", Node::Pos, 2}, {"copy(", Node::Copy, 3}, {"length(", Node::Length, 1}};
+    for (const Fn& fn : fns) {
+        const QString name = QString::fromLatin1(fn.name);
+        if (!lower.startsWith(name)) continue;
+        bool quote = false;
+        int level = 0;
+        qsizetype argStart = name.size();
+        QStringList args;
+        bool closed = false;
+        for (qsizetype i = name.size() - 1; i < t.size(); ++i) {
+            const QChar c = t[i];
+            if (c == '"') { quote = !quote; continue; }
+            if (quote) continue;
+            if (c == '(') {
+                ++level;
+            } else if (c == ')') {
+                if (--level == 0) {
+                    args << t.mid(argStart, i - argStart);
+                    closed = true;
+                    break;
+                }
+            } else if (c == ',' && level == 1 && fn.kind != Node::Length) {
+                args << t.mid(argStart, i - argStart);
+                argStart = i + 1;
+                if (args.size() == fn.places) {  // a further argument begins
+                    Node e;
+                    e.text = MessageOf([&] { RaiseTooManyArguments(name, t); });
+                    return Add(std::move(e));
+                }
+            }
+        }
+        if (!closed) break;  // goes on as a single value
+        while (args.size() < fn.places) args << QString();
+        Node f;
+        f.kind = fn.kind;
+        for (const QString& a : args) f.kids.push_back(Parse(a));
+        return Add(std::move(f));
+    }
+    if (t.front() == '"' && t.back() == '"') {
+        Node n;
+        n.kind = Node::Text;
+        n.text = t.size() >= 2 ? t.mid(1, t.size() - 2) : QString();
+        n.hasInt = TryStrToInt(n.text, n.intValue);
+        return Add(std::move(n));
+    }
+    if (IsNumber(t)) {
+        Node n;
+        n.kind = Node::Text;
+        n.text = t;
+        n.hasInt = TryStrToInt(n.text, n.intValue);
+        return Add(std::move(n));
+    }
+    const int col = ErgFieldIndex(t);
+    if (col >= 0) {
+        Node n;
+        n.kind = Node::Var;
+        n.column = col;
+        return Add(std::move(n));
+    }
+    Node e;
+    e.text = MessageOf([&] { RaiseUnknown(t); });
+    return Add(std::move(e));
+}
+
+// ---- evaluation ------------------------------------------------------------------------
+
+int TContestExpr::IntOf(int n, const ErgRow& row) const {
+    const Node& node = nodes_[size_t(n)];
+    if (node.kind == Node::Text && node.hasInt) return node.intValue;
+    if (node.kind == Node::Chain) {
+        int acc = IntOf(node.kids[0], row);
+        for (size_t i = 1; i < node.kids.size(); ++i) acc = Apply(node.ops[qsizetype(i - 1)], acc, IntOf(node.kids[i], row));
+        return acc;
+    }
+    return StrToInt(Eval(n, row));
+}
+
+QString TContestExpr::Eval(int n, const ErgRow& row) const {
+    const Node& node = nodes_[size_t(n)];
+    switch (node.kind) {
+        case Node::Error: throw EContestError(node.text);
+        case Node::Text: return node.text;
+        case Node::Var: return row[size_t(node.column)];
+        case Node::Chain: return QString::number(IntOf(n, row));
+        case Node::Pos: {
+            const QString haystack = Eval(node.kids[1], row);
+            return contestexpr::Pos(Eval(node.kids[0], row), haystack);
+        }
+        case Node::Copy: {
+            const int count = StrToInt(Eval(node.kids[2], row));
+            const int start = StrToInt(Eval(node.kids[1], row));
+            return contestexpr::Copy(Eval(node.kids[0], row), start, count);
+        }
+        case Node::Length: return QString::number(Eval(node.kids[0], row).size());
+    }
+    return QString();
+}
+
+QString TContestExpr::Value(const ErgRow& row) const {
+    if (root_ < 0) RaiseEmpty();
+    return Eval(root_, row);
+}
+
+// ---- conditions ------------------------------------------------------------------------
+
+TContestConditions::Condition TContestConditions::ParseOne(const QString& text) {
+    Condition c;
+    if (text.isEmpty()) return c;
+    qsizetype i = text.indexOf(QLatin1String(" eq "));
+    if (i >= 0) {
+        c.kind = Condition::Eq;
+        c.left = TContestExpr(text.left(i));
+        c.right = TContestExpr(text.mid(i + 4));
+        return c;
+    }
+    i = text.indexOf(QLatin1String(" neq "));
+    if (i >= 0) {
+        c.kind = Condition::Neq;
+        c.left = TContestExpr(text.left(i));
+        c.right = TContestExpr(text.mid(i + 5));
+        return c;
+    }
+    c.kind = Condition::Never;
+    return c;
+}
+
+TContestConditions TContestConditions::One(const QString& condition) {
+    TContestConditions c;
+    c.conditions_.push_back(ParseOne(condition));
+    return c;
+}
+
+TContestConditions::TContestConditions(const QString& text) {
+    if (text.isEmpty()) return;
+    for (const QString& piece : text.split(';')) conditions_.push_back(ParseOne(piece));
+}
+
+bool TContestConditions::Holds(const ErgRow& row) const {
+    for (const Condition& c : conditions_) {
+        switch (c.kind) {
+            case Condition::Empty: break;
+            case Condition::Never: return false;
+            case Condition::Eq: {
+                const QString l = c.left.Value(row);
+                if (l != c.right.Value(row)) return false;
+                break;
+            }
+            case Condition::Neq: {
+                const QString l = c.left.Value(row);
+                if (l == c.right.Value(row)) return false;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+QString MakeValue(const QString& expr, const ErgRow& row) { return TContestExpr(expr).Value(row); }
+
+bool CheckCondition(const QString& condition, const ErgRow& row) { return TContestConditions::One(condition).Holds(row); }
+
+bool CheckConditions(const QString& conditions, const ErgRow& row) { return TContestConditions(conditions).Holds(row); }

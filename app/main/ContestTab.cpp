@@ -1,0 +1,316 @@
+#include "ContestTab.h"
+
+#include "Logbook.h"
+#include "NamedWidgets.h"
+
+#include "app/links/ContestExport.h"
+#include "app/logic/editpage.h"
+#include "app/reference/DxccAccess.h"
+#include "app/reference/Maidenhead.h"
+#include "platform/dialogs.h"
+#include "platform/fileio.h"
+#include "platform/opendialog.h"
+#include "platform/sysutils.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QShowEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace platform;
+
+namespace {
+const char* const kRuleFilter = "Contest-Regeln (*.tst)|*.tst|Alle Dateien (*.*)|*.*";
+}
+
+// The rows of a grid over a vector of fixed-size rows; the headings are written by the tab.
+template <class RowT>
+class TTextRowsModel : public QAbstractTableModel {
+public:
+    TTextRowsModel(std::vector<RowT>& rows, QObject* parent) : QAbstractTableModel(parent), rows_(rows) {}
+    QStringList headings;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : int(RowT().size()); }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+        return rows_[size_t(index.row())][size_t(index.column())];
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (!index.isValid() || role != Qt::EditRole) return false;
+        rows_[size_t(index.row())][size_t(index.column())] = value.toString();
+        emit dataChanged(index, index);
+        return true;
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override { return QAbstractTableModel::flags(index) | Qt::ItemIsEditable; }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (o != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, o, role);
+        return section < headings.size() ? headings[section] : QString();
+    }
+    void SetHeadings(const QStringList& h) {
+        headings = h;
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    }
+    void AppendRow() {
+        beginInsertRows(QModelIndex(), int(rows_.size()), int(rows_.size()));
+        rows_.emplace_back();
+        endInsertRows();
+    }
+    // Removes the row; the last one left is only emptied.
+    void RemoveRow(int row) {
+        if (rows_.size() == 1) {
+            rows_[0] = RowT{};
+            emit dataChanged(index(0, 0), index(0, columnCount() - 1));
+            return;
+        }
+        beginRemoveRows(QModelIndex(), row, row);
+        rows_.erase(rows_.begin() + row);
+        endRemoveRows();
+    }
+    void Begin() { beginResetModel(); }
+    void End() { endResetModel(); }
+
+private:
+    std::vector<RowT>& rows_;
+};
+
+class TRuleTableModel : public TTextRowsModel<TRuleRow> { using TTextRowsModel::TTextRowsModel; };
+class TErgTableModel : public TTextRowsModel<ErgRow> { using TTextRowsModel::TTextRowsModel; };
+
+namespace {
+
+// Changes the rows of a model between a begin and an end that also run when an error ends it.
+template <class M>
+struct Reset {
+    M* m;
+    explicit Reset(M* model) : m(model) { m->Begin(); }
+    ~Reset() { m->End(); }
+};
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+void StyleGrid(QTableView* grid, bool allLines) {
+    QFont f("Courier New");
+    f.setPixelSize(13);
+    grid->setFont(f);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(18);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    if (!allLines) {
+        grid->setShowGrid(false);
+        grid->setStyleSheet("QTableView::item { border-bottom: 1px solid palette(mid); }");
+    }
+}
+
+}  // namespace
+
+TContestTab::TContestTab(TLogbook& book, QWidget* parent) : QWidget(parent), book_(book) {
+    setObjectName("ContestTab");
+    rules_.assign(1, TRuleRow{});
+    erg_.assign(1, ErgRow{});
+    Lookups.Dxcc = [](const QString& call, QString& prefix, QString& continent) {
+        TDxccInfo info;
+        DxccLookupInfo(call, info);
+        prefix = info.MainPrefix;
+        continent = info.Continent;
+    };
+    Lookups.Distance = [](const QString& own, const QString& other) {
+        QString bearing, distance;
+        LocatorBearingDistance(own, other, bearing, distance);
+        return distance;
+    };
+    BuildControls();
+}
+
+void TContestTab::BuildControls() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    tstMainPageControl = Make<QTabWidget>(this, "tstMainPageControl");
+    tstMainPageControl->setDocumentMode(true);  // tabs drawn as buttons
+    layout->addWidget(tstMainPageControl);
+
+    tstRegelnTS = Make<QWidget>(tstMainPageControl, "tstRegelnTS");
+    tstMainPageControl->addTab(tstRegelnTS, "Regeln");
+    auto* rl = new QVBoxLayout(tstRegelnTS);
+    tstRulesStringGrid = Make<QTableView>(tstRegelnTS, "tstRulesStringGrid");
+    ruleModel_ = new TRuleTableModel(rules_, this);
+    tstRulesStringGrid->setModel(ruleModel_);
+    StyleGrid(tstRulesStringGrid, false);
+    const int widths[] = {85, 79, 71, 473};
+    for (int c = 0; c < kRuleColumns; ++c) tstRulesStringGrid->setColumnWidth(c, widths[c]);
+    rl->addWidget(tstRulesStringGrid, 1);
+    auto* rb = new QHBoxLayout;
+    tstNewRule = Make<QPushButton>(tstRegelnTS, "tstNewRule", "neue Regel");
+    tstDeleteRule = Make<QPushButton>(tstRegelnTS, "tstDeleteRule", "Regel l\u00f6schen");
+    tstLoadBtn = Make<QPushButton>(tstRegelnTS, "tstLoadBtn", "Regeln laden");
+    tstSaveBtn = Make<QPushButton>(tstRegelnTS, "tstSaveBtn", "Regeln speichern");
+    tstErgBtn = Make<QPushButton>(tstRegelnTS, "tstErgBtn", ">>> Contest auswerten <<<");
+    QFont bold = tstErgBtn->font();
+    bold.setBold(true);
+    tstErgBtn->setFont(bold);
+    for (QPushButton* b : {tstNewRule, tstDeleteRule, tstLoadBtn, tstSaveBtn}) rb->addWidget(b);
+    rb->addStretch(1);
+    rb->addWidget(tstErgBtn);
+    rl->addLayout(rb);
+
+    tstErgTS = Make<QWidget>(tstMainPageControl, "tstErgTS");
+    tstMainPageControl->addTab(tstErgTS, "Auswertung");
+    auto* el = new QVBoxLayout(tstErgTS);
+    tstErgStringGrid = Make<QTableView>(tstErgTS, "tstErgStringGrid");
+    ergModel_ = new TErgTableModel(erg_, this);
+    tstErgStringGrid->setModel(ergModel_);
+    StyleGrid(tstErgStringGrid, true);
+    tstErgStringGrid->viewport()->installEventFilter(this);
+    el->addWidget(tstErgStringGrid, 1);
+    auto* totals = new QHBoxLayout;
+    tstPktLabel = Make<QLabel>(tstErgTS, "tstPktLabel", "0");
+    tstMltLabel = Make<QLabel>(tstErgTS, "tstMltLabel", "0");
+    tstErgLabel = Make<QLabel>(tstErgTS, "tstErgLabel", "0");
+    QFont big = tstErgLabel->font();
+    big.setBold(true);
+    big.setPointSize(big.pointSize() * 2);
+    tstErgLabel->setFont(big);
+    totals->addWidget(MakeLabel(tstErgTS, "Label17", "Punkte"));
+    totals->addWidget(tstPktLabel);
+    totals->addSpacing(20);
+    totals->addWidget(MakeLabel(tstErgTS, "Label28", "Multis"));
+    totals->addWidget(tstMltLabel);
+    totals->addSpacing(20);
+    auto* scoreCaption = new QVBoxLayout;
+    scoreCaption->addWidget(MakeLabel(tstErgTS, "Label30", "Endpunktzahl"));
+    scoreCaption->addWidget(MakeLabel(tstErgTS, "Label31", "(Punkte * Multis)"));
+    totals->addLayout(scoreCaption);
+    totals->addWidget(tstErgLabel);
+    totals->addStretch(1);
+    tstExcelBtn = Make<QPushButton>(tstErgTS, "tstExcelBtn", "Auswertung nach Excel exportieren");
+    totals->addWidget(tstExcelBtn);
+    el->addLayout(totals);
+
+    connect(tstNewRule, &QPushButton::clicked, this, &TContestTab::tstNewRuleClick);
+    connect(tstDeleteRule, &QPushButton::clicked, this, &TContestTab::tstDeleteRuleClick);
+    connect(tstLoadBtn, &QPushButton::clicked, this, &TContestTab::tstLoadBtnClick);
+    connect(tstSaveBtn, &QPushButton::clicked, this, &TContestTab::tstSaveBtnClick);
+    connect(tstErgBtn, &QPushButton::clicked, this, &TContestTab::tstErgBtnClick);
+    connect(tstExcelBtn, &QPushButton::clicked, this, &TContestTab::tstExcelBtnClick);
+    TabSheet5Show();
+}
+
+void TContestTab::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) TabSheet5Show();  // not when the window is only restored
+}
+
+bool TContestTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tstErgStringGrid->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        tstErgStringGridMouseUp(me->button(), me->modifiers());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- the grids as rows from 1 --------------------------------------------------------------
+
+int TContestTab::RuleRowCount() const { return int(rules_.size()) + 1; }
+QString TContestTab::RuleCell(int col, int row) const {
+    return row == 0 ? ruleModel_->headings.value(col) : rules_[size_t(row - 1)][size_t(col)];
+}
+void TContestTab::SetRuleCell(int col, int row, const QString& text) {
+    ruleModel_->setData(ruleModel_->index(row - 1, col), text, Qt::EditRole);
+}
+int TContestTab::ErgRowCount() const { return int(erg_.size()) + 1; }
+QString TContestTab::ErgCell(int col, int row) const {
+    return row == 0 ? ergModel_->headings.value(col) : erg_[size_t(row - 1)][size_t(col)];
+}
+
+// ---- handlers ------------------------------------------------------------------------------
+
+void TContestTab::TabSheet5Show() {
+    ruleModel_->SetHeadings(RuleHeadings());
+    Reset<TErgTableModel> reset(ergModel_);
+    erg_.resize(1);
+    qsoRows_ = std::min(qsoRows_, 1);
+    ergModel_->headings = ErgHeadings();
+}
+
+void TContestTab::tstNewRuleClick() {
+    ruleModel_->AppendRow();
+}
+
+void TContestTab::tstDeleteRuleClick() {
+    const QModelIndex current = tstRulesStringGrid->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    ruleModel_->RemoveRow(row);
+}
+
+void TContestTab::tstLoadBtnClick() {
+    TOpenDialog dlg;
+    dlg.Title = tstLoadBtn->text() + "...";
+    dlg.Filter = kRuleFilter;
+    if (!dlg.Execute()) return;
+    // The file is read before the table is emptied: a file that cannot be read leaves the rules.
+    const RuleFileContent content = ReadRuleFile(ReadWholeFile(dlg.FileName));
+    {
+        Reset<TRuleTableModel> reset(ruleModel_);
+        rules_ = content.rows;
+    }
+    if (content.tooManyColumns) MessageError(QString::fromLatin1(kTooManyColumnsMessage));
+}
+
+void TContestTab::tstSaveBtnClick() {
+    TSaveDialog dlg;
+    dlg.Title = tstSaveBtn->text() + "...";
+    dlg.Filter = kRuleFilter;
+    dlg.DefaultExt = "tst";
+    if (!dlg.Execute()) return;
+    WriteFileAtomic(dlg.FileName, BuildRuleFile(rules_));
+}
+
+void TContestTab::tstErgBtnClick() {
+    if (!book_.LogFile) return;
+    {
+        WaitCursor wait;
+        const QString own = book_.Ini ? OwnLocator(*book_.Ini) : QStringLiteral("II00AA");
+        {
+            Reset<TErgTableModel> reset(ergModel_);
+            qsoRows_ = 0;
+            qsoRows_ = EvaluateContest(*book_.LogFile, rules_, own, Lookups, erg_);
+        }
+        // A log without QSOs scores 0.
+        const int points = SumErgColumn(erg_, qsoRows_, ecPkt);
+        tstPktLabel->setText(IntToStr(points));
+        const int multis = SumErgColumn(erg_, qsoRows_, ecMlt);
+        tstMltLabel->setText(IntToStr(multis));
+        tstErgLabel->setText(IntToStr(MultiplyTotals(points, multis)));
+    }
+    tstMainPageControl->setCurrentWidget(tstErgTS);
+}
+
+void TContestTab::tstErgStringGridMouseUp(Qt::MouseButton, Qt::KeyboardModifiers modifiers) {
+    if (!(modifiers & Qt::ControlModifier)) return;
+    const QModelIndex current = tstErgStringGrid->currentIndex();
+    const int row = current.isValid() ? current.row() + 1 : 1;
+    // Row n of an evaluation is the n-th QSO of the log: it opens by its position in the file,
+    // the "#" column being only its label. A table without QSOs has nothing to open.
+    const int n = row <= qsoRows_ ? row : StrToInt(ErgCell(ecNumber, row));
+    book_.OpenQso(n, erContest);
+}
+
+void TContestTab::tstExcelBtnClick() {
+    TErgGridText grid;
+    grid.rowCount = ErgRowCount();
+    grid.colCount = kErgColumns;
+    grid.cell = [this](int r, int c) { return ErgCell(c, r); };
+    ExportContestToExcel(grid);
+}

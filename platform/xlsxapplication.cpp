@@ -1,0 +1,522 @@
+#include "xlsxapplication.h"
+
+#include "application.h"
+#include "exceptions.h"
+#include "fileio.h"
+#include "shell.h"
+#include "sysutils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QStandardPaths>
+#include <QTimer>
+#include <xlsxwriter.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace platform {
+
+namespace {
+
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+
+struct CellData {
+    QString content;  // a formula when it begins with "="
+    QString fontName;
+    bool bold = false;
+    bool fontSet = false;
+};
+
+struct SheetData {
+    QString name;
+    std::map<std::pair<int, int>, CellData> cells;  // (row, column) from 1, in row order
+};
+
+struct WorkbookData {
+    int number = 0;
+    std::vector<std::shared_ptr<SheetData>> sheets;
+    bool dirty = true;
+    QString path;  // set when first written
+};
+
+struct AppData {
+    bool visible = false;
+    int workbooksAdded = 0;
+    std::vector<std::shared_ptr<WorkbookData>> workbooks;
+};
+
+QString g_folderForTesting;
+std::vector<std::weak_ptr<WorkbookData>> g_changed;
+std::vector<std::weak_ptr<AppData>> g_apps;
+bool g_flushQueued = false;
+
+void ScheduleFlush();
+
+void Changed(const std::shared_ptr<WorkbookData>& wb) {
+    if (!wb->dirty) {
+        wb->dirty = true;
+        g_changed.push_back(wb);
+    }
+    ScheduleFlush();
+}
+
+class Font : public TNamedDispatch {
+public:
+    Font(std::shared_ptr<WorkbookData> wb, std::shared_ptr<SheetData> sheet, int row, int col)
+        : TNamedDispatch({"Name", "Bold"}), wb_(std::move(wb)), sheet_(std::move(sheet)), row_(row), col_(col) {}
+    Variant Invoke(DispId id, InvokeKind kind, const std::vector<Variant>& args) override {
+        if (kind == InvokeKind::PropertyPut) {
+            if (args.size() != 1) Refuse(id, "ein Wert wird erwartet");
+            CellData& c = sheet_->cells[{row_, col_}];
+            if (id == 0) c.fontName = args[0].ToString();
+            else c.bold = args[0].ToBool();
+            c.fontSet = true;
+            Changed(wb_);
+            return {};
+        }
+        const auto it = sheet_->cells.find({row_, col_});
+        if (id == 0) return it == sheet_->cells.end() || it->second.fontName.isEmpty() ? Variant("Calibri") : Variant(it->second.fontName);
+        return it != sheet_->cells.end() && it->second.bold;
+    }
+
+private:
+    std::shared_ptr<WorkbookData> wb_;
+    std::shared_ptr<SheetData> sheet_;
+    int row_, col_;
+};
+
+// A range: the whole sheet (row 0) or one cell.
+class Range : public TNamedDispatch {
+public:
+    Range(std::shared_ptr<WorkbookData> wb, std::shared_ptr<SheetData> sheet, int row = 0, int col = 0)
+        : TNamedDispatch({"Item", "Value", "Formula", "Font", "Row", "Column"}), wb_(std::move(wb)),
+          sheet_(std::move(sheet)), row_(row), col_(col) {}
+    Variant Invoke(DispId id, InvokeKind kind, const std::vector<Variant>& args) override {
+        switch (id) {
+            case 0: {  // Item(row, column), relative to this range
+                if (kind == InvokeKind::PropertyPut || args.size() != 2) Refuse(id, "Zeile und Spalte werden erwartet");
+                const int r = args[0].ToInt() + (row_ ? row_ - 1 : 0);
+                const int c = args[1].ToInt() + (col_ ? col_ - 1 : 0);
+                if (r < 1 || r > kMaxRows || c < 1 || c > kMaxColumns)
+                    Refuse(id, QString("Zelle (%1, %2) liegt au\u00dferhalb des Blatts").arg(r).arg(c));
+                return Variant(DispatchRef(std::make_shared<Range>(wb_, sheet_, r, c)));
+            }
+            case 1: case 2: {  // Value, Formula: one content, as the spreadsheet keeps it
+                NeedCell(id);
+                if (kind == InvokeKind::PropertyPut) {
+                    if (args.size() != 1) Refuse(id, "ein Wert wird erwartet");
+                    sheet_->cells[{row_, col_}].content = args[0].ToString();
+                    Changed(wb_);
+                    return {};
+                }
+                const auto it = sheet_->cells.find({row_, col_});
+                return it == sheet_->cells.end() ? Variant() : Variant(it->second.content);
+            }
+            case 3:
+                NeedCell(id);
+                if (kind == InvokeKind::PropertyPut) Refuse(id, "nur lesbar");
+                return Variant(DispatchRef(std::make_shared<Font>(wb_, sheet_, row_, col_)));
+            case 4: NeedCell(id); return row_;
+            default: NeedCell(id); return col_;
+        }
+    }
+
+private:
+    void NeedCell(DispId id) const {
+        if (row_ == 0) Refuse(id, "nur f\u00fcr eine einzelne Zelle");
+    }
+    std::shared_ptr<WorkbookData> wb_;
+    std::shared_ptr<SheetData> sheet_;
+    int row_, col_;
+};
+
+class Worksheet : public TNamedDispatch {
+public:
+    Worksheet(std::shared_ptr<WorkbookData> wb, std::shared_ptr<SheetData> sheet)
+        : TNamedDispatch({"Cells", "Name"}), wb_(std::move(wb)), sheet_(std::move(sheet)) {}
+    Variant Invoke(DispId id, InvokeKind kind, const std::vector<Variant>& args) override {
+        if (id == 0) {
+            if (kind == InvokeKind::PropertyPut) Refuse(id, "nur lesbar");
+            Variant cells(DispatchRef(std::make_shared<Range>(wb_, sheet_)));
+            return args.empty() ? cells : OlePropertyGet(cells, "Item", args);
+        }
+        if (kind == InvokeKind::PropertyPut) {
+            sheet_->name = args.at(0).ToString();
+            Changed(wb_);
+            return {};
+        }
+        return sheet_->name;
+    }
+
+private:
+    std::shared_ptr<WorkbookData> wb_;
+    std::shared_ptr<SheetData> sheet_;
+};
+
+class Sheets : public TNamedDispatch {
+public:
+    explicit Sheets(std::shared_ptr<WorkbookData> wb) : TNamedDispatch({"Item", "Count"}), wb_(std::move(wb)) {}
+    Variant Invoke(DispId id, InvokeKind kind, const std::vector<Variant>& args) override {
+        if (kind == InvokeKind::PropertyPut) Refuse(id, "nur lesbar");
+        if (id == 1) return int(wb_->sheets.size());
+        if (args.size() != 1) Refuse(id, "ein Name oder eine Nummer wird erwartet");
+        if (args[0].type() == Variant::Type::String) {
+            for (const auto& s : wb_->sheets)
+                if (s->name.compare(args[0].ToString(), Qt::CaseInsensitive) == 0)
+                    return Variant(DispatchRef(std::make_shared<Worksheet>(wb_, s)));
+        } else {
+            const int n = args[0].ToInt();
+            if (n >= 1 && n <= int(wb_->sheets.size()))
+                return Variant(DispatchRef(std::make_shared<Worksheet>(wb_, wb_->sheets[size_t(n - 1)])));
+        }
+        Refuse(id, "Index au\u00dferhalb des g\u00fcltigen Bereichs: " + args[0].ToString());
+    }
+
+private:
+    std::shared_ptr<WorkbookData> wb_;
+};
+
+class Workbook : public TNamedDispatch {
+public:
+    explicit Workbook(std::shared_ptr<WorkbookData> wb) : TNamedDispatch({"Worksheets", "Sheets", "Name"}), wb_(std::move(wb)) {}
+    Variant Invoke(DispId id, InvokeKind kind, const std::vector<Variant>& args) override {
+        if (kind == InvokeKind::PropertyPut) Refuse(id, "nur lesbar");
+        if (id == 2) return "Mappe" + QString::number(wb_->number);
+        Variant sheets(DispatchRef(std::make_shared<Sheets>(wb_)));
+        return args.empty() ? sheets : OlePropertyGet(sheets, "Item", args);
+    }
+
+private:
+    std::shared_ptr<WorkbookData> wb_;
+};
+
+class Workbooks : public TNamedDispatch {
+public:
+    explicit Workbooks(std::shared_ptr<AppData> app) : TNamedDispatch({"Add", "Count", "Item"}), app_(std::move(app)) {}
+    Variant Invoke(DispId id, InvokeKind kind, const std::vector<Variant>& args) override {
+        if (kind == InvokeKind::PropertyPut) Refuse(id, "nur lesbar");
+        if (id == 1) return int(app_->workbooks.size());
+        if (id == 2) {
+            const int n = args.empty() ? 0 : args[0].ToInt();
+            if (n < 1 || n > int(app_->workbooks.size())) Refuse(id, "Index au\u00dferhalb des g\u00fcltigen Bereichs");
+            return Variant(DispatchRef(std::make_shared<Workbook>(app_->workbooks[size_t(n - 1)])));
+        }
+        auto wb = std::make_shared<WorkbookData>();
+        wb->number = ++app_->workbooksAdded;
+        auto sheet = std::make_shared<SheetData>();
+        sheet->name = "Tabelle1";
+        wb->sheets.push_back(sheet);
+        app_->workbooks.push_back(wb);
+        g_changed.push_back(wb);
+        ScheduleFlush();
+        return Variant(DispatchRef(std::make_shared<Workbook>(wb)));
+    }
+
+private:
+    std::shared_ptr<AppData> app_;
+};
+
+class Application : public TNamedDispatch {
+public:
+    Application() : TNamedDispatch({"Visible", "Workbooks", "Name"}), app_(std::make_shared<AppData>()) {
+        g_apps.push_back(app_);
+    }
+    Variant Invoke(DispId id, InvokeKind kind, const std::vector<Variant>& args) override {
+        if (id == 0) {
+            if (kind != InvokeKind::PropertyPut) return app_->visible;
+            if (args.size() != 1) Refuse(id, "ein Wert wird erwartet");
+            app_->visible = args[0].ToBool();
+            if (app_->visible) ScheduleFlush();
+            return {};
+        }
+        if (kind == InvokeKind::PropertyPut) Refuse(id, "nur lesbar");
+        if (id == 2) return "Microsoft Excel";
+        return Variant(DispatchRef(std::make_shared<Workbooks>(app_)));
+    }
+    bool Visible() const { return app_->visible; }
+
+private:
+    std::shared_ptr<AppData> app_;
+};
+
+bool AppOfWorkbookVisible(const WorkbookData* wb) {
+    for (const auto& weak : g_apps)
+        if (auto app = weak.lock())
+            for (const auto& w : app->workbooks)
+                if (w.get() == wb) return app->visible;
+    return false;
+}
+
+void ScheduleFlush() {
+    if (g_flushQueued || !QCoreApplication::instance()) return;
+    g_flushQueued = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        g_flushQueued = false;
+        try {
+            FlushXlsxWorkbooks();
+        } catch (const platform::Exception& e) {
+            ShowException(e.Message());
+        }
+    });
+}
+
+// ---- formulas ----
+
+QString EnglishFunction(const QString& german) {
+    static const QHash<QString, QString> names = {
+        {"SUMME", "SUM"}, {"PRODUKT", "PRODUCT"}, {"MITTELWERT", "AVERAGE"}, {"ANZAHL", "COUNT"},
+        {"ANZAHL2", "COUNTA"}, {"WENN", "IF"}, {"RUNDEN", "ROUND"}, {"SUMMEWENN", "SUMIF"},
+        {"Z\u00c4HLENWENN", "COUNTIF"}, {"ABRUNDEN", "ROUNDDOWN"}, {"AUFRUNDEN", "ROUNDUP"},
+        {"GANZZAHL", "INT"}, {"WURZEL", "SQRT"}, {"VERKETTEN", "CONCATENATE"}, {"L\u00c4NGE", "LEN"},
+    };
+    return names.value(german.toUpper(), german);
+}
+
+bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '.'; }
+
+// The value a formula has on the sheet, for the result the file carries beside it.
+class FormulaValue {
+public:
+    FormulaValue(const SheetData& sheet, std::set<std::pair<int, int>>& visiting) : sheet_(sheet), visiting_(visiting) {}
+    std::optional<double> Of(const QString& formula) {
+        s_ = formula;
+        i_ = 0;
+        auto v = Expr();
+        Blanks();
+        if (!v || i_ != s_.size()) return std::nullopt;
+        return v;
+    }
+
+private:
+    void Blanks() { while (i_ < s_.size() && s_[i_] == ' ') ++i_; }
+    bool Eat(QChar c) {
+        Blanks();
+        if (i_ < s_.size() && s_[i_] == c) { ++i_; return true; }
+        return false;
+    }
+    std::optional<double> Expr() {
+        auto v = Term();
+        while (v) {
+            if (Eat('+')) { auto r = Term(); if (!r) return r; *v += *r; }
+            else if (Eat('-')) { auto r = Term(); if (!r) return r; *v -= *r; }
+            else break;
+        }
+        return v;
+    }
+    std::optional<double> Term() {
+        auto v = Factor();
+        while (v) {
+            if (Eat('*')) { auto r = Factor(); if (!r) return r; *v *= *r; }
+            else if (Eat('/')) { auto r = Factor(); if (!r || *r == 0) return std::nullopt; *v /= *r; }
+            else break;
+        }
+        return v;
+    }
+    bool Ref(int& row, int& col) {
+        Blanks();
+        qsizetype j = i_;
+        col = 0;
+        while (j < s_.size() && s_[j].isLetter() && s_[j].unicode() < 128) col = col * 26 + (s_[j++].toUpper().unicode() - 'A' + 1);
+        if (col == 0 || j >= s_.size() || !s_[j].isDigit()) return false;
+        row = 0;
+        while (j < s_.size() && s_[j].isDigit()) row = row * 10 + (s_[j++].unicode() - '0');
+        i_ = j;
+        return row > 0;
+    }
+    std::optional<double> CellValue(int row, int col, bool inSum) {
+        const auto it = sheet_.cells.find({row, col});
+        if (it == sheet_.cells.end() || it->second.content.isEmpty()) return 0.0;
+        const QString& c = it->second.content;
+        if (c.startsWith('=')) {
+            if (!visiting_.insert({row, col}).second) return std::nullopt;
+            FormulaValue inner(sheet_, visiting_);
+            auto v = inner.Of(XlsxFileFormula(c));
+            visiting_.erase({row, col});
+            return v;
+        }
+        double d;
+        if (TryStrToFloat(c, d)) return d;
+        return inSum ? std::optional<double>(0.0) : std::nullopt;
+    }
+    std::optional<double> Factor() {
+        Blanks();
+        if (Eat('-')) { auto v = Factor(); if (v) *v = -*v; return v; }
+        if (Eat('(')) { auto v = Expr(); if (!Eat(')')) return std::nullopt; return v; }
+        if (i_ < s_.size() && (s_[i_].isDigit() || s_[i_] == '.')) {
+            qsizetype j = i_;
+            while (j < s_.size() && (s_[j].isDigit() || s_[j] == '.')) ++j;
+            bool ok;
+            const double v = s_.mid(i_, j - i_).toDouble(&ok);
+            i_ = j;
+            return ok ? std::optional<double>(v) : std::nullopt;
+        }
+        const qsizetype start = i_;
+        if (s_.mid(i_, 4).toUpper() == "SUM(") {
+            i_ += 4;
+            double sum = 0;
+            do {
+                const qsizetype at = i_;
+                int r1, c1, r2, c2;
+                if (Ref(r1, c1) && Eat(':') && Ref(r2, c2)) {
+                    for (int r = std::min(r1, r2); r <= std::max(r1, r2); ++r)
+                        for (int c = std::min(c1, c2); c <= std::max(c1, c2); ++c) {
+                            auto v = CellValue(r, c, true);
+                            if (!v) return v;
+                            sum += *v;
+                        }
+                } else {
+                    i_ = at;
+                    auto v = Expr();
+                    if (!v) return v;
+                    sum += *v;
+                }
+            } while (Eat(','));
+            if (!Eat(')')) return std::nullopt;
+            return sum;
+        }
+        i_ = start;
+        int r, c;
+        if (Ref(r, c)) return CellValue(r, c, false);
+        return std::nullopt;
+    }
+
+    const SheetData& sheet_;
+    std::set<std::pair<int, int>>& visiting_;
+    QString s_;
+    qsizetype i_ = 0;
+};
+
+QString ChooseFile(int number) {
+    const QString folder = XlsxWorkbookFolder();
+    QDir().mkpath(folder);
+    for (int n = number;; ++n) {
+        const QString path = QDir(folder).filePath(QString("Mappe%1.xlsx").arg(n));
+        if (!QFile::exists(path)) return path;
+    }
+}
+
+void WriteWorkbook(WorkbookData& wb) {
+    const QString path = wb.path.isEmpty() ? ChooseFile(wb.number) : wb.path;
+    const QString tmp = path + ".tmp";
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    const QByteArray tmpName = QFile::encodeName(tmp);
+    lxw_workbook* book = workbook_new_opt(tmpName.constData(), &options);
+    if (!book) throw EInOutError("Die Arbeitsmappe " + path + " kann nicht angelegt werden");
+    std::map<std::pair<QString, bool>, lxw_format*> formats;
+    auto formatOf = [&](const CellData& c) -> lxw_format* {
+        if (!c.fontSet) return nullptr;
+        auto& f = formats[{c.fontName, c.bold}];
+        if (!f) {
+            f = workbook_add_format(book);
+            if (!c.fontName.isEmpty()) format_set_font_name(f, c.fontName.toUtf8().constData());
+            if (c.bold) format_set_bold(f);
+        }
+        return f;
+    };
+    lxw_error err = LXW_NO_ERROR;
+    for (const auto& sheet : wb.sheets) {
+        lxw_worksheet* ws = workbook_add_worksheet(book, sheet->name.toUtf8().constData());
+        if (!ws) { err = LXW_ERROR_SHEETNAME_ALREADY_USED; break; }
+        for (const auto& [pos, cell] : sheet->cells) {
+            const lxw_row_t r = lxw_row_t(pos.first - 1);
+            const lxw_col_t c = lxw_col_t(pos.second - 1);
+            lxw_format* f = formatOf(cell);
+            double number;
+            lxw_error e;
+            if (cell.content.isEmpty()) {
+                e = f ? worksheet_write_blank(ws, r, c, f) : LXW_NO_ERROR;
+            } else if (cell.content.startsWith('=')) {
+                std::set<std::pair<int, int>> visiting{pos};
+                const auto v = FormulaValue(*sheet, visiting).Of(XlsxFileFormula(cell.content));
+                e = worksheet_write_formula_num(ws, r, c, XlsxFileFormula(cell.content).toUtf8().constData(), f, v.value_or(0));
+            } else if (TryStrToFloat(cell.content, number)) {
+                e = worksheet_write_number(ws, r, c, number, f);
+            } else {
+                e = worksheet_write_string(ws, r, c, cell.content.toUtf8().constData(), f);
+            }
+            if (e != LXW_NO_ERROR) {
+                err = e;
+                break;
+            }
+        }
+        if (err != LXW_NO_ERROR) break;
+    }
+    const lxw_error closed = workbook_close(book);
+    if (err == LXW_NO_ERROR) err = closed;
+    if (err != LXW_NO_ERROR) {
+        QFile::remove(tmp);
+        throw EInOutError(QString("Die Arbeitsmappe %1 kann nicht geschrieben werden: %2").arg(path, QString::fromUtf8(lxw_strerror(err))));
+    }
+    CommitReplace(tmp, path);
+    const bool first = wb.path.isEmpty();
+    wb.path = path;
+    wb.dirty = false;
+    if (first && AppOfWorkbookVisible(&wb)) ShellExecuteOpen(path);
+}
+
+}  // namespace
+
+DispatchRef CreateXlsxExcelApplication() {
+    auto app = std::make_shared<Application>();
+    RegisterActiveObject("Excel.Application", app);
+    return app;
+}
+
+void FlushXlsxWorkbooks() {
+    std::vector<std::weak_ptr<WorkbookData>> changed;
+    changed.swap(g_changed);
+    for (size_t i = 0; i < changed.size(); ++i) {
+        auto wb = changed[i].lock();
+        if (!wb || !wb->dirty) continue;
+        try {
+            WriteWorkbook(*wb);
+        } catch (...) {
+            // The rest stay queued for the next return to the event loop.
+            for (size_t k = i + 1; k < changed.size(); ++k) g_changed.push_back(changed[k]);
+            wb->dirty = false;  // one message per failure, not one per event
+            throw;
+        }
+    }
+}
+
+QString XlsxFileFormula(const QString& formula) {
+    QString out;
+    qsizetype i = formula.startsWith('=') ? 1 : 0;
+    bool quote = false;
+    while (i < formula.size()) {
+        const QChar c = formula[i];
+        if (c == '"') { quote = !quote; out += c; ++i; continue; }
+        if (quote) { out += c; ++i; continue; }
+        if (c == ';') { out += ','; ++i; continue; }
+        if (c.isLetter()) {
+            qsizetype j = i;
+            while (j < formula.size() && IsNameChar(formula[j])) ++j;
+            const QString name = formula.mid(i, j - i);
+            out += (j < formula.size() && formula[j] == '(') ? EnglishFunction(name) : name;
+            i = j;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+QString XlsxWorkbookFolder() {
+    if (!g_folderForTesting.isEmpty()) return g_folderForTesting;
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!docs.isEmpty() && QDir(docs).exists()) return docs;
+    return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+}
+
+void SetXlsxWorkbookFolderForTesting(const QString& folder) { g_folderForTesting = folder; }
+
+}  // namespace platform

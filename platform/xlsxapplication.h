@@ -1,0 +1,30 @@
+#pragma once
+// The in-process "Excel.Application" of the automation layer. It keeps the workbooks that the
+// calls build (values, formulas, fonts); once the calls have returned to the event loop it
+// writes each new or changed workbook as an .xlsx file and opens a new one with the shell in the
+// operator's spreadsheet program, while the application is visible.
+//
+// Objects and members: Application (Visible, Workbooks, Name), Workbooks (Add, Count, Item),
+// Workbook (Worksheets, Sheets, Name), Sheets (Item by name or number, Count), Worksheet (Cells,
+// Name), Range (Item(row, column) from 1, Value, Formula, Font), Font (Name, Bold).
+#include "automation.h"
+
+#include <QString>
+
+namespace platform {
+
+DispatchRef CreateXlsxExcelApplication();
+
+// Writes every workbook changed since it was last written now. A file that cannot be written
+// raises EInOutError naming it.
+void FlushXlsxWorkbooks();
+
+// The formula as the file holds it: the German function names in English (SUMME becomes SUM)
+// and ";" between arguments as ",", both outside quoted text; without the leading "=".
+QString XlsxFileFormula(const QString& formula);
+
+// The folder the workbooks go to: the operator's documents folder, else the temporary one.
+QString XlsxWorkbookFolder();
+void SetXlsxWorkbookFolderForTesting(const QString& folder);  // empty: the normal folder
+
+}  // namespace platform

@@ -1,0 +1,230 @@
+#include "app/links/ContestExport.h"
+#include "platform/exceptions.h"
+#include "platform/shell.h"
+#include "platform/xlsxapplication.h"
+
+#include "testutil.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+using namespace platform;
+
+namespace {
+
+// A server that records every call as "object.Member kind args" and hands out named objects.
+struct Recording {
+    QStringList calls;
+    int created = 0;
+};
+
+class RecordingObject : public IDispatch {
+public:
+    RecordingObject(std::shared_ptr<Recording> rec, QString label) : rec_(std::move(rec)), label_(std::move(label)) {}
+    DispId GetIDOfName(const QString& name) override {
+        if (!names_.contains(name)) names_ << name;
+        return int(names_.indexOf(name));
+    }
+    Variant Invoke(DispId id, InvokeKind kind, const std::vector<Variant>& args) override {
+        const QString& name = names_[id];
+        QStringList a;
+        for (const Variant& v : args) a << v.Describe();
+        const char* k = kind == InvokeKind::Method ? "call" : kind == InvokeKind::PropertyGet ? "get" : "put";
+        rec_->calls << QString("%1.%2 %3 %4").arg(label_, name, k, a.join(", ")).trimmed();
+        if (kind == InvokeKind::PropertyPut) return {};
+        QString child = name;
+        if (name == "Item" && args.size() == 2) child = QString("Cell(%1,%2)").arg(args[0].ToInt()).arg(args[1].ToInt());
+        if (name == "Font") child = "Font:" + label_;
+        if (name == "Item" && args.size() == 1 && args[0].ToString() != "Tabelle1")
+            throw EOleSysError("Ung\u00fcltiger Index");
+        return Variant(DispatchRef(std::make_shared<RecordingObject>(rec_, child)));
+    }
+
+private:
+    std::shared_ptr<Recording> rec_;
+    QString label_;
+    QStringList names_;
+};
+
+struct ExportFixture : ::testing::Test {
+    std::shared_ptr<Recording> rec = std::make_shared<Recording>();
+    void SetUp() override {
+        ResetAutomationForTesting();
+        ExcelApp() = Variant();
+        auto r = rec;
+        RegisterAutomationServer("Excel.Application", [r] {
+            ++r->created;
+            auto app = std::make_shared<RecordingObject>(r, "App");
+            RegisterActiveObject("Excel.Application", app);
+            return app;
+        });
+    }
+    void TearDown() override { ResetAutomationForTesting(); }
+};
+
+// The result grid of three QSOs: headings and three rows; comments of QSO 2 with a line break.
+TErgGridText ThreeQsos() {
+    TErgGridText g;
+    g.rowCount = 4;
+    g.colCount = 19;
+    g.cell = [](int r, int c) {
+        static const QStringList heads = {"fNumber", "fDate", "fUtc", "fBand", "fMode", "fCall", "fRstTx",
+                                          "fRstRx", "fDok", "fName", "fQth", "fLocator", "fComments", "fDistance",
+                                          "fGrdDistance", "fPrefix", "fContinent", "PKT", "MLT"};
+        if (r == 0) return heads[c];
+        if (c == 0) return QString::number(r);
+        if (c == 5) return QString("DL%1ABC").arg(r);
+        if (c == 12) return r == 2 ? QString("a\r\nb") : QString();
+        if (c == 17) return QString::number(r);      // points 1, 2, 3
+        if (c == 18) return QString(r == 2 ? "0" : "1");  // multipliers 1, 0, 1
+        return QString();
+    };
+    return g;
+}
+
+TEST_F(ExportFixture, MakesThePartsCallsInOrder) {
+    ExportContestToExcel(ThreeQsos());
+    const QStringList& c = rec->calls;
+    ASSERT_EQ(c.size(), 5 + 19 * 4 * 7 + 3 * 3 + 3 * 4);
+    EXPECT_EQ(c.mid(0, 4), (QStringList{"App.Visible put Boolean true", "App.Workbooks call", "Workbooks.Add call",
+                                        "Add.Worksheets call"}));
+    // Sheet lookup, then the first cell: value in three calls, font in four.
+    EXPECT_EQ(c.mid(4, 8), (QStringList{
+        "Worksheets.Item get String \"Tabelle1\"", "Item.Cells call", "Cells.Item get Integer 1, Integer 1",
+        "Cell(1,1).Value put String \"fNumber\"", "Item.Cells call", "Cells.Item get Integer 1, Integer 1",
+        "Cell(1,1).Font call", "Font:Cell(1,1).Name put String \"Courier New\""}));
+}
+
+TEST_F(ExportFixture, ColumnsOuterRowsInnerLineBreaksAndFormulas) {
+    ExportContestToExcel(ThreeQsos());
+    QStringList puts;
+    for (const QString& s : rec->calls)
+        if (s.contains(".Value put") || s.contains(".Formula put")) puts << s;
+    ASSERT_EQ(puts.size(), 19 * 4 + 3);
+    EXPECT_EQ(puts[1], "Cell(2,1).Value put String \"1\"");
+    EXPECT_EQ(puts[4], "Cell(1,2).Value put String \"fDate\"");
+    EXPECT_EQ(puts[12 * 4 + 2], "Cell(3,13).Value put String \"a\nb\"");
+    EXPECT_EQ(puts.mid(19 * 4), (QStringList{"Cell(5,18).Formula put String \"=SUMME(R2:R4)\"",
+                                             "Cell(5,19).Formula put String \"=SUMME(S2:S4)\"",
+                                             "Cell(6,19).Formula put String \"=R5*S5\""}));
+    // Each sum and the score gets the font, the sums after both formulas.
+    const QStringList tail = rec->calls.mid(rec->calls.size() - 21);
+    EXPECT_EQ(tail[8], "Cell(5,18).Font call");
+    EXPECT_EQ(tail[12], "Cell(5,19).Font call");
+    EXPECT_EQ(tail[16], "Cell(6,19).Formula put String \"=R5*S5\"");
+    EXPECT_EQ(tail[19], "Cell(6,19).Font call");
+    EXPECT_EQ(tail[20], "Font:Cell(6,19).Name put String \"Courier New\"");
+}
+
+TEST_F(ExportFixture, AttachesToTheRunningServerAfterTheFirstExport) {
+    ExportContestToExcel(ThreeQsos());
+    TErgGridText one = ThreeQsos();
+    one.rowCount = 2;  // the tab shown again: headings and one row
+    rec->calls.clear();
+    ExportContestToExcel(one);
+    EXPECT_EQ(rec->created, 1);
+    EXPECT_TRUE(rec->calls.contains("Cell(3,18).Formula put String \"=SUMME(R2:R2)\""));
+    EXPECT_TRUE(rec->calls.contains("Cell(4,19).Formula put String \"=R3*S3\""));
+}
+
+TEST_F(ExportFixture, NoServerAndARefusedCallAreThePlatformsErrors) {
+    RegisterAutomationServer("Excel.Application", {});
+    EXPECT_THROW(ExportContestToExcel(ThreeQsos()), EOleSysError);
+}
+
+// ---- the built-in server writes the workbook ----
+
+// The entries of a zip file, inflated.
+QHash<QString, QByteArray> Unzip(const QByteArray& zip) {
+    QHash<QString, QByteArray> out;
+    qsizetype p = 0;
+    auto u16 = [&](qsizetype at) { return quint16(uchar(zip[at]) | uchar(zip[at + 1]) << 8); };
+    auto u32 = [&](qsizetype at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
+    while (p + 30 <= zip.size() && u32(p) == 0x04034b50) {
+        const int method = u16(p + 8);
+        const quint32 packed = u32(p + 18), size = u32(p + 22);
+        const int nameLen = u16(p + 26), extraLen = u16(p + 28);
+        const QString name = QString::fromUtf8(zip.mid(p + 30, nameLen));
+        const QByteArray data = zip.mid(p + 30 + nameLen + extraLen, packed);
+        if (method == 0) {
+            out.insert(name, data);
+        } else {
+            QByteArray plain(qsizetype(size), '\0');
+            z_stream z{};
+            inflateInit2(&z, -MAX_WBITS);
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+            z.avail_in = uInt(data.size());
+            z.next_out = reinterpret_cast<Bytef*>(plain.data());
+            z.avail_out = uInt(plain.size());
+            inflate(&z, Z_FINISH);
+            inflateEnd(&z);
+            out.insert(name, plain);
+        }
+        p += 30 + nameLen + extraLen + packed;
+    }
+    return out;
+}
+
+TEST(XlsxServer, WritesTheThreeQsoExampleAndOpensIt) {
+    testutil::TempAppDir dir;
+    ResetAutomationForTesting();
+    ExcelApp() = Variant();
+    SetXlsxWorkbookFolderForTesting(dir.path());
+    QStringList opened;
+    SetShellOpenHookForTesting([&](const QString& t) { opened << t; });
+    ExportContestToExcel(ThreeQsos());
+    EXPECT_FALSE(dir.exists("Mappe1.xlsx"));  // written once the calls returned to the event loop
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dir.exists("Mappe1.xlsx"));
+    EXPECT_EQ(opened, QStringList{dir.file("Mappe1.xlsx")});
+
+    const auto files = Unzip(dir.read("Mappe1.xlsx"));
+    const QString sheet = QString::fromUtf8(files.value("xl/worksheets/sheet1.xml"));
+    ASSERT_FALSE(sheet.isEmpty());
+    EXPECT_TRUE(sheet.contains("<c r=\"R5\" s=\"1\"><f>SUM(R2:R4)</f><v>6</v></c>")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("<c r=\"S5\" s=\"1\"><f>SUM(S2:S4)</f><v>2</v></c>"));
+    EXPECT_TRUE(sheet.contains("<c r=\"S6\" s=\"1\"><f>R5*S5</f><v>12</v></c>"));
+    EXPECT_TRUE(sheet.contains("<c r=\"F2\" s=\"1\" t=\"inlineStr\"><is><t>DL1ABC</t></is></c>"));
+    EXPECT_TRUE(sheet.contains("<c r=\"R4\" s=\"1\"><v>3</v></c>"));
+    EXPECT_TRUE(sheet.contains("a\nb"));
+    EXPECT_TRUE(QString::fromUtf8(files.value("xl/workbook.xml")).contains("name=\"Tabelle1\""));
+    EXPECT_TRUE(QString::fromUtf8(files.value("xl/styles.xml")).contains("Courier New"));
+
+    // A second export adds a workbook to the running server, in a file of its own.
+    ExportContestToExcel(ThreeQsos());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dir.exists("Mappe2.xlsx"));
+    EXPECT_EQ(opened.size(), 2);
+
+    SetShellOpenHookForTesting({});
+    SetXlsxWorkbookFolderForTesting({});
+    ResetAutomationForTesting();
+}
+
+TEST(XlsxServer, AWorkbookThatCannotBeWrittenIsAClearError) {
+    testutil::TempAppDir dir;
+    dir.write("blocker", "x");
+    ResetAutomationForTesting();
+    SetXlsxWorkbookFolderForTesting(dir.file("blocker"));  // a file where the folder should be
+    const Variant app = CreateOleObject("Excel.Application");
+    OleFunction(OleFunction(app, "Workbooks"), "Add");
+    try {
+        FlushXlsxWorkbooks();
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains("Mappe1.xlsx")) << e.Message().toStdString();
+    }
+    SetXlsxWorkbookFolderForTesting({});
+    ResetAutomationForTesting();
+}
+
+TEST(XlsxServer, FormulasTakeTheFilesFunctionNames) {
+    EXPECT_EQ(XlsxFileFormula("=SUMME(R2:R4)"), "SUM(R2:R4)");
+    EXPECT_EQ(XlsxFileFormula("=R5*S5"), "R5*S5");
+    EXPECT_EQ(XlsxFileFormula("=WENN(A1>0;\"SUMME(x;y)\";MITTELWERT(B1:B3))"), "IF(A1>0,\"SUMME(x;y)\",AVERAGE(B1:B3))");
+}
+
+}  // namespace

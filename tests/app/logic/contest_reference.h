@@ -1,0 +1,10 @@
+#pragma once
+// The expression language read straight from the text at every level and for every row, with
+// no tree: the reference the parsed form must match result for result and error for error.
+#include "app/logic/contestexpr.h"
+
+namespace contestref {
+
+QString MakeValue(const QString& expr, const ErgRow& row);
+
+}  // namespace contestref

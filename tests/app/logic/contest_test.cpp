@@ -1,0 +1,253 @@
+#include "app/logic/contest.h"
+#include "contest_reference.h"
+
+#include "platform/sysutils.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace platform;
+
+namespace {
+
+TDS Qso(const QString& call, const QString& band = "20m", const QString& mode = "CW",
+        const QString& locator = "", const QString& dok = "") {
+    TDS ds;
+    ds[dsDate] = "05.03.2024";
+    ds[dsUtc] = "13:05:00";
+    ds[dsBand] = band;
+    ds[dsMode] = mode;
+    ds[dsCall] = call;
+    ds[dsRstTx] = "599";
+    ds[dsRstRx] = "599";
+    ds[dsDok] = dok;
+    ds[dsLocator] = locator;
+    ds[dsTxPwr] = "100W";
+    ds[dsComments] = "Zeile 1\r\nZeile 2";
+    return ds;
+}
+
+// A log in a temporary folder, numbered as the entry mask numbers it.
+struct LogFixture {
+    testutil::TempAppDir dir;
+    TLogFile log{dir.file("contest.log")};
+    explicit LogFixture(std::vector<TDS> qsos) {
+        log.CreateNew();
+        int nr = 0;
+        for (TDS& ds : qsos) {
+            ds[dsNr] = QString::number(++nr);
+            log.AppendRecord(ds);
+        }
+    }
+};
+
+TContestLookups Lookups() {
+    TContestLookups l;
+    l.Dxcc = [](const QString& call, QString& prefix, QString& continent) {
+        if (call.startsWith("DL")) { prefix = "DL"; continent = "EU"; }
+        else if (call.startsWith("W")) { prefix = "K"; continent = "NA"; }
+    };
+    l.Distance = [](const QString&, const QString& other) { return other == "XX99XX" ? QString() : QString("1234 km"); };
+    return l;
+}
+
+struct Result {
+    std::vector<ErgRow> table;
+    int qsos = 0;
+    int points = 0, multis = 0;
+};
+
+Result Evaluate(LogFixture& f, const std::vector<TRuleRow>& rules, const QString& own = "JO31AB") {
+    Result r;
+    r.qsos = EvaluateContest(f.log, rules, own, Lookups(), r.table);
+    r.points = SumErgColumn(r.table, r.qsos, ecPkt);
+    r.multis = SumErgColumn(r.table, r.qsos, ecMlt);
+    return r;
+}
+
+TEST(Contest, PointsTimesDistinctCalls) {
+    LogFixture f({Qso("DL1ABC"), Qso("W1AW"), Qso("DL1ABC", "40m"), Qso("OE1XYZ")});
+    const Result r = Evaluate(f, {{"", "1", "PKT", ""}, {"fCall", "1", "MLT", ""}});
+    EXPECT_EQ(r.qsos, 4);
+    EXPECT_EQ(r.points, 4);
+    EXPECT_EQ(r.multis, 3);
+    EXPECT_EQ(MultiplyTotals(r.points, r.multis), 12);
+    EXPECT_EQ(r.table[2][ecMlt], "0");  // the repeated call
+    EXPECT_EQ(r.table[1][ecPrefix], "K");
+    EXPECT_EQ(r.table[1][ecContinent], "NA");
+    EXPECT_EQ(r.table[3][ecPrefix], "");
+}
+
+TEST(Contest, ArtIsPktOrMltInAnyCaseElseNothingButStillEvaluated) {
+    LogFixture f({Qso("DL1ABC"), Qso("W1AW")});
+    EXPECT_EQ(Evaluate(f, {{"", "1", "pkt", ""}}).points, 2);
+    const Result none = Evaluate(f, {{"", "1", "PUNKTE", ""}});
+    EXPECT_EQ(none.points + none.multis, 0);
+    // Its keys and conditions still run (and so may fail); its value is never evaluated.
+    EXPECT_THROW(Evaluate(f, {{"", "1", "PUNKTE", "xyz eq 1"}}), EContestError);
+    EXPECT_THROW(Evaluate(f, {{"xyz", "1", "PUNKTE", ""}}), EContestError);
+    EXPECT_NO_THROW(Evaluate(f, {{"", "xyz", "PUNKTE", ""}}));
+}
+
+TEST(Contest, ConditionsLaterRulesAndDistances) {
+    LogFixture f({Qso("DL1ABC", "20m", "CW", "JO31AB"), Qso("W1AW", "20m", "SSB", "AB1"),
+                  Qso("DL2XYZ", "80m", "CW", "JN58TD"), Qso("DL3XYZ", "20m", "CW", "XX99XX")});
+    const std::vector<TRuleRow> rules = {{"", "2", "PKT", "fBand eq \"20m\";fMode eq \"CW\""},
+                                         {"", "PKT*2", "PKT", "fBand eq \"20m\""}};
+    const Result r = Evaluate(f, rules);
+    EXPECT_EQ(r.table[0][ecPkt], "6");  // both rules: 2, then 2 + 2*2
+    EXPECT_EQ(r.table[1][ecPkt], "0");  // SSB: the second rule doubles 0
+    EXPECT_EQ(r.table[2][ecPkt], "0");
+    EXPECT_EQ(r.table[0][ecDistance], "1234");
+    EXPECT_EQ(r.table[0][ecGrdDistance], "1");
+    EXPECT_EQ(r.table[2][ecGrdDistance], "4");  // JO31 to JN58: three rows of squares away
+    EXPECT_EQ(r.table[1][ecDistance], "0");     // AB1: not 6 characters
+    EXPECT_EQ(r.table[1][ecGrdDistance], "0");
+    EXPECT_EQ(r.table[3][ecDistance], "");      // invalid: the lookup's message, no distance
+    EXPECT_EQ(r.table[0][ecComments], "Zeile 1\r\nZeile 2");
+    EXPECT_EQ(r.table[0][ecNumber], "1");
+}
+
+TEST(Contest, GrdDistanceCountsRingsOfSquares) {
+    EXPECT_EQ(GrdDistance("JO31AB", "JO31XX"), 1);
+    EXPECT_EQ(GrdDistance("JO31AB", "JO42AA"), 2);
+    EXPECT_EQ(GrdDistance("JO31AB", "JO20AA"), 2);
+    EXPECT_EQ(GrdDistance("JO31AB", "IO91AA"), 5);
+    EXPECT_EQ(GrdDistance("JO31", "jo31aa"), 321);  // letters as they are: "j" is 32 columns on
+    EXPECT_THROW(GrdDistance("JO3XAB", "JO31AB"), EConvertError);
+    EXPECT_THROW(GrdDistance("JO", "JO31AB"), EConvertError);
+}
+
+TEST(Contest, AnErrorEndsTheEvaluationKeepingTheRowsSoFar) {
+    LogFixture f({Qso("DL1ABC"), Qso("W1AW"), Qso("DL2ABC")});
+    std::vector<ErgRow> table;
+    try {
+        EvaluateContest(f.log, {{"", "fCall", "PKT", "fCall neq \"DL1ABC\""}}, "JO31AB", Lookups(), table);
+        FAIL() << "no error";
+    } catch (const EConvertError& e) {
+        EXPECT_TRUE(e.Message().contains("W1AW"));
+    }
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[1][ecCall], "W1AW");
+    // The log is closed again: it can be rewritten.
+    f.log.CreateNew();
+    EXPECT_EQ(EvaluateContest(f.log, {}, "JO31AB", Lookups(), table), 0);
+    EXPECT_EQ(table.size(), 1u);  // the one empty row
+    EXPECT_EQ(SumErgColumn(table, 0, ecPkt), 0);
+}
+
+TEST(Contest, TotalsOverflowIsAnError) {
+    LogFixture f({Qso("DL1ABC"), Qso("W1AW")});
+    EXPECT_THROW(Evaluate(f, {{"", "2147483647", "PKT", ""}}), EIntOverflow);
+    const Result r = Evaluate(f, {{"", "65536", "PKT", ""}, {"", "32768", "MLT", ""}});
+    EXPECT_THROW(MultiplyTotals(r.points, r.multis), EIntOverflow);
+}
+
+// ---- the "NEU" test against comparing with every earlier row ----
+
+bool IsNewQuadratic(const QString& keys, const std::vector<ErgRow>& table, int n) {
+    if (keys.isEmpty() || n == 0) return true;
+    const QStringList ks = keys.split(';');
+    for (int m = 0; m < n; ++m) {
+        bool repeats = true;
+        for (const QString& k : ks) {
+            const QString vn = contestref::MakeValue(k, table[size_t(n)]);
+            if (!vn.isEmpty() && contestref::MakeValue(k, table[size_t(m)]) != vn) repeats = false;
+        }
+        if (repeats) return false;
+    }
+    return true;
+}
+
+std::vector<ErgRow> EvaluateQuadratic(const std::vector<TDS>& qsos, const std::vector<TRuleRow>& rules) {
+    std::vector<ErgRow> table(1);
+    for (size_t n = 0; n < qsos.size(); ++n) {
+        if (n >= table.size()) table.emplace_back();
+        FillErgRow(table[n], qsos[n], "JO31AB", Lookups());
+        for (const TRuleRow& r : rules) {
+            if (!IsNewQuadratic(r[rcNeu], table, int(n))) continue;
+            if (!CheckConditions(r[rcBedingungen], table[n])) continue;
+            const QString art = UpperAscii(r[rcArt]);
+            const int col = art == "PKT" ? ecPkt : art == "MLT" ? ecMlt : -1;
+            if (col < 0) continue;
+            table[n][size_t(col)] = QString::number(StrToInt(table[n][size_t(col)]) + StrToInt(contestref::MakeValue(r[rcWert], table[n])));
+        }
+    }
+    return table;
+}
+
+TEST(Contest, NewQsoIndexGivesTheAnswersOfComparingWithEveryEarlierRow) {
+    std::mt19937 rng(42);
+    const char* calls[] = {"DL1ABC", "W1AW", "DL2XYZ", "OE1A", "G4ABC"};
+    const char* bands[] = {"20m", "40m", "80m", ""};
+    const char* doks[] = {"", "", "B01", "C22"};
+    const std::vector<TRuleRow> rules = {
+        {"", "1", "PKT", ""},
+        {"fCall", "1", "MLT", ""},
+        {"fPrefix;fBand", "1", "MLT", ""},
+        {"fDok", "1", "MLT", ""},                 // an empty DOK matches any earlier row
+        {"fDok;fBand;fMode", "2", "PKT", "fMode neq \"SSB\""},
+        {"PKT;copy(fCall,1,2)", "1", "MLT", ""},  // keys that see this row's points so far
+        {"fBand;fDok", "1", "PKT", ""},
+    };
+    for (int round = 0; round < 30; ++round) {
+        std::vector<TDS> qsos;
+        const int count = 1 + int(rng() % 60);
+        for (int i = 0; i < count; ++i) {
+            TDS ds = Qso(calls[rng() % 5], bands[rng() % 4], rng() % 2 ? "CW" : "SSB", "", doks[rng() % 4]);
+            ds[dsNr] = QString::number(i + 1);
+            qsos.push_back(ds);
+        }
+        LogFixture f(qsos);
+        std::vector<ErgRow> table;
+        EvaluateContest(f.log, rules, "JO31AB", Lookups(), table);
+        ASSERT_EQ(table, EvaluateQuadratic(qsos, rules)) << "round " << round;
+    }
+}
+
+TEST(Contest, EmptyKeyPieceIsAnErrorOnlyFromTheSecondQso) {
+    LogFixture one({Qso("DL1ABC")});
+    EXPECT_EQ(Evaluate(one, {{"fCall;", "1", "MLT", ""}}).multis, 1);
+    LogFixture two({Qso("DL1ABC"), Qso("W1AW")});
+    EXPECT_THROW(Evaluate(two, {{"fCall;", "1", "MLT", ""}}), EContestError);
+}
+
+// ---- rule files ----
+
+TEST(ContestRuleFile, SaveAndLoadGiveTheSameTableEmptyRowsIncluded) {
+    const std::vector<TRuleRow> rows = {{"fCall", "1", "MLT", ""}, {"", "", "", ""},
+                                        {"", "length(fName)", "PKT", "fBand eq \"20m\";fMode eq \"CW\""},
+                                        {"", "\"\u00e4\"", "", ""}};
+    const QByteArray file = BuildRuleFile(rows);
+    EXPECT_TRUE(file.startsWith("fCall|1|MLT|\r\n|||\r\n"));
+    EXPECT_TRUE(file.contains("\"\xe4\""));  // Windows-1252
+    const RuleFileContent back = ReadRuleFile(file);
+    EXPECT_FALSE(back.tooManyColumns);
+    EXPECT_EQ(back.rows, rows);
+}
+
+TEST(ContestRuleFile, ShortLinesTooManyColumnsAndLineEnds) {
+    RuleFileContent c = ReadRuleFile("a|b\r\nx");
+    ASSERT_EQ(c.rows.size(), 2u);
+    EXPECT_EQ(c.rows[0], (TRuleRow{"a", "b", "", ""}));
+    EXPECT_EQ(c.rows[1], (TRuleRow{"x", "", "", ""}));
+
+    c = ReadRuleFile("1|2|PKT|\na|b|c|d|e\r\nnot read\r\n");
+    EXPECT_TRUE(c.tooManyColumns);
+    ASSERT_EQ(c.rows.size(), 2u);
+    EXPECT_EQ(c.rows[1], (TRuleRow{"a", "b", "c", ""}));
+    EXPECT_EQ(QString::fromLatin1(kTooManyColumnsMessage),
+              "Beim Laden der Regeln trat ein Fehler auf: Die Eingabedatei hat zu viele Spalten (mehr als vier). Der Vorgang wird abgebrochen!");
+
+    EXPECT_EQ(ReadRuleFile("").rows, std::vector<TRuleRow>(1));
+    // Every byte but the line end, the separator and Ctrl+Z comes back as it was.
+    QByteArray all;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\n' && b != '|' && b != 0x1a) all += char(b);
+    const RuleFileContent bytes = ReadRuleFile(all + "|x\r\n");
+    EXPECT_EQ(BuildRuleFile(bytes.rows), all + "|x||\r\n");
+    EXPECT_EQ(ReadRuleFile("a|b|c|d\r\n\x1a" "e|f").rows.size(), 1u);
+}
+
+}  // namespace

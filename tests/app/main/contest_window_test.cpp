@@ -1,0 +1,222 @@
+// The contest tab on real widgets over a real log: rules edited, saved and loaded, the
+// evaluation with its totals, the result grid back to one row when the tab is shown again, the
+// edit page from a result row, the export, and the language lines of the tab's controls.
+#include "pages_fixture.h"
+
+#include "app/language/Language.h"
+#include "app/links/ContestExport.h"
+#include "app/main/AuswertungenPage.h"
+#include "app/main/ContestTab.h"
+#include "app/main/EditierenPage.h"
+#include "platform/automation.h"
+#include "platform/exceptions.h"
+#include "platform/opendialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+using namespace platform;
+
+namespace {
+
+TDS Contact(int nr, const QString& call, const QString& band, const QString& mode, const QString& locator = {}) {
+    TDS ds = Qso(nr, call);
+    ds[dsBand] = band;
+    ds[dsMode] = mode;
+    ds[dsLocator] = locator;
+    return ds;
+}
+
+class ContestTabTest : public PagesTest {
+protected:
+    void SetUp() override {
+        PagesTest::SetUp();
+        // Labels that do not follow the positions, as an unrepaired log has them.
+        WriteLog({Contact(10, "DL1ABC", "20m", "CW", "JO31AB"), Contact(11, "W1AW", "20m", "SSB"),
+                  Contact(12, "DL1ABC", "40m", "CW", "AB1"), Contact(14, "OE1XYZ", "20m", "CW")},
+                 "EigenerLocator=JO31AA\r\n");
+        for (const char* f : {"deutsch.lng", "english.lng"})
+            dir.write(f, testutil::ReadFile(QString(KIVO_SOURCE_DIR "/app/language/") + f));
+        Open();
+        dialogs.clear();
+        form->MainPageControl->setCurrentWidget(form->AuswertungenTS);
+        form->AuswertungenTS->AuswertungenPageControl->setCurrentWidget(form->AuswertungenTS->TabSheet5);
+        t = form->AuswertungenTS->Contest;
+        t->Lookups.Dxcc = [](const QString& call, QString& prefix, QString& continent) {
+            if (call.startsWith("DL")) { prefix = "DL"; continent = "EU"; }
+        };
+        t->Lookups.Distance = [](const QString&, const QString&) { return QString("321 km"); };
+    }
+    void TearDown() override {
+        SetOpenDialogHookForTesting({});
+        SetSaveDialogHookForTesting({});
+        ResetAutomationForTesting();
+        PagesTest::TearDown();
+    }
+    void Rules(const std::vector<TRuleRow>& rows) {
+        while (t->RuleRowCount() - 1 < int(rows.size())) QTest::mouseClick(t->tstNewRule, Qt::LeftButton);
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < kRuleColumns; ++c) t->SetRuleCell(c, int(r) + 1, rows[r][size_t(c)]);
+    }
+    void Evaluate() { QTest::mouseClick(t->tstErgBtn, Qt::LeftButton); }
+
+    TContestTab* t = nullptr;
+};
+
+TEST_F(ContestTabTest, RulesScoreTheOpenLog) {
+    EXPECT_EQ(t->RuleRowCount(), 2);
+    EXPECT_EQ(t->RuleCell(3, 0), "BEDINGUNGEN");
+    Rules({{"", "1", "PKT", ""}, {"fCall", "1", "MLT", ""}, {"", "PKT*2", "pkt", "fBand eq \"20m\";fMode eq \"CW\""}});
+    Evaluate();
+    EXPECT_TRUE(dialogs.seen.empty());
+    EXPECT_EQ(t->tstMainPageControl->currentWidget(), t->tstErgTS);
+    ASSERT_EQ(t->ErgRowCount(), 5);
+    EXPECT_EQ(t->ErgCell(17, 1), "3");  // 1, then 1 + 1*2 on 20m CW
+    EXPECT_EQ(t->ErgCell(17, 2), "1");
+    EXPECT_EQ(t->ErgCell(18, 3), "0");  // the call again
+    EXPECT_EQ(t->ErgCell(13, 1), "321");
+    EXPECT_EQ(t->ErgCell(14, 1), "1");
+    EXPECT_EQ(t->ErgCell(13, 3), "0");  // AB1
+    EXPECT_EQ(t->ErgCell(15, 1), "DL");
+    EXPECT_EQ(t->ErgCell(5, 0), "fCall");
+    EXPECT_EQ(t->tstPktLabel->text(), "8");
+    EXPECT_EQ(t->tstMltLabel->text(), "3");
+    EXPECT_EQ(t->tstErgLabel->text(), "24");
+}
+
+TEST_F(ContestTabTest, AnErrorShowsItsMessageKeepsTheRowsAndTheTotals) {
+    Rules({{"", "1", "PKT", ""}});
+    Evaluate();
+    EXPECT_EQ(t->tstPktLabel->text(), "4");
+    t->tstMainPageControl->setCurrentWidget(t->tstRegelnTS);
+    t->SetRuleCell(1, 1, "xyz");
+    Evaluate();  // the application's error box shows the message
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].text, "In LAYER III von MakeValue konnte folgende Variable nicht verarbeitet werden: xyz");
+    EXPECT_EQ(t->tstPktLabel->text(), "4");
+    EXPECT_EQ(t->ErgRowCount(), 2);  // the row that failed
+    EXPECT_EQ(t->ErgCell(5, 1), "DL1ABC");
+    EXPECT_EQ(t->tstMainPageControl->currentWidget(), t->tstRegelnTS);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ContestTabTest, ShowingTheTabAgainLeavesOneResultRow) {
+    Rules({{"", "1", "PKT", ""}});
+    Evaluate();
+    form->AuswertungenTS->AuswertungenPageControl->setCurrentWidget(form->AuswertungenTS->TabSheet1);
+    form->AuswertungenTS->AuswertungenPageControl->setCurrentWidget(form->AuswertungenTS->TabSheet5);
+    EXPECT_EQ(t->ErgRowCount(), 2);
+    EXPECT_EQ(t->ErgCell(5, 1), "DL1ABC");
+    EXPECT_EQ(t->tstPktLabel->text(), "4");
+}
+
+TEST_F(ContestTabTest, CtrlClickOpensTheQsoOfTheRowOnTheEditPage) {
+    Rules({{"", "1", "PKT", ""}});
+    Evaluate();
+    const QModelIndex cell = t->tstErgStringGrid->model()->index(3, 5);  // grid row 4: OE1XYZ, "#" 14
+    t->tstErgStringGrid->setCurrentIndex(cell);
+    const QPoint at = t->tstErgStringGrid->visualRect(cell).center();
+    QTest::mouseClick(t->tstErgStringGrid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(CurrentPage(), form->AuswertungenTS);
+    QTest::mouseClick(t->tstErgStringGrid->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+    ASSERT_EQ(CurrentPage(), form->EditierenTS);
+    EXPECT_EQ(form->EditierenTS->eCallEdit->text(), "OE1XYZ");
+    EXPECT_EQ(form->EditierenTS->eOkBtnTag(), erContest);
+}
+
+TEST_F(ContestTabTest, NewDeleteSaveAndLoadRules) {
+    QTest::mouseClick(t->tstDeleteRule, Qt::LeftButton);  // the only row: emptied
+    EXPECT_EQ(t->RuleRowCount(), 2);
+    Rules({{"fCall", "1", "MLT", ""}, {"", "", "", ""}, {"", "2", "PKT", "fMode eq \"CW\""}});
+    t->tstRulesStringGrid->setCurrentIndex(t->tstRulesStringGrid->model()->index(0, 0));
+    QTest::mouseClick(t->tstNewRule, Qt::LeftButton);
+    QTest::mouseClick(t->tstDeleteRule, Qt::LeftButton);
+    ASSERT_EQ(t->RuleRowCount(), 4);  // the first row went, the new one is last
+    EXPECT_EQ(t->RuleCell(0, 1), "");
+    EXPECT_EQ(t->RuleCell(1, 2), "2");
+
+    QString title, filter, ext;
+    SetSaveDialogHookForTesting([&](TSaveDialog& d) {
+        title = d.Title;
+        filter = d.Filter;
+        ext = d.DefaultExt;
+        d.FileName = dir.file("rules.tst");
+        return true;
+    });
+    QTest::mouseClick(t->tstSaveBtn, Qt::LeftButton);
+    EXPECT_EQ(title, "Regeln speichern...");
+    EXPECT_EQ(filter, "Contest-Regeln (*.tst)|*.tst|Alle Dateien (*.*)|*.*");
+    EXPECT_EQ(ext, "tst");
+    EXPECT_EQ(dir.read("rules.tst"), "|||\r\n|2|PKT|fMode eq \"CW\"\r\n|||\r\n");
+
+    const std::vector<TRuleRow> saved = t->Rules();
+    Rules({{"x", "y", "z", "w"}});
+    QString openTitle;
+    SetOpenDialogHookForTesting([&](TOpenDialog& d) {
+        openTitle = d.Title;
+        d.FileName = dir.file("rules.tst");
+        return true;
+    });
+    QTest::mouseClick(t->tstLoadBtn, Qt::LeftButton);
+    EXPECT_EQ(openTitle, "Regeln laden...");
+    EXPECT_EQ(t->Rules(), saved);
+
+    dir.write("bad.tst", "a|b\r\nc|d|e|f|g\r\nh\r\n");
+    SetOpenDialogHookForTesting([&](TOpenDialog& d) { d.FileName = dir.file("bad.tst"); return true; });
+    QTest::mouseClick(t->tstLoadBtn, Qt::LeftButton);
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].kind, MsgKind::Error);
+    EXPECT_EQ(dialogs.seen[0].text, QString::fromLatin1(kTooManyColumnsMessage));
+    EXPECT_EQ(t->Rules(), (std::vector<TRuleRow>{{"a", "b", "", ""}, {"c", "d", "e", ""}}));
+
+    // A file that cannot be read keeps the table.
+    SetOpenDialogHookForTesting([&](TOpenDialog& d) { d.FileName = dir.file("missing.tst"); return true; });
+    QTest::mouseClick(t->tstLoadBtn, Qt::LeftButton);
+    EXPECT_EQ(dialogs.seen.size(), 2u);
+    EXPECT_EQ(t->RuleRowCount(), 3);
+}
+
+TEST_F(ContestTabTest, ExportSendsTheResultGrid) {
+    struct Counter : IDispatch {
+        QStringList formulas;
+        int calls = 0;
+        DispId GetIDOfName(const QString& n) override { return n == "Formula" ? 1 : 0; }
+        Variant Invoke(DispId id, InvokeKind kind, const std::vector<Variant>& args) override {
+            ++calls;
+            if (kind == InvokeKind::PropertyPut) {
+                if (id == 1) formulas << args[0].ToString();
+                return {};
+            }
+            return Variant(DispatchRef(shared_from_this_()));
+        }
+        std::weak_ptr<Counter> self;
+        DispatchRef shared_from_this_() { return self.lock(); }
+    };
+    auto server = std::make_shared<Counter>();
+    server->self = server;
+    RegisterAutomationServer("Excel.Application", [server] { return server; });
+    ExcelApp() = Variant();
+    Rules({{"", "1", "PKT", ""}});
+    Evaluate();
+    QTest::mouseClick(t->tstExcelBtn, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.seen.empty());
+    EXPECT_EQ(server->formulas, (QStringList{"=SUMME(R2:R5)", "=SUMME(S2:S5)", "=R6*S6"}));
+    EXPECT_EQ(server->calls, 5 + 19 * 5 * 7 + 3 * 3 + 3 * 4);
+}
+
+TEST_F(ContestTabTest, TheLanguageFileSetsTheTabsTexts) {
+    form->Logbook->Ini->WriteString("Language", "Language", "english.lng");
+    ApplyLanguage(*form->Logbook->Ini);
+    EXPECT_EQ(t->tstLoadBtn->text(), "load rules");
+    EXPECT_EQ(t->tstErgBtn->text(), ">>> Evaluate contest <<<");
+    EXPECT_EQ(t->tstMainPageControl->tabText(0), "Rules");
+    EXPECT_EQ(t->tstMainPageControl->tabText(1), "Evaluation");
+    EXPECT_EQ(t->findChild<QLabel*>("Label28")->text(), "Multipliers");
+    EXPECT_EQ(t->findChild<QLabel*>("Label31")->text(), "(points * multipliers)");
+}
+
+}  // namespace
