@@ -8,20 +8,24 @@
 #include <algorithm>
 #include <array>
 
+void SetUpGridView(QTableView& view) {
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setSelectionMode(QAbstractItemView::SingleSelection);
+    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view.setWordWrap(false);
+    view.verticalHeader()->hide();
+    view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view.verticalHeader()->setMinimumSectionSize(1);
+    view.verticalHeader()->setDefaultSectionSize(18);
+    view.horizontalHeader()->setDefaultSectionSize(64);
+    view.horizontalHeader()->setMinimumSectionSize(1);
+    view.horizontalHeader()->setHighlightSections(false);
+    view.horizontalHeader()->setSectionsClickable(false);
+}
+
 TLogGrid::TLogGrid(const QString& name, QWidget* parent) : QTableView(parent) {
     setObjectName(name);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setWordWrap(false);
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setDefaultSectionSize(18);
-    horizontalHeader()->setDefaultSectionSize(64);
-    horizontalHeader()->setMinimumSectionSize(1);
-    horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setSectionsClickable(false);
+    SetUpGridView(*this);
     horizontalHeader()->viewport()->installEventFilter(this);
     QPalette p = palette();
     p.setColor(QPalette::Base, color_);

@@ -9,6 +9,10 @@
 // The colour of the list under the entry mask while it shows the reference list.
 inline const QColor kRefListColor = QColor(255, 255, 0);
 
+// The look and behaviour the main window's grids share: whole-row single selection, no
+// editing, 18-pixel rows without a row header, 64-pixel columns, a heading that takes no click.
+void SetUpGridView(QTableView& view);
+
 class TLogGrid : public QTableView {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "StringGrid.h"
 
+#include "LogGrid.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -53,19 +55,8 @@ TStringGrid::TStringGrid(const QString& name, int cols, QWidget* parent)
     model_->SetColCount(cols);
     model_->SetRowCount(2);
     setModel(model_);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setWordWrap(false);
+    SetUpGridView(*this);
     setTabKeyNavigation(false);
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setDefaultSectionSize(18);
-    horizontalHeader()->setDefaultSectionSize(64);
-    horizontalHeader()->setMinimumSectionSize(1);
-    horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setSectionsClickable(false);
 }
 
 int TStringGrid::Row() const {
