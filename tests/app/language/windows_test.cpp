@@ -4,6 +4,8 @@
 
 #include "app/language/Language.h"
 #include "app/language/LanguageTable.h"
+#include "app/main/MainForm.h"
+#include "app/windows/Dateiformate.h"
 #include "app/windows/Doppelt.h"
 #include "app/windows/HotKey.h"
 #include "app/windows/QslInShow.h"
@@ -13,6 +15,7 @@
 
 #include <QLineEdit>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -26,20 +29,28 @@ using WindowFactory = std::function<std::unique_ptr<QWidget>()>;
 // The windows the language file writes into. A window whose issue has landed gets its
 // factory here (and its library in CMakeLists.txt) and leaves kNotBuiltYet.
 const std::pair<const char*, WindowFactory> kRealWindows[] = {
-    {"MainForm", nullptr},
+    {"MainForm", [] { return std::unique_ptr<QWidget>(new TMainForm); }},
     {"DoppeltForm", [] { return std::unique_ptr<QWidget>(new TDoppeltForm); }},
     {"HotKeyForm", [] { return std::unique_ptr<QWidget>(new THotKeyForm); }},
     {"TextForm", [] { return std::unique_ptr<QWidget>(new TTextForm); }},
     {"LogConverterForm", [] { return std::unique_ptr<QWidget>(new TLogConverterForm); }},
-    {"DateiformateForm", nullptr},
+    {"DateiformateForm", [] { return std::unique_ptr<QWidget>(new TDateiformateForm); }},
     {"QslInShowForm", [] { return std::unique_ptr<QWidget>(new TQslInShowForm); }},
     {"QslPresentationForm", [] { return std::unique_ptr<QWidget>(new TQslPresentationForm); }},
     {"MapForm", nullptr},
 };
 
 const std::set<std::string> kNotBuiltYet = {
-    "MainForm",
-    "DateiformateForm", "MapForm",
+    "MapForm",
+};
+
+// Lines of the main window whose controls are still being built elsewhere (the clock option
+// page, the world-map and HamCap menu items, the radio link's item and button). Each leaves
+// this list when its control lands; every other line must resolve.
+const std::map<int, const char*> kMainFormLinesPending = {
+    {120, "clockShowChkBtn"}, {121, "clockSystemRadioBtn"}, {122, "clockUtcRadioBtn"},
+    {123, "clockFormatLabel"}, {326, "MapMenu"}, {343, "HamCapMenu"}, {344, "HrdDdeMenu"},
+    {345, "HrdDdeMenu"}, {346, "HrdDdeSpeedButton"},
 };
 
 std::vector<int> UnresolvedLines(QWidget* window, const char* form) {
@@ -54,6 +65,8 @@ std::vector<int> UnresolvedLines(QWidget* window, const char* form) {
 }  // namespace
 
 TEST(LanguageWindows, EveryLineOfEveryBuiltWindowResolves) {
+    // The main window reads its settings from a program folder while it is built.
+    testutil::TempAppDir dir;
     std::set<std::string> named;
     for (const auto& line : LanguageLines())
         if (line.window) named.insert(line.window);
@@ -69,7 +82,10 @@ TEST(LanguageWindows, EveryLineOfEveryBuiltWindowResolves) {
         ASSERT_TRUE(make) << form << " is built but has no factory here";
         std::unique_ptr<QWidget> window = make();
         EXPECT_EQ(window->objectName(), form);
-        EXPECT_EQ(UnresolvedLines(window.get(), form), std::vector<int>{}) << form;
+        std::vector<int> missing = UnresolvedLines(window.get(), form);
+        if (std::string(form) == "MainForm")
+            std::erase_if(missing, [](int k) { return kMainFormLinesPending.count(k) > 0; });
+        EXPECT_EQ(missing, std::vector<int>{}) << form;
     }
 }
 
