@@ -8,10 +8,12 @@
 #include "app/windows/Dateiformate.h"
 #include "app/windows/Doppelt.h"
 #include "app/windows/HotKey.h"
+#include "app/windows/Map.h"
 #include "app/windows/QslInShow.h"
 #include "app/windows/QslPresentation.h"
 #include "app/windows/Text.h"
 #include "converter/LogConverterForm.h"
+#include "support/testutil.h"
 
 #include <QLineEdit>
 #include <functional>
@@ -26,8 +28,7 @@ namespace {
 
 using WindowFactory = std::function<std::unique_ptr<QWidget>()>;
 
-// The windows the language file writes into. A window whose issue has landed gets its
-// factory here (and its library in CMakeLists.txt) and leaves kNotBuiltYet.
+// The windows the language file writes into, each made as the program makes it.
 const std::pair<const char*, WindowFactory> kRealWindows[] = {
     {"MainForm", [] { return std::unique_ptr<QWidget>(new TMainForm); }},
     {"DoppeltForm", [] { return std::unique_ptr<QWidget>(new TDoppeltForm); }},
@@ -37,11 +38,10 @@ const std::pair<const char*, WindowFactory> kRealWindows[] = {
     {"DateiformateForm", [] { return std::unique_ptr<QWidget>(new TDateiformateForm); }},
     {"QslInShowForm", [] { return std::unique_ptr<QWidget>(new TQslInShowForm); }},
     {"QslPresentationForm", [] { return std::unique_ptr<QWidget>(new TQslPresentationForm); }},
-    {"MapForm", nullptr},
-};
-
-const std::set<std::string> kNotBuiltYet = {
-    "MapForm",
+    {"MapForm", [] {
+         testutil::DialogRecorder quiet;  // its map picture is not in the test's program folder
+         return std::unique_ptr<QWidget>(new TMapForm);
+     }},
 };
 
 // Lines of the main window whose controls are still being built elsewhere (the clock option
@@ -75,11 +75,7 @@ TEST(LanguageWindows, EveryLineOfEveryBuiltWindowResolves) {
     EXPECT_EQ(named, listed);
 
     for (const auto& [form, make] : kRealWindows) {
-        if (kNotBuiltYet.count(form)) {
-            EXPECT_FALSE(make) << form << " has a factory: take it off the list of windows not built yet";
-            continue;
-        }
-        ASSERT_TRUE(make) << form << " is built but has no factory here";
+        ASSERT_TRUE(make) << form << " has no factory here";
         std::unique_ptr<QWidget> window = make();
         EXPECT_EQ(window->objectName(), form);
         std::vector<int> missing = UnresolvedLines(window.get(), form);
