@@ -45,12 +45,11 @@ const std::pair<const char*, WindowFactory> kRealWindows[] = {
 };
 
 // Lines of the main window whose controls are still being built elsewhere (the clock option
-// page, the world-map and HamCap menu items, the radio link's item and button). Each leaves
-// this list when its control lands; every other line must resolve.
+// page, the world-map and HamCap menu items). Each leaves this list when its control lands;
+// every other line must resolve.
 const std::map<int, const char*> kMainFormLinesPending = {
     {120, "clockShowChkBtn"}, {121, "clockSystemRadioBtn"}, {122, "clockUtcRadioBtn"},
-    {123, "clockFormatLabel"}, {326, "MapMenu"}, {343, "HamCapMenu"}, {344, "HrdDdeMenu"},
-    {345, "HrdDdeMenu"}, {346, "HrdDdeSpeedButton"},
+    {123, "clockFormatLabel"}, {326, "MapMenu"}, {343, "HamCapMenu"},
 };
 
 std::vector<int> UnresolvedLines(QWidget* window, const char* form) {
