@@ -18,6 +18,8 @@
 #include "QslOptionsTab.h"
 #include "QslTab.h"
 #include "CheckDatePicker.h"
+#include "ClockTab.h"
+#include "app/windows/Clock.h"
 #include "SettingsKeys.h"
 #include "app/windows/QslPresentation.h"
 #include "StatusBarTab.h"
@@ -260,6 +262,9 @@ void TMainForm::BuildPages() {
     connect(OptionenTS->AutoNrTS, &TAutoNrTab::ContestTextChanged, EingabeTS, &TEingabePage::ShowContestText);
     connect(EingabeTS, &TEingabePage::ContestNumberUsed, OptionenTS->AutoNrTS, &TAutoNrTab::NextNumber);
     connect(OptionenTS->OrdnungEingabeTS, &TOrdnungEingabeTab::KeysChanged, EingabeTS, &TEingabePage::NewButtonCaption);
+    connect(OptionenTS->ClockTS, &TClockTab::ClockShowChanged, this, [](bool shown) {
+        if (ClockForm) ClockForm->SetClockShown(shown);
+    });
     PleTS->NextQsoNumber = [this] { return EingabeTS->NumberLabel->text(); };
     connect(PleTS, &TPlePage::NextQsoNumberChanged, EingabeTS->NumberLabel, &QLabel::setText);
     MainPageControl->addTab(EingabeTS, "Eingabe");
@@ -321,7 +326,7 @@ void TMainForm::FormCreate() {
         OptionenTS->ReferenzLogsTS->ShowSettings();
         setWindowTitle(kCaption);
         OptionenTS->CallBookTS->ReadSettings();
-        // (clock options are read here)
+        OptionenTS->ClockTS->ReadSettings();
         OptionenTS->QslOptionsTS->ShowOptions(*Logbook->Ini);
         StatusBarTS->StatusBarEdit->setText(settings::ReadText(*Logbook->Ini, "StatusBar", "Text"));
         Logbook->PageHistory = TPageHistory();

@@ -36,7 +36,8 @@ void TProgram::CreateWindows() {
     add(HotKeyForm, new THotKeyForm);
     add(DoppeltForm, new TDoppeltForm);
     add(LogConverterForm, new TLogConverterForm);
-    add(ClockForm, new TClockForm);
+    TMainForm* main = MainForm;
+    add(ClockForm, new TClockForm({[main] { return main->Logbook->Ini.get(); }, [main] { return main->Logbook->UtcOffsetDays; }}));
     add(QslInShowForm, new TQslInShowForm);
     add(DateiformateForm, new TDateiformateForm);
     add(AboutForm, new TAboutForm);
@@ -86,6 +87,7 @@ int RunKivo(int argc, char** argv) {
     language::SetConverterTextSink([](int i, const QString& t) { ConverterText()[size_t(i)] = t; });
     if (const int rc = language::RunFirstLanguageLoad([main] { main->LoadLanguage(); })) return rc;
     main->show();
+    ClockForm->FollowShowSetting();
     const int code = app.exec();
     program.DestroyWindows();
     return code;
