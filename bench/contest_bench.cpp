@@ -5,8 +5,7 @@
 #include "loggen.h"
 
 #include "app/logic/contest.h"
-#include "app/reference/DxccAccess.h"
-#include "app/reference/Maidenhead.h"
+#include "app/reference/ContestLookups.h"
 #include "logfile/vru.h"
 #include "platform/dialogs.h"
 
@@ -20,18 +19,7 @@ int main(int argc, char** argv) {
     int messages = 0;
     platform::SetDialogHook([&](const platform::DialogRequest&) { ++messages; return true; });
 
-    TContestLookups lookups;
-    lookups.Dxcc = [](const QString& call, QString& prefix, QString& continent) {
-        TDxccInfo info;
-        DxccLookupInfo(call, info);
-        prefix = info.MainPrefix;
-        continent = info.Continent;
-    };
-    lookups.Distance = [](const QString& own, const QString& other) {
-        QString bearing, distance;
-        LocatorBearingDistance(own, other, bearing, distance);
-        return distance;
-    };
+    const TContestLookups lookups = ReferenceContestLookups();
     const std::vector<TRuleRow> rules = {{"", "1", "PKT", ""}, {"fCall", "1", "MLT", ""}, {"fPrefix;fBand", "1", "MLT", ""}};
 
     QTemporaryDir dir;

@@ -5,8 +5,7 @@
 
 #include "app/links/ContestExport.h"
 #include "app/logic/editpage.h"
-#include "app/reference/DxccAccess.h"
-#include "app/reference/Maidenhead.h"
+#include "app/reference/ContestLookups.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "platform/opendialog.h"
@@ -120,17 +119,7 @@ TContestTab::TContestTab(TLogbook& book, QWidget* parent) : QWidget(parent), boo
     setObjectName("ContestTab");
     rules_.assign(1, TRuleRow{});
     erg_.assign(1, ErgRow{});
-    Lookups.Dxcc = [](const QString& call, QString& prefix, QString& continent) {
-        TDxccInfo info;
-        DxccLookupInfo(call, info);
-        prefix = info.MainPrefix;
-        continent = info.Continent;
-    };
-    Lookups.Distance = [](const QString& own, const QString& other) {
-        QString bearing, distance;
-        LocatorBearingDistance(own, other, bearing, distance);
-        return distance;
-    };
+    Lookups = ReferenceContestLookups();
     BuildControls();
 }
 

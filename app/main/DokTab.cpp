@@ -34,16 +34,12 @@ void SetTextColour(QWidget* w, QColor c) {
 
 TDokTab::TDokTab(TLogbook& book, QWidget* page) : QObject(page), book_(book) {
     setObjectName("DokTab");
-    auto* outer = new QVBoxLayout(page);
-    auto* top = new QHBoxLayout;
-    outer->addLayout(top);
-    auto* grid = new QGridLayout;
-    top->addLayout(grid);
-    Filter = BuildFilterStrip(page, grid, 0, "dok", {"Label63", "Label72", "Label73", "Label74", "Label75", "Label76"},
-                              "Alle DOKs aus den OSOs auf den B\u00e4ndern");
-    dokOkBtn = Make<QPushButton>(page, "dokOkBtn", "anzeigen!");
-    grid->addWidget(dokOkBtn, 3, 3, Qt::AlignRight);
-    top->addStretch(1);
+    TEvalTabHead head = BuildEvalTabHead(page, "dok", {"Label63", "Label72", "Label73", "Label74", "Label75", "Label76"},
+                                         "Alle DOKs aus den OSOs auf den B\u00e4ndern", "dokOkBtn");
+    QVBoxLayout* outer = head.Outer;
+    QHBoxLayout* top = head.Top;
+    Filter = head.Filter;
+    dokOkBtn = head.StartBtn;
     Memo7 = Make<QPlainTextEdit>(page, "Memo7");
     Memo7->setReadOnly(true);
     Memo7->setFocusPolicy(Qt::NoFocus);

@@ -35,9 +35,7 @@ QTextEdit* RichEdit(QWidget* page, const char* name) {
     e->setReadOnly(true);
     e->setAcceptRichText(false);
     e->setLineWrapMode(QTextEdit::NoWrap);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(e);
+    FillPage(page, e);
     return e;
 }
 
@@ -45,16 +43,11 @@ QTextEdit* RichEdit(QWidget* page, const char* name) {
 
 TDxccTab::TDxccTab(TLogbook& book, QWidget* page) : QObject(page), book_(book) {
     setObjectName("DxccTab");
-    auto* outer = new QVBoxLayout(page);
-    auto* top = new QHBoxLayout;
-    outer->addLayout(top);
-    auto* grid = new QGridLayout;
-    top->addLayout(grid);
-    top->addStretch(1);
-    Filter = BuildFilterStrip(page, grid, 0, "dxcc", {"Label66", "Label80", "Label81", "Label82", "Label83", "Label84"},
-                              "Alle DXCCs aus den OSOs auf den B\u00e4ndern");
-    dxccStartBtn = Make<QPushButton>(page, "dxccStartBtn", "anzeigen!");
-    grid->addWidget(dxccStartBtn, 3, 3, Qt::AlignRight);
+    TEvalTabHead head = BuildEvalTabHead(page, "dxcc", {"Label66", "Label80", "Label81", "Label82", "Label83", "Label84"},
+                                         "Alle DXCCs aus den OSOs auf den B\u00e4ndern", "dxccStartBtn");
+    QVBoxLayout* outer = head.Outer;
+    Filter = head.Filter;
+    dxccStartBtn = head.StartBtn;
 
     dxccPageControl = Make<QTabWidget>(page, "dxccPageControl");
     dxccPageControl->setDocumentMode(true);

@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QLineEdit>
 
 using namespace platform;
@@ -70,6 +73,27 @@ TEvalFilterStrip BuildFilterStrip(QWidget* parent, QGridLayout* grid, int row, c
         grid->addWidget(controls[i], row + i / 2, (i % 2) * 2 + 1, Qt::AlignLeft);
     }
     return s;
+}
+
+TEvalTabHead BuildEvalTabHead(QWidget* page, const QString& prefix, const std::array<const char*, 6>& labelNames,
+                              const QString& firstCaption, const char* startBtnName) {
+    TEvalTabHead head;
+    head.Outer = new QVBoxLayout(page);
+    head.Top = new QHBoxLayout;
+    head.Outer->addLayout(head.Top);
+    auto* grid = new QGridLayout;
+    head.Top->addLayout(grid);
+    head.Top->addStretch(1);
+    head.Filter = BuildFilterStrip(page, grid, 0, prefix, labelNames, firstCaption);
+    head.StartBtn = Make<QPushButton>(page, startBtnName, "anzeigen!");
+    grid->addWidget(head.StartBtn, 3, 3, Qt::AlignRight);
+    return head;
+}
+
+void FillPage(QWidget* page, QWidget* content) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
 }
 
 QLabel* LegendLabel(QWidget* parent, const char* name, const QString& text, QColor colour, bool bold) {

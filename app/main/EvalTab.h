@@ -10,6 +10,9 @@
 
 class QDateTimeEdit;
 class QGridLayout;
+class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -32,6 +35,20 @@ struct TEvalFilterStrip {
 // with its own caption) before their controls, at their start values.
 TEvalFilterStrip BuildFilterStrip(QWidget* parent, QGridLayout* grid, int row, const QString& prefix,
                                   const std::array<const char*, 6>& labelNames, const QString& firstCaption);
+
+// The head every evaluation tab starts with: the filter strip on the left of its top row and
+// the start button below it; the tab adds its result controls to Outer (and Top).
+struct TEvalTabHead {
+    QVBoxLayout* Outer = nullptr;
+    QHBoxLayout* Top = nullptr;
+    TEvalFilterStrip Filter;
+    QPushButton* StartBtn = nullptr;
+};
+TEvalTabHead BuildEvalTabHead(QWidget* page, const QString& prefix, const std::array<const char*, 6>& labelNames,
+                              const QString& firstCaption, const char* startBtnName);
+
+// Puts one widget into page, filling it edge to edge.
+void FillPage(QWidget* page, QWidget* content);
 
 // A label of a legend: text in a colour, or black on a colour.
 QLabel* LegendLabel(QWidget* parent, const char* name, const QString& text, QColor colour, bool bold = false);

@@ -77,9 +77,7 @@ QTableView* DrawGrid(QWidget* page, const char* name, int colWidth, int rowHeigh
     QPalette p = g->palette();
     p.setColor(QPalette::Base, p.color(QPalette::Button));
     g->setPalette(p);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(g);
+    FillPage(page, g);
     return g;
 }
 
@@ -87,16 +85,12 @@ QTableView* DrawGrid(QWidget* page, const char* name, int colWidth, int rowHeigh
 
 TLocatorTab::TLocatorTab(TLogbook& book, QWidget* page) : QObject(page), book_(book) {
     setObjectName("LocatorTab");
-    auto* outer = new QVBoxLayout(page);
-    auto* top = new QHBoxLayout;
-    outer->addLayout(top);
-    auto* grid = new QGridLayout;
-    top->addLayout(grid);
-    top->addStretch(1);
-    Filter = BuildFilterStrip(page, grid, 0, "loc", {"Label19", "Label20", "Label21", "Label24", "Label25", "Label26"},
-                              "Alle Locator aus den OSOs auf den B\u00e4ndern");
-    locAuswertenBtn = Make<QPushButton>(page, "locAuswertenBtn", "anzeigen!");
-    grid->addWidget(locAuswertenBtn, 3, 3, Qt::AlignRight);
+    TEvalTabHead head = BuildEvalTabHead(page, "loc", {"Label19", "Label20", "Label21", "Label24", "Label25", "Label26"},
+                                         "Alle Locator aus den OSOs auf den B\u00e4ndern", "locAuswertenBtn");
+    QVBoxLayout* outer = head.Outer;
+    QHBoxLayout* top = head.Top;
+    Filter = head.Filter;
+    locAuswertenBtn = head.StartBtn;
     auto* legend = new QVBoxLayout;
     top->addLayout(legend);
     legend->addWidget(LegendSwatch(page, "Label67", "eigener Locator", ColourOf(kLocBlue)));

@@ -44,6 +44,7 @@ void TProgram::CreateWindows() {
     add(QslPresentationForm, new TQslPresentationForm);
     add(DxccInfoForm, new TDxccInfoForm);
     add(MapForm, new TMapForm);
+    MapForm->Ini = MainForm->Logbook->Ini.get();
 }
 
 void TProgram::DestroyWindows() {

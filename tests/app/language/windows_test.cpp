@@ -6,10 +6,12 @@
 #include "app/language/LanguageTable.h"
 #include "app/windows/Doppelt.h"
 #include "app/windows/HotKey.h"
+#include "app/windows/Map.h"
 #include "app/windows/QslInShow.h"
 #include "app/windows/QslPresentation.h"
 #include "app/windows/Text.h"
 #include "converter/LogConverterForm.h"
+#include "support/testutil.h"
 
 #include <QLineEdit>
 #include <functional>
@@ -34,12 +36,15 @@ const std::pair<const char*, WindowFactory> kRealWindows[] = {
     {"DateiformateForm", nullptr},
     {"QslInShowForm", [] { return std::unique_ptr<QWidget>(new TQslInShowForm); }},
     {"QslPresentationForm", [] { return std::unique_ptr<QWidget>(new TQslPresentationForm); }},
-    {"MapForm", nullptr},
+    {"MapForm", [] {
+         testutil::DialogRecorder quiet;  // its map picture is not in the test's program folder
+         return std::unique_ptr<QWidget>(new TMapForm);
+     }},
 };
 
 const std::set<std::string> kNotBuiltYet = {
     "MainForm",
-    "DateiformateForm", "MapForm",
+    "DateiformateForm",
 };
 
 std::vector<int> UnresolvedLines(QWidget* window, const char* form) {

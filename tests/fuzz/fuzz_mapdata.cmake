@@ -1,0 +1,1 @@
+kivo_add_fuzzer(fuzz_mapdata fuzz_mapdata.cpp LIBS kivo_worldmapdata kivo_windows)
