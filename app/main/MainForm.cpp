@@ -186,6 +186,13 @@ void TMainForm::BuildMenuBar() {
     QslPresentationMenu = Tools1->addAction("QSL-Collection ...");
     QslPresentationMenu->setObjectName("QslPresentationMenu");
     connect(QslPresentationMenu, &QAction::triggered, this, [this] { QslPresentationMenuClick(); });
+    MapMenu = Tools1->addAction("Weltkarte");
+    MapMenu->setObjectName("MapMenu");
+    MapMenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    HamCapMenu = Tools1->addAction("HamCap \u00f6ffnen");
+    HamCapMenu->setObjectName("HamCapMenu");
+    HamCapMenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    for (QAction* a : {MapMenu, HamCapMenu}) connect(a, &QAction::triggered, this, [this, a] { HamCapMapMenuClick(a); });
     // The builder stays last in the menu and hidden: it is a maintainer's tool.
     Tools1->addSeparator();
     CreateDxccMenu = Tools1->addAction("DXCC.ini erstellen");
@@ -336,6 +343,7 @@ void TMainForm::FormCreate() {
         TApplication::HandleCurrentException();
     }
     if (!complete) FinishPass();
+    Logbook->HamCapObject = platform::Variant();
     Logbook->HamCapConnection = 0;
     Logbook->HrdConnected = false;
     Logbook->FormReady = true;

@@ -50,6 +50,8 @@ public:
     QAction* LogConverterMenu = nullptr;
     QAction* CwMenu = nullptr;           // "CW-Ausgabe", Ctrl+M: handled by the option page "CW"
     QAction* QslPresentationMenu = nullptr;  // "QSL-Collection ...": the slide show
+    QAction* MapMenu = nullptr;          // "Weltkarte", Ctrl+W: the target of the page on the map
+    QAction* HamCapMenu = nullptr;       // "HamCap öffnen", Ctrl+P: the target of the page in HamCap
     QAction* CreateDxccMenu = nullptr;   // "DXCC.ini erstellen", hidden
     QMenu* Hilfe1 = nullptr;
     QAction* astaturkrzel1 = nullptr;   // "Tastaturkürzel", Ctrl+T: the shortcut list
@@ -108,6 +110,21 @@ public:
     void BackSpeedButtonClick();
     void NextSpeedButtonClick();
 
+    // HamCap (MainFormHamCap.cpp). HamCapPrepair attaches to the running HamCap or starts one,
+    // connects the event sink once per attachment and sets the home position, band and options.
+    void HamCapPrepair();
+    void HamCapChart();   // the prediction for the point set, as a chart
+    void HamCapMap();     // the prediction map of the whole area
+    // HamCap's events: the exit request disconnects the sink and lets the object go.
+    void HamCapExitRequest();
+    void HamCapError();
+    void HamCapMapChange();
+    void HamCapChartChange();
+    // Either item: the target of the page shown goes to the world map or to HamCap.
+    void HamCapMapMenuClick(QAction* sender);
+    // The world map's HamCap button: the position of its two decimal fields as a chart.
+    void MapHamCapBtnRequest(const QString& breitText, const QString& langText);
+
     // The main menu's pictures by their index (28: a log, 2: the new-log command).
     static QIcon MenuImage(int index);
 
@@ -142,7 +159,13 @@ private:
     void FocusCallEdit();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The steps of HamCapMapMenuClick for the target found.
+    void ShowLocator(const QString& locator, bool toHamCap);
+    void ShowCall(const QString& call, bool toHamCap);
+    void ShowNoTarget(bool toHamCap);
+
     QFileSystemWatcher* folderWatch_ = nullptr;
+    platform::Variant hamCapSinkSource_;   // the object that holds the sink of HamCapConnection
     QString openName_;   // the open log's name as it was asked for
     bool destroyed_ = false;
     bool menuBuilt_ = false;

@@ -45,6 +45,7 @@ void TProgram::CreateWindows() {
     add(DxccInfoForm, new TDxccInfoForm);
     add(MapForm, new TMapForm);
     MapForm->Ini = MainForm->Logbook->Ini.get();
+    MapForm->HamCapRequest = [main](const QString& breit, const QString& lang) { main->MapHamCapBtnRequest(breit, lang); };
 }
 
 void TProgram::DestroyWindows() {
