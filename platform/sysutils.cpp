@@ -457,6 +457,38 @@ int StrToIntDef(const QString& s, int def) {
     return TryStrToInt(s, v) ? v : def;
 }
 
+bool TryStrToInt64(const QString& s, qint64& out) {
+    qsizetype i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    bool neg = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) { neg = s[i] == '-'; ++i; }
+    int base = 10;
+    if (i < s.size() && s[i] == '$') { base = 16; ++i; }
+    else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) { base = 16; i += 2; }
+    if (i >= s.size()) return false;
+    // Accumulated as a magnitude, so the lowest value fits as well.
+    quint64 v = 0;
+    const quint64 limit = neg ? quint64(1) << 63 : (quint64(1) << 63) - 1;
+    for (; i < s.size(); ++i) {
+        const ushort c = s[i].unicode();
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else return false;
+        if (v > (limit - quint64(digit)) / quint64(base)) return false;
+        v = v * quint64(base) + quint64(digit);
+    }
+    out = neg ? qint64(0 - v) : qint64(v);
+    return true;
+}
+
+qint64 StrToInt64(const QString& s) {
+    qint64 v;
+    if (!TryStrToInt64(s, v)) throw EConvertError(QString("'%1' ist kein g\u00fcltiger Integerwert").arg(s));
+    return v;
+}
+
 QString IntToStr(long long v) { return QString::number(v); }
 
 bool TryStrToFloat(const QString& s, double& out) {

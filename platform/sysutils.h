@@ -61,6 +61,9 @@ TDateTime StrToTime(const QString& s);
 bool TryStrToInt(const QString& s, int& out);
 int StrToInt(const QString& s);                 // EConvertError naming the text
 int StrToIntDef(const QString& s, int def);
+// The same for 64-bit whole numbers (frequencies in Hz reach past 32 bits).
+bool TryStrToInt64(const QString& s, qint64& out);
+qint64 StrToInt64(const QString& s);            // EConvertError naming the text
 QString IntToStr(long long v);
 
 bool TryStrToFloat(const QString& s, double& out);

@@ -10,6 +10,7 @@ packages=(
   libjpeg62-turbo-dev libasound2-dev libxlsxwriter-dev
   hamradio-files xplanet-images libgif-dev
   xvfb xauth imagemagick
+  libhamlib-utils
   fonts-liberation qt6-translations-l10n
   clang-14 libclang-rt-14-dev
 )

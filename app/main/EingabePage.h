@@ -127,9 +127,9 @@ public:
     void TxPwrLabelDblClick();
     void LinkMouseEnter(QLabel* sender);
     void LinkMouseLeave(QLabel* sender);
-    // The radio link's band and mode; filled with the radio-link work.
-    void HrdDdeSendBand(const QString&) {}
-    void HrdDdeSendMode(const QString&) {}
+    // The radio link's band and mode: passed on to the main window's link.
+    void HrdDdeSendBand(const QString& band);
+    void HrdDdeSendMode(const QString& mode);
 
     // Function keys.
     void RunKey(int n, bool buttonClick);

@@ -612,6 +612,9 @@ void TEingabePage::CloseEditor(QWidget* editor) {
     CallEdit->setFocus(Qt::OtherFocusReason);
 }
 
+void TEingabePage::HrdDdeSendBand(const QString& band) { book_.HrdDdeSendBand(band); }
+void TEingabePage::HrdDdeSendMode(const QString& mode) { book_.HrdDdeSendMode(mode); }
+
 void TEingabePage::SpecialsExit(QWidget* sender) {
     if (sender->isHidden()) return;
     bounceFrom_ = sender;

@@ -83,6 +83,9 @@ public:
     std::function<void(int row, int returnCode)> OpenQso = [](int, int) {};
     // The boxes of the option page "RAC": what the call-book lookup takes over.
     std::function<kivo::TCallBookChoice()> CallBookChoice = [] { return kivo::TCallBookChoice{}; };
+    // The radio link: tunes the radio to a band or mode chosen in the mask while it is open.
+    std::function<void(const QString& band)> HrdDdeSendBand = [](const QString&) {};
+    std::function<void(const QString& mode)> HrdDdeSendMode = [](const QString&) {};
 
 private:
     std::array<QWidget*, pgCount> pages_{};

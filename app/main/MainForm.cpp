@@ -31,6 +31,7 @@
 #include "VorgabenEingabeTab.h"
 #include "logfile/vru.h"
 #include "platform/application.h"
+#include "platform/dde.h"
 #include "platform/dialogs.h"
 #include "platform/exceptions.h"
 #include "platform/sysutils.h"
@@ -81,6 +82,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     BuildMenuBar();
     BuildPages();
     OptionenTS->CwTS->SetCwMenu(CwMenu);
+    BuildHrdLink();
     FormCreate();
     // Logs that appear in the program folder (the converter's, for one) are listed at once.
     folderWatch_ = new QFileSystemWatcher(this);
@@ -449,7 +451,7 @@ void TMainForm::FormDestroy() {
     for (int c = 0; c < kTdsFields; ++c) Logbook->Ini->WriteInteger("Positionen", ColWidthKey(c), ListeStringGrid->ColWidth(c));
     Logbook->SaveSettings();
     Logbook->LogFile.reset();
-    // (the radio link is closed here while it is open)
+    if (Logbook->HrdConnected) HrdDdeClientConv->CloseLink();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

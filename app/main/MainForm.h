@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace language { struct LanguageMenuItems; }
+namespace platform { class TDdeClientConv; class TDdeClientItem; }
 
 class QAction;
 class QFileSystemWatcher;
@@ -63,6 +64,13 @@ public:
     QToolButton* BackSpeedButton = nullptr;   // on ButtonPanel
     QToolButton* NextSpeedButton = nullptr;
     TStatusBarTab* StatusBarTS = nullptr;     // the options tab "StatusBar" (TabSheet2)
+    // The radio link (MainFormHrd.cpp): its toggle on ButtonPanel and in the Tools menu, the
+    // conversation with the radio program and its two advised items.
+    QToolButton* HrdDdeSpeedButton = nullptr;
+    QAction* HrdDdeMenu = nullptr;
+    platform::TDdeClientConv* HrdDdeClientConv = nullptr;
+    platform::TDdeClientItem* HrdHertzDdeClientItem = nullptr;
+    platform::TDdeClientItem* HrdModeDdeClientItem = nullptr;
 
     TEingabePage* EingabeTS = nullptr;        // page 0
     TListePage* ListeTS = nullptr;            // page 1
@@ -108,6 +116,17 @@ public:
     void BackSpeedButtonClick();
     void NextSpeedButtonClick();
 
+    // The radio link: the toggle (button and menu item), the conversation's events, the
+    // radio's frequency and mode, and the band and mode chosen in the mask.
+    void HrdDdeSpeedButtonClick();
+    void HrdDdeClientConvOpen();
+    void HrdDdeClientConvClose();
+    void HrdHertzDdeClientItemChange();
+    void HrdModeDdeClientItemChange();
+    void HrdDdeSendBand(const QString& band);
+    void HrdDdeSendMode(const QString& mode);
+    void HrdDdeSendMacro(const QString& text);
+
     // The main menu's pictures by their index (28: a log, 2: the new-log command).
     static QIcon MenuImage(int index);
 
@@ -121,6 +140,8 @@ private:
     void BuildMenuBar();
     void BuildPages();
     void BuildPageHistory();
+    void BuildHrdLink();
+    void ShowHrdState();
     void BuildStatusBar();
     void ReadDefaults();
     void ReadUserMemo();

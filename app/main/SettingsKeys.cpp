@@ -71,6 +71,9 @@ const std::vector<TSettingKey>& SettingKeys() {
         {"CW", "Volume", T::Integer, "12"},
         {"CW", "PcSpeaker", T::Bool, "0"},
         {"CW", "Feld%1", T::Bool, "0", 1, 16},
+        // Where the radio link finds Hamlib's rigctld, which stands in for the radio program.
+        {"HRD", "RigctldHost", T::Text, "localhost"},
+        {"HRD", "RigctldPort", T::Integer, "4532"},
     };
     return keys;
 }

@@ -19,7 +19,7 @@ struct TSettingKey {
 };
 
 const std::vector<TSettingKey>& SettingKeys();
-// The fourteen sections, in the table's order.
+// The sections, in the table's order.
 QStringList SettingSections();
 // The entry for section and key (case-insensitive); null when there is none.
 const TSettingKey* FindSettingKey(const QString& section, const QString& key);

@@ -157,3 +157,21 @@ TEST(Text, CaseMappingKeepsSharpS) {
     EXPECT_EQ(AnsiLower("20M"), "20m");
     EXPECT_EQ(UpperAscii(QString::fromUtf8("\u00e4b")), QString::fromUtf8("\u00e4B"));
 }
+
+TEST(SysUtils, StrToInt64TakesTheWholeRange) {
+    struct Case { const char* text; bool ok; qint64 value; };
+    const Case cases[] = {
+        {"10368000000", true, 10368000000LL}, {" -7", true, -7}, {"+9223372036854775807", true, 9223372036854775807LL},
+        {"-9223372036854775808", true, -9223372036854775807LL - 1}, {"$FF", true, 255},
+        {"9223372036854775808", false, 0}, {"-9223372036854775809", false, 0}, {"", false, 0}, {"-", false, 0},
+        {"12a", false, 0}, {"14 ", false, 0}, {"14,2", false, 0},
+    };
+    for (const Case& c : cases) {
+        qint64 v = -1;
+        EXPECT_EQ(TryStrToInt64(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+    EXPECT_THROW(StrToInt64("abc"), EConvertError);
+}

@@ -1,0 +1,245 @@
+// The radio link on the real main window: against rigctld's dummy radio, and against an
+// in-process server for the texts the dummy cannot give.
+#include "mainwin_fixture.h"
+
+#include "app/language/Language.h"
+#include "app/language/LanguageTable.h"
+#include "app/main/EingabePage.h"
+#include "platform/dde.h"
+#include "support/rigserver.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kWait = 5000;
+const QString kNoLink = "Keine Verbindung zu Ham Radio Deluxe!";
+const QStringList kLog = {"1;01.05.2024;10:00:00;40m;CW;DL1AB;599;599;;;;;100W;;;"};
+
+class HrdWindowTest : public MainWinTest {
+protected:
+    std::unique_ptr<TMainForm> form;
+    TEingabePage* e = nullptr;
+
+    void SetUp() override {
+        MainWinTest::SetUp();
+        language::MutableUiText()[89] = kNoLink;
+    }
+    void TearDown() override {
+        form.reset();
+        MainWinTest::TearDown();
+    }
+    void Open(int port, const QStringList& iniExtra = {}) {
+        form = StartOnLog(kLog, QStringList{"[HRD]", "RigctldHost=127.0.0.1", "RigctldPort=" + QString::number(port)} +
+                                    iniExtra);
+        e = form->EingabeTS;
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    bool Linked() const { return form->Logbook->HrdConnected; }
+    // The button and the menu item show the link's state.
+    void ExpectShown(bool linked) {
+        EXPECT_EQ(Linked(), linked);
+        EXPECT_EQ(form->HrdDdeSpeedButton->isChecked(), linked);
+        EXPECT_EQ(form->HrdDdeMenu->isChecked(), linked);
+    }
+    void Connect() {
+        form->HrdDdeSpeedButton->click();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Linked(); }, kWait));
+        ExpectShown(true);
+    }
+    // A choice in the mask's band or mode editor, closed with Enter.
+    void Choose(QLabel* label, QListWidget* list, const QString& item) {
+        QTest::mouseDClick(label, Qt::LeftButton);
+        const auto found = list->findItems(item, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << item.toStdString();
+        list->setCurrentItem(found[0]);
+        QTest::keyClick(list, Qt::Key_Return);
+        ASSERT_TRUE(list->isHidden());
+    }
+    QString Comments() const { return e->CommentsMemo->toPlainText(); }
+};
+
+}  // namespace
+
+TEST_F(HrdWindowTest, WithoutAServerTheLinkStaysClosed) {
+    Open(testutil::FreePort());
+    form->HrdDdeSpeedButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs.seen.empty(); }, kWait));
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].kind, platform::MsgKind::Error);
+    EXPECT_EQ(dialogs.seen[0].text, kNoLink);
+    ExpectShown(false);
+
+    form->HrdDdeMenu->trigger();  // the menu item is the same toggle
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs.seen.size() == 2; }, kWait));
+    EXPECT_EQ(dialogs.seen[1].text, kNoLink);
+    ExpectShown(false);
+    // Nothing is sent while the link is closed.
+    Choose(e->BandLabel, e->BandListBox, "20m");
+    EXPECT_EQ(dialogs.seen.size(), 2u);
+}
+
+TEST_F(HrdWindowTest, FollowsTheDummyRadio) {
+    testutil::RigctldProcess rig;
+    if (testutil::RigctldProcess::Binary().isEmpty()) GTEST_SKIP() << "rigctld (libhamlib-utils) is not installed";
+    ASSERT_TRUE(rig.Start());
+    Open(rig.port());
+    form->HrdDdeSpeedButton->click();
+    EXPECT_FALSE(form->HrdDdeSpeedButton->isChecked()) << "up until the radio program has answered";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Linked(); }, kWait));
+    ExpectShown(true);
+    // The dummy starts on 145 MHz FM.
+    QTRY_COMPARE_WITH_TIMEOUT(e->BandLabel->text(), QString("2m"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(e->ModeLabel->text(), QString("FM"), kWait);
+    EXPECT_EQ(Comments(), "f = 145000000Hz") << "an empty comments field gets the line alone";
+
+    testutil::RigClient hand;
+    ASSERT_TRUE(hand.Connect(rig.port()));
+    struct Step { const char* command; const char* band; const char* mode; };
+    const Step steps[] = {
+        {"F 14250000", "20m", nullptr},
+        {"M LSB 0", nullptr, "SSB"},
+        {"M CWR 0", nullptr, "CW-R"},
+        {"F 10368000000", "3cm", nullptr},     // above 32 bits
+        {"F 24048000000", "1,2cm", nullptr},
+        {"F 2000999", "160m", nullptr},        // less than 1 kHz above the range
+        {"F 12000000", "160m", nullptr},       // between two ranges: the band stays
+        {"M USB 0", nullptr, "SSB"},
+    };
+    for (const Step& s : steps) {
+        hand.Ask(s.command);
+        const QString hz = hand.Value("f", "Frequency");
+        QTRY_COMPARE_WITH_TIMEOUT(Comments(), "f = " + hz + "Hz", kWait);
+        if (s.band) {
+            EXPECT_EQ(e->BandLabel->text(), s.band) << s.command;
+        }
+        if (s.mode) QTRY_COMPARE_WITH_TIMEOUT(e->ModeLabel->text(), QString(s.mode), kWait);
+    }
+
+    // Choices in the mask tune the radio; SSB picks the sideband by the band.
+    Choose(e->BandLabel, e->BandListBox, "80m");
+    QTRY_COMPARE_WITH_TIMEOUT(hand.Value("f", "Frequency"), QString("3500000"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(hand.Value("m", "Mode"), QString("LSB"), kWait);
+    Choose(e->BandLabel, e->BandListBox, "20m");
+    QTRY_COMPARE_WITH_TIMEOUT(hand.Value("f", "Frequency"), QString("14000000"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(hand.Value("m", "Mode"), QString("USB"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(Comments(), QString("f = 14000000Hz"), kWait);
+    EXPECT_EQ(e->ModeLabel->text(), "SSB");
+    for (const char* mode : {"PSK", "SSTV"}) {
+        Choose(e->ModeLabel, e->ModeListBox, mode);
+        QTest::qWait(3 * platform::TDdeClientConv::kPollMs);
+        EXPECT_EQ(hand.Value("m", "Mode"), "USB") << mode << " sends nothing";
+        EXPECT_EQ(e->ModeLabel->text(), mode);
+    }
+    Choose(e->ModeLabel, e->ModeListBox, "CW");
+    QTRY_COMPARE_WITH_TIMEOUT(hand.Value("m", "Mode"), QString("CW"), kWait);
+    Choose(e->ModeLabel, e->ModeListBox, "SSB");
+    QTRY_COMPARE_WITH_TIMEOUT(hand.Value("m", "Mode"), QString("USB"), kWait);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(e->CallEdit));
+    EXPECT_TRUE(dialogs.seen.empty());
+
+    // The toggle closes the link at once; the radio is no longer followed.
+    form->HrdDdeSpeedButton->click();
+    ExpectShown(false);
+    hand.Ask("F 7050000");
+    QTest::qWait(3 * platform::TDdeClientConv::kPollMs);
+    EXPECT_EQ(e->BandLabel->text(), "20m");
+
+    // The daemon going away closes the link.
+    form->HrdDdeMenu->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Linked(); }, kWait));
+    QTRY_COMPARE_WITH_TIMEOUT(e->BandLabel->text(), QString("40m"), kWait);
+    rig.Stop();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Linked(); }, kWait));
+    ExpectShown(false);
+    EXPECT_TRUE(dialogs.seen.empty());
+}
+
+TEST_F(HrdWindowTest, TheFrequencyLineOfTheComments) {
+    testutil::FakeRigServer radio;
+    Open(radio.port(), {"[Vorgaben]", "Comments=Hallo"});
+    ASSERT_EQ(Comments(), "Hallo");
+    Connect();
+    QTRY_COMPARE_WITH_TIMEOUT(Comments(), QString("f = 14250000Hz\nHallo"), kWait);
+    radio.frequency = "7010000";
+    QTRY_COMPARE_WITH_TIMEOUT(Comments(), QString("f = 7010000Hz\nHallo"), kWait);
+    EXPECT_EQ(e->BandLabel->text(), "40m");
+
+    // A text that is not a whole number changes nothing.
+    e->CommentsMemo->setPlainText("\nzweite Zeile");
+    for (const char* text : {"14.250.000", "14250000 Hz", "abc"}) {
+        radio.frequency = text;
+        QTRY_COMPARE_WITH_TIMEOUT(form->HrdHertzDdeClientItem->Text(), QString(text), kWait);
+        EXPECT_EQ(e->BandLabel->text(), "40m") << text;
+        EXPECT_EQ(Comments(), "\nzweite Zeile") << text;
+    }
+    // An empty first line takes the frequency line.
+    radio.frequency = "21074000";
+    QTRY_COMPARE_WITH_TIMEOUT(Comments(), QString("f = 21074000Hz\nzweite Zeile"), kWait);
+    EXPECT_EQ(e->BandLabel->text(), "15m");
+
+    // Hidden comments are left alone; the band still follows.
+    e->CommentsMemo->hide();
+    radio.frequency = "28074000";
+    QTRY_COMPARE_WITH_TIMEOUT(e->BandLabel->text(), QString("10m"), kWait);
+    EXPECT_EQ(Comments(), "f = 21074000Hz\nzweite Zeile");
+}
+
+TEST_F(HrdWindowTest, ModesTheDummyCannotGiveAndAnUnreadableFrequency) {
+    testutil::FakeRigServer radio;
+    radio.mode = "LSB";
+    Open(radio.port());
+    Connect();
+    QTRY_COMPARE_WITH_TIMEOUT(e->ModeLabel->text(), QString("SSB"), kWait);
+    radio.mode = "PKTUSB";
+    QTRY_COMPARE_WITH_TIMEOUT(e->ModeLabel->text(), QString("DIG"), kWait);
+    radio.mode = "";
+    QTRY_COMPARE_WITH_TIMEOUT(form->HrdModeDdeClientItem->Text(), QString(""), kWait);
+    EXPECT_EQ(e->ModeLabel->text(), "DIG") << "an empty mode changes nothing";
+
+    // SSB needs the radio's frequency as a whole number: the conversion message, nothing sent.
+    radio.frequency = "14,25 MHz";
+    QTRY_COMPARE_WITH_TIMEOUT(form->HrdHertzDdeClientItem->Text(), QString("14,25 MHz"), kWait);
+    radio.commands.clear();
+    Choose(e->ModeLabel, e->ModeListBox, "SSB");
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_TRUE(dialogs.seen[0].text.contains("14,25 MHz"));
+    EXPECT_EQ(e->ModeLabel->text(), "SSB");
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(e->CallEdit));
+    QTest::qWait(2 * platform::TDdeClientConv::kPollMs);
+    for (const QByteArray& c : radio.commands) EXPECT_TRUE(c == "+f" || c == "+m") << c.toStdString();
+}
+
+TEST_F(HrdWindowTest, TheServerEndingTheConversationAndTheExit) {
+    testutil::FakeRigServer radio;
+    Open(radio.port());
+    Connect();
+    radio.DropClients();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Linked(); }, kWait));
+    ExpectShown(false);
+    EXPECT_TRUE(dialogs.seen.empty());
+
+    Connect();
+    ASSERT_EQ(radio.connections, 2);
+    form.reset();  // the exit closes the open link
+    QTRY_COMPARE_WITH_TIMEOUT(radio.ended, 2, kWait);
+}
+
+TEST_F(HrdWindowTest, LanguageLinesFindTheToggles) {
+    Open(testutil::FreePort());
+    const auto& lines = language::LanguageLines();
+    EXPECT_EQ(language::ResolveLine(form.get(), lines[343]), form->HrdDdeMenu);
+    EXPECT_EQ(language::ResolveLine(form.get(), lines[344]), form->HrdDdeMenu);
+    EXPECT_EQ(language::ResolveLine(form.get(), lines[345]), form->HrdDdeSpeedButton);
+    EXPECT_TRUE(form->Tools1->actions().contains(form->HrdDdeMenu));
+    EXPECT_TRUE(form->HrdDdeMenu->isVisible());
+}

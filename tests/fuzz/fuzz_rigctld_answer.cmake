@@ -1,0 +1,1 @@
+kivo_add_fuzzer(fuzz_rigctld_answer fuzz_rigctld_answer.cpp)
