@@ -42,7 +42,9 @@ public:
             while (!deadline.hasExpired() && process_->state() == QProcess::Running) {
                 QTcpSocket probe;
                 probe.connectToHost("127.0.0.1", quint16(port_));
-                if (probe.waitForConnected(500)) return true;
+                // Ours, not another daemon that took the port first (ours would end then).
+                if (probe.waitForConnected(500) && !process_->waitForFinished(200) && process_->state() == QProcess::Running)
+                    return true;
                 QThread::msleep(50);
             }
             Stop();  // the port was taken in between, or the daemon did not come up: again

@@ -230,7 +230,7 @@ TEST_F(HrdWindowTest, TheServerEndingTheConversationAndTheExit) {
 
     Connect();
     ASSERT_EQ(radio.connections, 2);
-    form.reset();  // the exit closes the open link
+    form.reset();  // the exit ends the open link
     QTRY_COMPARE_WITH_TIMEOUT(radio.ended, 2, kWait);
 }
 
