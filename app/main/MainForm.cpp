@@ -19,6 +19,8 @@
 #include "QslTab.h"
 #include "CheckDatePicker.h"
 #include "SettingsKeys.h"
+#include "app/windows/About.h"
+#include "app/windows/Dateiformate.h"
 #include "app/windows/QslPresentation.h"
 #include "StatusBarTab.h"
 #include "SuchePage.h"
@@ -26,6 +28,7 @@
 #include "app/logic/functionkeys.h"
 #include "app/reference/DxccAccess.h"
 #include "Program.h"
+#include "converter/HomePage.h"
 #include "converter/LogConverterForm.h"
 #include "app/language/UiText.h"
 #include "VorgabenEingabeTab.h"
@@ -180,6 +183,9 @@ void TMainForm::BuildMenuBar() {
     LogConverterMenu = Tools1->addAction("LogConverter");
     LogConverterMenu->setObjectName("LogConverterMenu");
     connect(LogConverterMenu, &QAction::triggered, this, [this] { LogConverterMenuClick(); });
+    DateiformateMenu = Tools1->addAction("Dateiformate");
+    DateiformateMenu->setObjectName("DateiformateMenu");
+    connect(DateiformateMenu, &QAction::triggered, this, [this] { DateiformateMenuClick(); });
     CwMenu = Tools1->addAction("CW-Ausgabe");
     CwMenu->setObjectName("CwMenu");
     CwMenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
@@ -193,10 +199,22 @@ void TMainForm::BuildMenuBar() {
     CreateDxccMenu->setVisible(false);
     connect(CreateDxccMenu, &QAction::triggered, this, [this] { CreateDxccMenuClick(); });
     Hilfe1 = menu("Hilfe1", "&Hilfe");
+    auto help = [this](const char* name, const QString& caption, QKeySequence key, void (TMainForm::*handler)()) {
+        QAction* a = Hilfe1->addAction(caption);
+        a->setObjectName(name);
+        a->setShortcut(key);
+        connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        return a;
+    };
+    Info1 = help("Info1", "Info", QKeySequence(Qt::CTRL | Qt::Key_I), &TMainForm::Info1Click);
     astaturkrzel1 = Hilfe1->addAction("Tastaturk\u00fcrzel");
     astaturkrzel1->setObjectName("astaturkrzel1");
     astaturkrzel1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(astaturkrzel1, &QAction::triggered, this, [this] { EingabeTS->astaturkrzel1Click(); });
+    Hilfe2 = help("Hilfe2", "Inhalt", QKeySequence(Qt::CTRL | Qt::Key_H), &TMainForm::Hilfe2Click);
+    Hilfe1->addSeparator();
+    LinklistezuAFU1 = help("LinklistezuAFU1", "AFU-Linkliste", QKeySequence(), &TMainForm::LinklistezuAFU1Click);
+    HomePageMenu = help("HomePageMenu", HomePageAddress(), QKeySequence(), &TMainForm::HomePageMenuClick);
 
     LanguageMenu = menu("LanguageMenu", "Deutsch");
     auto* languages = new QActionGroup(LanguageMenu);
@@ -480,6 +498,20 @@ void TMainForm::LogConverterMenuClick() {
 }
 
 void TMainForm::CreateDxccMenuClick() { CreateDxccIni(); }
+
+void TMainForm::DateiformateMenuClick() {
+    if (DateiformateForm) DateiformateForm->exec();
+}
+
+void TMainForm::Info1Click() {
+    if (AboutForm) AboutForm->exec();
+}
+
+void TMainForm::Hilfe2Click() { ShellOpen(GetAppPath() + "Hilfe/index.htm"); }
+
+void TMainForm::LinklistezuAFU1Click() { ShellOpen(GetAppPath() + "Hilfe/11-4.htm"); }
+
+void TMainForm::HomePageMenuClick() { ShellOpen(HomePageAddress()); }
 
 void TMainForm::QslPresentationMenuClick() {
     if (!QslPresentationForm) return;

@@ -49,11 +49,16 @@ public:
     QMenu* LogFileMenu = nullptr;
     QMenu* Tools1 = nullptr;
     QAction* LogConverterMenu = nullptr;
+    QAction* DateiformateMenu = nullptr;  // "Dateiformate": the file-types window
     QAction* CwMenu = nullptr;           // "CW-Ausgabe", Ctrl+M: handled by the option page "CW"
     QAction* QslPresentationMenu = nullptr;  // "QSL-Collection ...": the slide show
     QAction* CreateDxccMenu = nullptr;   // "DXCC.ini erstellen", hidden
     QMenu* Hilfe1 = nullptr;
+    QAction* Info1 = nullptr;           // "Info", Ctrl+I: the about box
     QAction* astaturkrzel1 = nullptr;   // "Tastaturkürzel", Ctrl+T: the shortcut list
+    QAction* Hilfe2 = nullptr;          // "Inhalt", Ctrl+H: the help contents
+    QAction* LinklistezuAFU1 = nullptr; // "AFU-Linkliste": the help page with the link list
+    QAction* HomePageMenu = nullptr;    // the home page, its address as caption
     QMenu* LanguageMenu = nullptr;
     QAction* DeutschMenu = nullptr;
     QAction* EnglishMenu = nullptr;
@@ -99,6 +104,13 @@ public:
     // Shows the converter beside the main window, which stays usable.
     void LogConverterMenuClick();
     void QslPresentationMenuClick();
+    // The file-types window, modally.
+    void DateiformateMenuClick();
+    // The help menu: the about box (modally), the two help pages and the home page.
+    void Info1Click();
+    void Hilfe2Click();
+    void LinklistezuAFU1Click();
+    void HomePageMenuClick();
     language::LanguageMenuItems LanguageItems() const;
 
     // Both lists from the open log; the next QSO number and band, mode and power of the mask.

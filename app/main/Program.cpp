@@ -39,6 +39,10 @@ void TProgram::CreateWindows() {
     add(ClockForm, new TClockForm);
     add(QslInShowForm, new TQslInShowForm);
     add(DateiformateForm, new TDateiformateForm);
+    // A log opened from the file-types window opens as from the log-file menu.
+    DateiformateForm->LogFileMenuClick = [](QAction* item) {
+        if (MainForm) MainForm->LogFileMenuClick(item);
+    };
     add(AboutForm, new TAboutForm);
     add(QslPresentationForm, new TQslPresentationForm);
     add(DxccInfoForm, new TDxccInfoForm);

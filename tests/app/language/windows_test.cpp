@@ -4,6 +4,8 @@
 
 #include "app/language/Language.h"
 #include "app/language/LanguageTable.h"
+#include "app/main/MainForm.h"
+#include "app/windows/Dateiformate.h"
 #include "app/windows/Doppelt.h"
 #include "app/windows/HotKey.h"
 #include "app/windows/Map.h"
@@ -15,6 +17,7 @@
 
 #include <QLineEdit>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -25,15 +28,14 @@ namespace {
 
 using WindowFactory = std::function<std::unique_ptr<QWidget>()>;
 
-// The windows the language file writes into. A window whose issue has landed gets its
-// factory here (and its library in CMakeLists.txt) and leaves kNotBuiltYet.
+// The windows the language file writes into, each made as the program makes it.
 const std::pair<const char*, WindowFactory> kRealWindows[] = {
-    {"MainForm", nullptr},
+    {"MainForm", [] { return std::unique_ptr<QWidget>(new TMainForm); }},
     {"DoppeltForm", [] { return std::unique_ptr<QWidget>(new TDoppeltForm); }},
     {"HotKeyForm", [] { return std::unique_ptr<QWidget>(new THotKeyForm); }},
     {"TextForm", [] { return std::unique_ptr<QWidget>(new TTextForm); }},
     {"LogConverterForm", [] { return std::unique_ptr<QWidget>(new TLogConverterForm); }},
-    {"DateiformateForm", nullptr},
+    {"DateiformateForm", [] { return std::unique_ptr<QWidget>(new TDateiformateForm); }},
     {"QslInShowForm", [] { return std::unique_ptr<QWidget>(new TQslInShowForm); }},
     {"QslPresentationForm", [] { return std::unique_ptr<QWidget>(new TQslPresentationForm); }},
     {"MapForm", [] {
@@ -42,9 +44,12 @@ const std::pair<const char*, WindowFactory> kRealWindows[] = {
      }},
 };
 
-const std::set<std::string> kNotBuiltYet = {
-    "MainForm",
-    "DateiformateForm",
+// Lines of the main window whose controls are still being built elsewhere (the clock option
+// page, the world-map and HamCap menu items). Each leaves this list when its control lands;
+// every other line must resolve.
+const std::map<int, const char*> kMainFormLinesPending = {
+    {120, "clockShowChkBtn"}, {121, "clockSystemRadioBtn"}, {122, "clockUtcRadioBtn"},
+    {123, "clockFormatLabel"}, {326, "MapMenu"}, {343, "HamCapMenu"},
 };
 
 std::vector<int> UnresolvedLines(QWidget* window, const char* form) {
@@ -59,6 +64,8 @@ std::vector<int> UnresolvedLines(QWidget* window, const char* form) {
 }  // namespace
 
 TEST(LanguageWindows, EveryLineOfEveryBuiltWindowResolves) {
+    // The main window reads its settings from a program folder while it is built.
+    testutil::TempAppDir dir;
     std::set<std::string> named;
     for (const auto& line : LanguageLines())
         if (line.window) named.insert(line.window);
@@ -67,14 +74,13 @@ TEST(LanguageWindows, EveryLineOfEveryBuiltWindowResolves) {
     EXPECT_EQ(named, listed);
 
     for (const auto& [form, make] : kRealWindows) {
-        if (kNotBuiltYet.count(form)) {
-            EXPECT_FALSE(make) << form << " has a factory: take it off the list of windows not built yet";
-            continue;
-        }
-        ASSERT_TRUE(make) << form << " is built but has no factory here";
+        ASSERT_TRUE(make) << form << " has no factory here";
         std::unique_ptr<QWidget> window = make();
         EXPECT_EQ(window->objectName(), form);
-        EXPECT_EQ(UnresolvedLines(window.get(), form), std::vector<int>{}) << form;
+        std::vector<int> missing = UnresolvedLines(window.get(), form);
+        if (std::string(form) == "MainForm")
+            std::erase_if(missing, [](int k) { return kMainFormLinesPending.count(k) > 0; });
+        EXPECT_EQ(missing, std::vector<int>{}) << form;
     }
 }
 

@@ -1,0 +1,1 @@
+kivo_add_fuzzer(fuzz_filetypes fuzz_filetypes.cpp LIBS kivo_applogic)
