@@ -129,6 +129,17 @@ bool Variant::operator==(const Variant& o) const {
 
 // ---- IDispatch and the calls by name ----------------------------------------------------
 
+const QString IID_IUnknown = QStringLiteral("{00000000-0000-0000-C000-000000000046}");
+const QString IID_IDispatch = QStringLiteral("{00020400-0000-0000-C000-000000000046}");
+
+IDispatch* IDispatch::QueryInterface(const QString& iid) {
+    if (iid.compare(IID_IUnknown, Qt::CaseInsensitive) == 0 || iid.compare(IID_IDispatch, Qt::CaseInsensitive) == 0)
+        return this;
+    return nullptr;
+}
+
+void IDispatch::GetTypeInfo(int) { throw EOleSysError("GetTypeInfo: nicht implementiert"); }
+
 int IDispatch::Advise(const QString& eventInterface, const DispatchRef&) {
     throw EOleSysError("Das Objekt hat keine Verbindungsstelle f\u00fcr " + eventInterface);
 }
@@ -154,7 +165,7 @@ Variant OleFunction(const Variant& object, const QString& name, const std::vecto
 
 Variant CreateOleObject(const QString& progId) {
     const auto it = Reg().servers.constFind(progId.toLower());
-    if (it == Reg().servers.constEnd() || !*it) throw EOleSysError("Ung\u00fcltige Klassenzeichenfolge: " + progId);
+    if (it == Reg().servers.constEnd() || !*it) throw EOleSysError("Ung\u00fcltige Klassenzeichenfolge: " + progId + " (auf diesem System ist kein Automatisierungsserver dieses Namens registriert)");
     DispatchRef object = (*it)();
     if (!object) throw EOleSysError("Der Server " + progId + " konnte nicht gestartet werden");
     return Variant(object);
@@ -199,6 +210,8 @@ void TNamedDispatch::Refuse(DispId id, const QString& why) const {
 
 int TConnectionPoints::Advise(const QString& eventInterface, const DispatchRef& sink) {
     if (!sink) throw EOleSysError("Keine Ereignissenke f\u00fcr " + eventInterface);
+    if (!sink->QueryInterface(eventInterface))
+        throw EOleSysError("Die Ereignissenke unterst\u00fctzt die Schnittstelle " + eventInterface + " nicht");
     const int cookie = next_++;
     sinks_.push_back({eventInterface.toUpper(), cookie, sink});
     return cookie;

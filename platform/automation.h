@@ -49,17 +49,30 @@ private:
 enum class InvokeKind { Method, PropertyGet, PropertyPut };
 using DispId = int;
 
-// A late-bound object. Member names are matched without regard to case.
+// The identifiers of the base interface and of the dispatch interface.
+extern const QString IID_IUnknown;
+extern const QString IID_IDispatch;
+
+// A late-bound object. Member names are matched without regard to case. The reference count is
+// the shared pointer's: an object frees itself when the last holder lets it go.
 class IDispatch {
 public:
     virtual ~IDispatch() = default;
+    // The interface of that identifier (matched without regard to case), or null when the object
+    // does not support it. Every object is its base and its dispatch interface.
+    virtual IDispatch* QueryInterface(const QString& iid);
+    // The object's type descriptions: none unless it says so.
+    virtual int GetTypeInfoCount() { return 0; }
+    // EOleSysError "nicht implementiert" unless the object has type descriptions.
+    virtual void GetTypeInfo(int index);
     // EOleSysError "Unbekannter Name" when the object has no such member.
     virtual DispId GetIDOfName(const QString& name) = 0;
     // For a property put the value is the last argument.
     virtual Variant Invoke(DispId id, InvokeKind kind, const std::vector<Variant>& args) = 0;
     // Connection points: a sink connected to an event interface (its identifier, such as
     // "{2AC3DCD0-...}") gets the events as Invoke calls by dispatch identifier. The cookie is never
-    // 0. Objects without events refuse with EOleSysError.
+    // 0. Objects without events refuse with EOleSysError, and so does a connection point whose
+    // sink answers its QueryInterface for the event interface with null.
     virtual int Advise(const QString& eventInterface, const DispatchRef& sink);
     virtual void Unadvise(const QString& eventInterface, int cookie);
 };

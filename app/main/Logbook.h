@@ -10,6 +10,7 @@
 #include "app/logic/reflogs.h"
 #include "callbook/CallBookAccess.h"
 #include "logfile/LogFileAccess.h"
+#include "platform/automation.h"
 #include "platform/inifile.h"
 
 #include <QObject>
@@ -43,7 +44,8 @@ public:
     kivo::TRefTable RefTable;                     // the reference list's QSOs while it is shown
     TPageHistory PageHistory;                     // Back/Next over (main, evaluation, option) pages
     TDS PleQso;
-    int HamCapConnection = 0;
+    platform::Variant HamCapObject;               // HamCap's automation object; empty when not attached
+    int HamCapConnection = 0;                     // the cookie of its event sink; 0 while none is connected
     bool HrdConnected = false;
     std::unique_ptr<TCallBook> CallBook;          // made at start when the call-book file exists
 

@@ -18,6 +18,8 @@
 #include "QslOptionsTab.h"
 #include "QslTab.h"
 #include "CheckDatePicker.h"
+#include "ClockTab.h"
+#include "app/windows/Clock.h"
 #include "SettingsKeys.h"
 #include "app/windows/About.h"
 #include "app/windows/Dateiformate.h"
@@ -192,6 +194,13 @@ void TMainForm::BuildMenuBar() {
     QslPresentationMenu = Tools1->addAction("QSL-Collection ...");
     QslPresentationMenu->setObjectName("QslPresentationMenu");
     connect(QslPresentationMenu, &QAction::triggered, this, [this] { QslPresentationMenuClick(); });
+    MapMenu = Tools1->addAction("Weltkarte");
+    MapMenu->setObjectName("MapMenu");
+    MapMenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    HamCapMenu = Tools1->addAction("HamCap \u00f6ffnen");
+    HamCapMenu->setObjectName("HamCapMenu");
+    HamCapMenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    for (QAction* a : {MapMenu, HamCapMenu}) connect(a, &QAction::triggered, this, [this, a] { HamCapMapMenuClick(a); });
     // The builder stays last in the menu and hidden: it is a maintainer's tool.
     Tools1->addSeparator();
     CreateDxccMenu = Tools1->addAction("DXCC.ini erstellen");
@@ -280,6 +289,9 @@ void TMainForm::BuildPages() {
     connect(OptionenTS->AutoNrTS, &TAutoNrTab::ContestTextChanged, EingabeTS, &TEingabePage::ShowContestText);
     connect(EingabeTS, &TEingabePage::ContestNumberUsed, OptionenTS->AutoNrTS, &TAutoNrTab::NextNumber);
     connect(OptionenTS->OrdnungEingabeTS, &TOrdnungEingabeTab::KeysChanged, EingabeTS, &TEingabePage::NewButtonCaption);
+    connect(OptionenTS->ClockTS, &TClockTab::ClockShowChanged, this, [](bool shown) {
+        if (ClockForm) ClockForm->SetClockShown(shown);
+    });
     PleTS->NextQsoNumber = [this] { return EingabeTS->NumberLabel->text(); };
     connect(PleTS, &TPlePage::NextQsoNumberChanged, EingabeTS->NumberLabel, &QLabel::setText);
     MainPageControl->addTab(EingabeTS, "Eingabe");
@@ -341,7 +353,7 @@ void TMainForm::FormCreate() {
         OptionenTS->ReferenzLogsTS->ShowSettings();
         setWindowTitle(kCaption);
         OptionenTS->CallBookTS->ReadSettings();
-        // (clock options are read here)
+        OptionenTS->ClockTS->ReadSettings();
         OptionenTS->QslOptionsTS->ShowOptions(*Logbook->Ini);
         StatusBarTS->StatusBarEdit->setText(settings::ReadText(*Logbook->Ini, "StatusBar", "Text"));
         Logbook->PageHistory = TPageHistory();
@@ -351,6 +363,7 @@ void TMainForm::FormCreate() {
         TApplication::HandleCurrentException();
     }
     if (!complete) FinishPass();
+    Logbook->HamCapObject = platform::Variant();
     Logbook->HamCapConnection = 0;
     Logbook->HrdConnected = false;
     Logbook->FormReady = true;

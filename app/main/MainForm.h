@@ -52,6 +52,8 @@ public:
     QAction* DateiformateMenu = nullptr;  // "Dateiformate": the file-types window
     QAction* CwMenu = nullptr;           // "CW-Ausgabe", Ctrl+M: handled by the option page "CW"
     QAction* QslPresentationMenu = nullptr;  // "QSL-Collection ...": the slide show
+    QAction* MapMenu = nullptr;          // "Weltkarte", Ctrl+W: the target of the page on the map
+    QAction* HamCapMenu = nullptr;       // "HamCap öffnen", Ctrl+P: the target of the page in HamCap
     QAction* CreateDxccMenu = nullptr;   // "DXCC.ini erstellen", hidden
     QMenu* Hilfe1 = nullptr;
     QAction* Info1 = nullptr;           // "Info", Ctrl+I: the about box
@@ -128,6 +130,20 @@ public:
     void BackSpeedButtonClick();
     void NextSpeedButtonClick();
 
+    // HamCap (MainFormHamCap.cpp). HamCapPrepair attaches to the running HamCap or starts one,
+    // connects the event sink once per attachment and sets the home position, band and options.
+    void HamCapPrepair();
+    void HamCapChart();   // the prediction for the point set, as a chart
+    void HamCapMap();     // the prediction map of the whole area
+    // HamCap's events: the exit request disconnects the sink and lets the object go.
+    void HamCapExitRequest();
+    void HamCapError();
+    void HamCapMapChange();
+    void HamCapChartChange();
+    // Either item: the target of the page shown goes to the world map or to HamCap.
+    void HamCapMapMenuClick(QAction* sender);
+    // The world map's HamCap button: the position of its two decimal fields as a chart.
+    void MapHamCapBtnRequest(const QString& breitText, const QString& langText);
     // The radio link: the toggle (button and menu item), the conversation's events, the
     // radio's frequency and mode, and the band and mode chosen in the mask.
     void HrdDdeSpeedButtonClick();
@@ -175,7 +191,13 @@ private:
     void FocusCallEdit();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The steps of HamCapMapMenuClick for the target found.
+    void ShowLocator(const QString& locator, bool toHamCap);
+    void ShowCall(const QString& call, bool toHamCap);
+    void ShowNoTarget(bool toHamCap);
+
     QFileSystemWatcher* folderWatch_ = nullptr;
+    platform::Variant hamCapSinkSource_;   // the object that holds the sink of HamCapConnection
     QString openName_;   // the open log's name as it was asked for
     bool destroyed_ = false;
     bool menuBuilt_ = false;

@@ -3,6 +3,7 @@
 #include "AllgemeinTab.h"
 #include "AutoNrTab.h"
 #include "CallBookTab.h"
+#include "ClockTab.h"
 #include "CwTab.h"
 #include "DoppelCheckTab.h"
 #include "Logbook.h"
@@ -42,7 +43,8 @@ TOptionenPage::TOptionenPage(TLogbook& book, QWidget* parent) : QWidget(parent),
     OptionenPageControl->addTab(ReferenzLogsTS, "Referenz-Logs");
     CallBookTS = new TCallBookTab(book_, OptionenPageControl);
     OptionenPageControl->addTab(CallBookTS, "RAC");
-    ClockTS = empty("ClockTS", "Analoge Uhr");
+    ClockTS = new TClockTab(book_, OptionenPageControl);
+    OptionenPageControl->addTab(ClockTS, "Analoge Uhr");
     QslTS = empty("QslTS", "QSL");
     QslOptionsTS = new TQslOptionsTab(book_, QslTS);
     TabSheet2 = empty("TabSheet2", "StatusBar");

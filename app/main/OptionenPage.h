@@ -13,6 +13,7 @@ class TOrdnungEingabeTab;
 class TReferenzLogsTab;
 class TQslOptionsTab;
 class TCwTab;
+class TClockTab;
 
 class TOptionenPage : public QWidget {
     Q_OBJECT
@@ -27,7 +28,7 @@ public:
     TDoppelCheckTab* DoppelCheckTS = nullptr;
     TReferenzLogsTab* ReferenzLogsTS = nullptr;
     TCallBookTab* CallBookTS = nullptr;
-    QWidget* ClockTS = nullptr;
+    TClockTab* ClockTS = nullptr;   // "Analoge Uhr"
     QWidget* QslTS = nullptr;
     TQslOptionsTab* QslOptionsTS = nullptr;   // on QslTS
     QWidget* TabSheet2 = nullptr;   // "StatusBar"

@@ -36,7 +36,8 @@ void TProgram::CreateWindows() {
     add(HotKeyForm, new THotKeyForm);
     add(DoppeltForm, new TDoppeltForm);
     add(LogConverterForm, new TLogConverterForm);
-    add(ClockForm, new TClockForm);
+    TMainForm* main = MainForm;
+    add(ClockForm, new TClockForm({[main] { return main->Logbook->Ini.get(); }, [main] { return main->Logbook->UtcOffsetDays; }}));
     add(QslInShowForm, new TQslInShowForm);
     add(DateiformateForm, new TDateiformateForm);
     // A log opened from the file-types window opens as from the log-file menu.
@@ -48,6 +49,7 @@ void TProgram::CreateWindows() {
     add(DxccInfoForm, new TDxccInfoForm);
     add(MapForm, new TMapForm);
     MapForm->Ini = MainForm->Logbook->Ini.get();
+    MapForm->HamCapRequest = [main](const QString& breit, const QString& lang) { main->MapHamCapBtnRequest(breit, lang); };
 }
 
 void TProgram::DestroyWindows() {
@@ -91,6 +93,7 @@ int RunKivo(int argc, char** argv) {
     language::SetConverterTextSink([](int i, const QString& t) { ConverterText()[size_t(i)] = t; });
     if (const int rc = language::RunFirstLanguageLoad([main] { main->LoadLanguage(); })) return rc;
     main->show();
+    ClockForm->FollowShowSetting();
     const int code = app.exec();
     program.DestroyWindows();
     return code;

@@ -32,6 +32,9 @@ public:
 class Sink : public IDispatch {
 public:
     std::vector<DispId> got;
+    IDispatch* QueryInterface(const QString& iid) override {
+        return iid == kEvents ? this : IDispatch::QueryInterface(iid);
+    }
     DispId GetIDOfName(const QString&) override { throw EOleSysError("nicht implementiert"); }
     Variant Invoke(DispId id, InvokeKind, const std::vector<Variant>&) override {
         got.push_back(id);
