@@ -207,8 +207,10 @@ QImage AreaOverlay(const std::vector<bool>& land, const std::vector<Area>& point
             }
             const int a = index.value(points[best].value);
             area[i] = a;
-            // Weighted by the pixel's true area, so polar land does not pull the labels.
-            const double w = std::cos(PixelCentre(x, y).lat * kRad);
+            // Weighted by the pixel's true area; Antarctica only for the areas that have no other
+            // land, so that an area reaching there keeps its label on its main land.
+            const double lat = PixelCentre(x, y).lat;
+            const double w = std::cos(lat * kRad) * (lat < -60 ? 1e-6 : 1);
             sum[size_t(a)].x += v.x * w, sum[size_t(a)].y += v.y * w, sum[size_t(a)].z += v.z * w;
         }
     auto colourOf = [&](int a) { return colours[size_t(a) % colours.size()].rgba(); };

@@ -364,6 +364,13 @@ QString WholeDegrees(double v) {
     return whole == 0 && v < 0 ? QStringLiteral("-0") : platform::IntToStr(whole);
 }
 bool Negative(const QString& degrees) { return degrees.trimmed().startsWith('-'); }
+// The minutes of a value's fraction of a degree. The binary fraction of a four-decimal value
+// carries noise in its last digits (77,0365 gives 2,19000000000023 minutes): a nanominute is
+// far below what the fields can mean, so the minutes are rounded to it.
+double Minutes(double v) {
+    const double m = std::fabs(v - double(worldmap::WholePart(v))) * 60;
+    return std::round(m * 1e9) / 1e9;
+}
 }  // namespace
 
 void TMapForm::DecimalChanged(const Axis& a) {
@@ -374,7 +381,7 @@ void TMapForm::DecimalChanged(const Axis& a) {
         const bool form2 = a.grad2->hasFocus() || a.min2->hasFocus() || a.sek->hasFocus();
         if (!form1) a.grad1->setText(WholeDegrees(v));
         if (!form2) a.grad2->setText(a.grad1->text());
-        if (!form1) a.min1->setText(platform::FloatToStr(std::fabs(v - double(WholePart(v))) * 60));
+        if (!form1) a.min1->setText(platform::FloatToStr(Minutes(v)));
         if (!form2) {
             const double minutes = platform::StrToFloat(a.min1->text());
             const double whole = double(WholePart(minutes));

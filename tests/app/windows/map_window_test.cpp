@@ -6,6 +6,8 @@
 #include "app/language/UiText.h"
 #include "app/reference/Maidenhead.h"
 #include "mapmaker.h"
+#include "platform/exceptions.h"
+#include "worldmap.h"
 #include "platform/inifile.h"
 #include "support/testutil.h"
 
@@ -128,6 +130,8 @@ TEST_F(MapWindow, DecimalValuesFillTheOtherForms) {
         {"7,5", {"7,5", "7", "30", "7", "30", "0", "O"}, {"7,5", "7", "30", "7", "30", "0", "N"}},
         {"-7,5", {"-7,5", "-7", "30", "-7", "30", "0", "W"}, {"-7,5", "-7", "30", "-7", "30", "0", "S"}},
         {"7,5125", {"7,5125", "7", "30,75", "7", "30", "45", "O"}, {"7,5125", "7", "30,75", "7", "30", "45", "N"}},
+        // The minutes without the noise of the binary fraction (2,19000000000023).
+        {"77,0365", {"77,0365", "77", "2,19", "77", "2", "11", "O"}, {"77,0365", "77", "2,19", "77", "2", "11", "N"}},
         // Below one degree the degrees keep the sign, so the forms still read west and south.
         {"-0,5", {"-0,5", "-0", "30", "-0", "30", "0", "W"}, {"-0,5", "-0", "30", "-0", "30", "0", "S"}},
     };
@@ -156,6 +160,8 @@ TEST_F(MapWindow, TypedMinutesAndSecondsSetTheDecimalAndStayAsTyped) {
     EXPECT_EQ(form->LangMemo->text(), "7,5100");
     EXPECT_EQ(form->LangSekMemo->text(), "36");
     EXPECT_EQ(form->LangMin1Memo->text(), "30,6") << "the other form follows";
+    form->LangSekMemo->setText("99999999999");  // pasted: beyond an integer
+    EXPECT_EQ(form->LangMemo->text(), "7,5100") << "seconds beyond an integer are ignored";
 
     // A west value keeps its side when its minutes are typed, also below one degree.
     form->SetPosition(-0.25, -7.5);
@@ -325,6 +331,58 @@ TEST(MapPictures, TheBuildShipsTheMapAndItsOverlaysAtTheMapsSize) {
         EXPECT_GT(clear, argb.width() * argb.height() / 2) << name;
         EXPECT_LT(clear, argb.width() * argb.height()) << name << " draws something";
     }
+}
+
+TEST(MapPictures, TheBoundaryDataReadsItsStatementsAndNamesTheBadLine) {
+    const worldmap_data::MapData d = worldmap_data::ParseMapData(
+        "# comment\n\nline -10 90 -10 72\narc -10 72 -50 40 -20 -10  # B\nlabel 1 20 5\npoint cq K 3 -121.5 46\n");
+    ASSERT_EQ(d.boundaries.size(), 2u);
+    EXPECT_FALSE(d.boundaries[0].greatCircle);
+    EXPECT_TRUE(d.boundaries[1].greatCircle);
+    EXPECT_EQ(d.boundaries[1].points.size(), 3u);
+    ASSERT_EQ(d.labels.size(), 1u);
+    EXPECT_EQ(d.labels[0].text, "1");
+    ASSERT_EQ(d.points.size(), 1u);
+    EXPECT_EQ(d.points[0].prefix, "K");
+    EXPECT_DOUBLE_EQ(d.points[0].at.lon, -121.5);
+
+    for (const char* bad : {"line 0 0", "arc 0 0 1 1 2", "line 0 0 400 0", "line 0 0 1 91", "line 0 0 x 1", "label X 0",
+                            "point zz K 3 0 0", "point cq K 3 0", "circle 0 0 1 1", "line 0 0 nan 1"}) {
+        try {
+            worldmap_data::ParseMapData(QByteArray("# first\n") + bad + "\n");
+            ADD_FAILURE() << bad << " was read";
+        } catch (const platform::EConvertError& e) {
+            EXPECT_TRUE(e.Message().startsWith("Zeile 2")) << bad << ": " << e.Message().toStdString();
+        }
+    }
+}
+
+TEST(MapPictures, LinesFollowMeridiansAndGoTheShortWayOverTheDateLine) {
+    const QImage img = worldmap_data::LineOverlay(worldmap_data::ParseMapData("line 0 60 0 -60\narc 170 10 -170 10\n"),
+                                                  Qt::red);
+    auto drawn = [&](int x, int y) { return qAlpha(img.pixel(x, y)) != 0; };
+    EXPECT_TRUE(drawn(300, 100) && drawn(300, 200)) << "the meridian of Greenwich is the middle column";
+    EXPECT_FALSE(drawn(299, 150) || drawn(301, 150));
+    const int y = 133;  // 10 N
+    EXPECT_TRUE(drawn(590, y - 1) || drawn(590, y) || drawn(590, y + 1));
+    EXPECT_TRUE(drawn(10, y - 1) || drawn(10, y) || drawn(10, y + 1));
+    for (int x = 50; x < 560; x += 20) EXPECT_FALSE(drawn(x, y)) << x << ": the arc went round the long way";
+}
+
+TEST(MapPictures, TheOverlayGifKeepsTransparencyAndExactColours) {
+    QImage img(4, 2, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    img.setPixel(1, 0, qRgb(255, 255, 0));
+    img.setPixel(3, 1, qRgb(0, 255, 255));
+    QString why;
+    QByteArray gif = worldmap_data::EncodeTransparentGif(img, &why);
+    ASSERT_FALSE(gif.isEmpty()) << why.toStdString();
+    const QImage back = QImage::fromData(gif, "GIF").convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(back.size(), QSize(4, 2));
+    EXPECT_EQ(qAlpha(back.pixel(0, 0)), 0);
+    EXPECT_EQ(back.pixel(1, 0), qRgb(255, 255, 0));
+    EXPECT_EQ(back.pixel(3, 1), qRgb(0, 255, 255));
+    EXPECT_EQ(qAlpha(back.pixel(2, 1)), 0);
 }
 
 }  // namespace
