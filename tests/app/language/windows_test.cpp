@@ -44,14 +44,6 @@ const std::pair<const char*, WindowFactory> kRealWindows[] = {
      }},
 };
 
-// Lines of the main window whose controls are still being built elsewhere (the clock option
-// page, the world-map and HamCap menu items). Each leaves this list when its control lands;
-// every other line must resolve.
-const std::map<int, const char*> kMainFormLinesPending = {
-    {120, "clockShowChkBtn"}, {121, "clockSystemRadioBtn"}, {122, "clockUtcRadioBtn"},
-    {123, "clockFormatLabel"}, {326, "MapMenu"}, {343, "HamCapMenu"},
-};
-
 std::vector<int> UnresolvedLines(QWidget* window, const char* form) {
     std::vector<int> missing;
     for (int k = 0; k < language::kLineCount; ++k) {
@@ -77,10 +69,7 @@ TEST(LanguageWindows, EveryLineOfEveryBuiltWindowResolves) {
         ASSERT_TRUE(make) << form << " has no factory here";
         std::unique_ptr<QWidget> window = make();
         EXPECT_EQ(window->objectName(), form);
-        std::vector<int> missing = UnresolvedLines(window.get(), form);
-        if (std::string(form) == "MainForm")
-            std::erase_if(missing, [](int k) { return kMainFormLinesPending.count(k) > 0; });
-        EXPECT_EQ(missing, std::vector<int>{}) << form;
+        EXPECT_EQ(UnresolvedLines(window.get(), form), std::vector<int>{}) << form;
     }
 }
 

@@ -180,8 +180,12 @@ TEST_F(HamCapWindowTest, OtherPagesLookAtTheirOwnFieldsOrGrid) {
 
 TEST_F(HamCapWindowTest, ThreeUsesConnectOneSinkAndOneErrorMessage) {
     Open();
-    for (int i = 0; i < 3; ++i) UseHamCap();
+    EXPECT_EQ(form->HamCapMenu->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_EQ(form->MapMenu->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+    form->HamCapMenu->trigger();   // the menu item runs the shared handler
+    for (int i = 0; i < 2; ++i) UseHamCap();
     ASSERT_EQ(started.size(), 1u) << "the later uses attach to the running HamCap";
+    EXPECT_EQ(HamCap().Members().count("PredictPoint()"), 3);
     EXPECT_EQ(HamCap().Sinks(), 1);
     EXPECT_NE(form->Logbook->HamCapConnection, 0);
     dialogs.clear();

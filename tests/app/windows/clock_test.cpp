@@ -1,6 +1,7 @@
 // The analog clock: the hand geometry, the face on its canvas, the caption in UTC or local
 // time, and the position kept in the settings.
 #include "app/windows/Clock.h"
+#include "platform/dialogs.h"
 #include "platform/inifile.h"
 #include "platform/sysutils.h"
 
@@ -149,4 +150,22 @@ TEST_F(ClockFixture, PositionReadAtCreationAndStoredAtDestruction) {
 
     ini = std::make_unique<TMemIniFile>(dir.file("Kivo.ini"));
     EXPECT_EQ(Make()->pos(), QPoint(300, 200));
+}
+
+TEST_F(ClockFixture, AMomentTheFormatCannotShowIsReportedAtEveryTick) {
+    testutil::DialogRecorder dialogs;
+    FixedClock fixed(At(10, 8, 30));
+    offsetDays = -1e7;   // before the year 1
+    Load("[Clock]\r\nShow=1\r\n");
+    auto clock = Make();
+    const QString before = clock->windowTitle();
+    clock->ClockTimerTimer();
+    clock->ClockTimerTimer();
+    ASSERT_EQ(dialogs.seen.size(), 2u);
+    EXPECT_EQ(dialogs.seen[0].kind, MsgKind::Error);
+    EXPECT_EQ(clock->windowTitle(), before);
+    offsetDays = 0;
+    clock->ClockTimerTimer();
+    EXPECT_EQ(clock->windowTitle(), "10:08:30");
+    EXPECT_EQ(dialogs.seen.size(), 2u);
 }
