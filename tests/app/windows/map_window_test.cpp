@@ -145,6 +145,9 @@ TEST_F(MapWindow, DecimalValuesFillTheOtherForms) {
     form->LangMemo->setText("abc");
     EXPECT_EQ(form->VorzLangBtn->text(), "") << "a value that does not read clears the hemisphere";
     EXPECT_EQ(form->LangGrad1Memo->text(), "7") << "and changes nothing else";
+    form->LangMemo->setText("99999999999999999999");
+    EXPECT_EQ(form->VorzLangBtn->text(), "") << "a value beyond every whole number is no position";
+    EXPECT_EQ(form->LangGrad1Memo->text(), "7");
 }
 
 TEST_F(MapWindow, TypedMinutesAndSecondsSetTheDecimalAndStayAsTyped) {
