@@ -101,7 +101,7 @@ void Globe(QPainter& p) {
     for (int y = 80; y <= 220; y += 10) p.drawLine(4, y, 54, y);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 220, 0));
-    for (int i = 0; i < 12; ++i) p.drawRect(4 + ((i * 3) % 5) * 10 + 1, 80 + ((i * 7) % 14) * 10 + 1, 9, 9);
+    for (int i = 0; i < 12; ++i) p.drawRect(4 + ((i * 7 + i / 5) % 5) * 10 + 1, 80 + ((i * 5 + 3) % 14) * 10 + 1, 9, 9);
 }
 
 // A beam antenna on its mast against the evening sky.
@@ -141,7 +141,7 @@ void Dial(QPainter& p) {
     p.drawLine(6, 117, 51, 117);
 }
 
-QImage Paletted(const QImage& image) { return image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither); }
+QImage Paletted(const QImage& image) { return image.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither | Qt::PreferDither); }
 }  // namespace
 
 QImage AboutPicture(int index) {
