@@ -2,6 +2,7 @@
 // opening a log or another file, the help line; and the help menu.
 #include "mainwin_fixture.h"
 
+#include "app/main/Program.h"
 #include "app/windows/About.h"
 #include "app/windows/Dateiformate.h"
 #include "converter/HomePage.h"
@@ -153,6 +154,17 @@ TEST_F(FileTypesTest, TheHelpLineStaysUntilTheMouseIsOverTheFreeArea) {
     MoveOver(types.get());
     EXPECT_EQ(types->StaticText->text(), "");
     for (QPushButton* b : {types->CsvBtn, types->TxtBtn, types->LogBtn}) EXPECT_EQ(TextColour(b), normal);
+}
+
+TEST_F(MainWinTest, TheProgramsFileTypesWindowOpensLogsThroughTheMainWindow) {
+    WriteLog("qso.log", {});
+    TProgram program;
+    program.CreateWindows();
+    DateiformateForm->DateienListBox->setCurrentItem(DateiformateForm->DateienListBox->findItems("qso.log", Qt::MatchExactly).value(0));
+    DateiformateForm->OpenBtnClick();
+    ASSERT_TRUE(MainForm->Logbook->LogFile);
+    EXPECT_EQ(MainForm->Logbook->LogFile->FileName(), dir.file("qso.log"));
+    program.DestroyWindows();
 }
 
 // ---- the help menu and the tools menu -----------------------------------------------------
