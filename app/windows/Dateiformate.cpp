@@ -57,6 +57,7 @@ TDateiformateForm::TDateiformateForm(QWidget* parent) : QDialog(parent) {
         b->setObjectName(name);
         b->setMouseTracking(true);
         b->installEventFilter(this);
+        b->setMinimumWidth(60);   // three in a row fit the window's 243 pixels
         row->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, b] { CsvBtnClick(b); });
         return b;
