@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace maps {
@@ -73,16 +74,53 @@ int AppendBytes(GifFileType* gif, const GifByteType* data, int len) {
     static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(data), len);
     return len;
 }
+
+// One indexed image as a GIF file; with a transparent index the file is a GIF89a that says so.
+QByteArray WriteIndexedGif(int w, int h, std::vector<GifColorType> palette, const std::vector<GifByteType>& pixels,
+                           int transparentIndex, QString* error) {
+    auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        return QByteArray();
+    };
+    int bits = 1;
+    while ((1 << bits) < int(palette.size())) ++bits;
+    palette.resize(size_t(1) << bits, GifColorType{0, 0, 0});
+    ColorMapObject* map = GifMakeMapObject(int(palette.size()), palette.data());
+    if (!map) return fail("kein Speicher");
+    QByteArray out;
+    int err = 0;
+    GifFileType* gif = EGifOpen(&out, AppendBytes, &err);
+    if (!gif) {
+        GifFreeMapObject(map);
+        return fail(GifErrorString(err));
+    }
+    bool ok = EGifPutScreenDesc(gif, w, h, bits, 0, map) == GIF_OK;
+    if (ok && transparentIndex >= 0) {
+        EGifSetGifVersion(gif, true);
+        GraphicsControlBlock gcb{};
+        gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
+        gcb.TransparentColor = transparentIndex;
+        GifByteType ext[4];
+        const size_t extLen = EGifGCBToExtension(&gcb, ext);
+        ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(extLen), ext) == GIF_OK;
+    }
+    ok = ok && EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr) == GIF_OK;
+    for (int y = 0; ok && y < h; ++y) ok = EGifPutLine(gif, const_cast<GifByteType*>(pixels.data()) + size_t(y) * w, w) == GIF_OK;
+    const int lastError = gif->Error;
+    if (EGifCloseFile(gif, &err) == GIF_ERROR) ok = false;
+    GifFreeMapObject(map);
+    if (!ok) return fail(GifErrorString(lastError ? lastError : err));
+    return out;
+}
 }  // namespace
 
 QByteArray EncodeGif(const QImage& picture, QString* error) {
     const QImage img = picture.convertToFormat(QImage::Format_RGB32);
     const unsigned w = unsigned(img.width()), h = unsigned(img.height());
-    auto fail = [&](const QString& why) {
-        if (error) *error = why;
+    if (w == 0 || h == 0) {
+        if (error) *error = "leeres Bild";
         return QByteArray();
-    };
-    if (w == 0 || h == 0) return fail("leeres Bild");
+    }
     std::vector<GifByteType> r(w * h), g(w * h), b(w * h), index(w * h);
     for (unsigned y = 0; y < h; ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(int(y)));
@@ -93,26 +131,43 @@ QByteArray EncodeGif(const QImage& picture, QString* error) {
         }
     }
     int colours = 256;
-    GifColorType palette[256] = {};
-    if (GifQuantizeBuffer(w, h, &colours, r.data(), g.data(), b.data(), index.data(), palette) == GIF_ERROR)
-        return fail("Farbreduktion fehlgeschlagen");
-    ColorMapObject* map = GifMakeMapObject(256, palette);
-    if (!map) return fail("kein Speicher");
-    QByteArray out;
-    int err = 0;
-    GifFileType* gif = EGifOpen(&out, AppendBytes, &err);
-    if (!gif) {
-        GifFreeMapObject(map);
-        return fail(GifErrorString(err));
+    std::vector<GifColorType> palette(256, GifColorType{0, 0, 0});
+    if (GifQuantizeBuffer(w, h, &colours, r.data(), g.data(), b.data(), index.data(), palette.data()) == GIF_ERROR) {
+        if (error) *error = "Farbreduktion fehlgeschlagen";
+        return QByteArray();
     }
-    bool ok = EGifPutScreenDesc(gif, int(w), int(h), 8, 0, map) == GIF_OK &&
-              EGifPutImageDesc(gif, 0, 0, int(w), int(h), false, nullptr) == GIF_OK;
-    for (unsigned y = 0; ok && y < h; ++y) ok = EGifPutLine(gif, index.data() + y * w, int(w)) == GIF_OK;
-    const int lastError = gif->Error;
-    if (EGifCloseFile(gif, &err) == GIF_ERROR) ok = false;
-    GifFreeMapObject(map);
-    if (!ok) return fail(GifErrorString(lastError ? lastError : err));
-    return out;
+    return WriteIndexedGif(int(w), int(h), std::move(palette), index, -1, error);
+}
+
+QByteArray EncodeTransparentGif(const QImage& picture, QString* error) {
+    const QImage img = picture.convertToFormat(QImage::Format_ARGB32);
+    const int w = img.width(), h = img.height();
+    if (w == 0 || h == 0) {
+        if (error) *error = "leeres Bild";
+        return QByteArray();
+    }
+    // Index 0 is the transparent colour; the others in order of first appearance.
+    std::map<QRgb, int> index;
+    std::vector<GifColorType> palette(1, GifColorType{0, 0, 0});
+    std::vector<GifByteType> pixels(size_t(w) * h, 0);
+    for (int y = 0; y < h; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (qAlpha(line[x]) == 0) continue;
+            const QRgb c = line[x] | 0xff000000u;
+            auto it = index.find(c);
+            if (it == index.end()) {
+                if (palette.size() == 256) {
+                    if (error) *error = "mehr als 255 Farben";
+                    return QByteArray();
+                }
+                it = index.emplace(c, int(palette.size())).first;
+                palette.push_back(GifColorType{GifByteType(qRed(c)), GifByteType(qGreen(c)), GifByteType(qBlue(c))});
+            }
+            pixels[size_t(y) * w + x] = GifByteType(it->second);
+        }
+    }
+    return WriteIndexedGif(w, h, std::move(palette), pixels, 0, error);
 }
 
 }  // namespace maps

@@ -27,5 +27,7 @@ QPointF MarkInSection(const QImage& world, double lon, double lat);
 // A GIF (87a, one image, at most 256 colours) of the picture; empty on failure, `error` then
 // saying why.
 QByteArray EncodeGif(const QImage& picture, QString* error = nullptr);
+// A GIF89a of a picture of at most 255 colours whose fully transparent pixels stay transparent.
+QByteArray EncodeTransparentGif(const QImage& picture, QString* error = nullptr);
 
 }  // namespace maps

@@ -92,14 +92,14 @@ int main(int argc, char** argv) {
                                                 QColor(0, 230, 120), QColor(210, 120, 255), QColor(0, 235, 235),
                                                 QColor(255, 150, 40)};
         Write(out + "kontinente.gif",
-              EncodeTransparentGif(AreaOverlay(land, AreasOf("cont", entities, points), continents, true), &why), why);
+              maps::EncodeTransparentGif(AreaOverlay(land, AreasOf("cont", entities, points), continents, true), &why), why);
         Write(out + "cq-zonen.gif",
-              EncodeTransparentGif(AreaOverlay(land, AreasOf("cq", entities, points), {QColor(255, 255, 0)}, false), &why),
+              maps::EncodeTransparentGif(AreaOverlay(land, AreasOf("cq", entities, points), {QColor(255, 255, 0)}, false), &why),
               why);
         Write(out + "itu-zonen.gif",
-              EncodeTransparentGif(AreaOverlay(land, AreasOf("itu", entities, points), {QColor(0, 255, 255)}, false), &why),
+              maps::EncodeTransparentGif(AreaOverlay(land, AreasOf("itu", entities, points), {QColor(0, 255, 255)}, false), &why),
               why);
-        Write(out + "itu-regionen.gif", EncodeTransparentGif(LineOverlay(regions, QColor(255, 60, 255)), &why), why);
+        Write(out + "itu-regionen.gif", maps::EncodeTransparentGif(LineOverlay(regions, QColor(255, 60, 255)), &why), why);
         Say("Weltkarte: welt.gif und vier Ebenen");
     } catch (const platform::Exception& e) {
         Say(e.Message());

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QStringList>
 
-#include <gif_lib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -260,68 +259,6 @@ QImage LineOverlay(const MapData& data, const QColor& colour) {
     }
     for (const Label& l : data.labels) DrawLabel(p, l.text, Pixel(l.at), colour);
     return img;
-}
-
-namespace {
-int AppendBytes(GifFileType* gif, const GifByteType* data, int len) {
-    static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(data), len);
-    return len;
-}
-}  // namespace
-
-QByteArray EncodeTransparentGif(const QImage& picture, QString* error) {
-    auto fail = [&](const QString& why) {
-        if (error) *error = why;
-        return QByteArray();
-    };
-    const QImage img = picture.convertToFormat(QImage::Format_ARGB32);
-    const int w = img.width(), h = img.height();
-    if (w == 0 || h == 0) return fail("leeres Bild");
-    // Index 0 is the transparent colour; the others in order of first appearance.
-    std::map<QRgb, int> index;
-    std::vector<GifColorType> palette(1, GifColorType{0, 0, 0});
-    std::vector<GifByteType> pixels(size_t(w) * h, 0);
-    for (int y = 0; y < h; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
-            if (qAlpha(line[x]) == 0) continue;
-            const QRgb c = line[x] | 0xff000000u;
-            auto it = index.find(c);
-            if (it == index.end()) {
-                if (palette.size() == 256) return fail("mehr als 255 Farben");
-                it = index.emplace(c, int(palette.size())).first;
-                palette.push_back(GifColorType{GifByteType(qRed(c)), GifByteType(qGreen(c)), GifByteType(qBlue(c))});
-            }
-            pixels[size_t(y) * w + x] = GifByteType(it->second);
-        }
-    }
-    int bits = 1;
-    while ((1 << bits) < int(palette.size())) ++bits;
-    palette.resize(size_t(1) << bits, GifColorType{0, 0, 0});
-    ColorMapObject* map = GifMakeMapObject(int(palette.size()), palette.data());
-    if (!map) return fail("kein Speicher");
-    QByteArray out;
-    int err = 0;
-    GifFileType* gif = EGifOpen(&out, AppendBytes, &err);
-    if (!gif) {
-        GifFreeMapObject(map);
-        return fail(GifErrorString(err));
-    }
-    EGifSetGifVersion(gif, true);
-    GraphicsControlBlock gcb{};
-    gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
-    gcb.TransparentColor = 0;
-    GifByteType ext[4];
-    const size_t extLen = EGifGCBToExtension(&gcb, ext);
-    bool ok = EGifPutScreenDesc(gif, w, h, bits, 0, map) == GIF_OK &&
-              EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(extLen), ext) == GIF_OK &&
-              EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr) == GIF_OK;
-    for (int y = 0; ok && y < h; ++y) ok = EGifPutLine(gif, pixels.data() + size_t(y) * w, w) == GIF_OK;
-    const int lastError = gif->Error;
-    if (EGifCloseFile(gif, &err) == GIF_ERROR) ok = false;
-    GifFreeMapObject(map);
-    if (!ok) return fail(GifErrorString(lastError ? lastError : err));
-    return out;
 }
 
 }  // namespace worldmap_data

@@ -72,8 +72,5 @@ QImage LineOverlay(const MapData& data, const QColor& colour);
 // Pixel of a position.
 QPointF Pixel(Point p);
 
-// A GIF (89a) of a picture with transparency: fully transparent pixels become the transparent
-// colour, all others keep their exact colour (at most 255). Empty on failure, `error` saying why.
-QByteArray EncodeTransparentGif(const QImage& picture, QString* error = nullptr);
 
 }  // namespace worldmap_data

@@ -421,27 +421,8 @@ TDateTime StrToTime(const QString& s) {
 // ---- Numbers ---------------------------------------------------------------------------
 
 bool TryStrToInt(const QString& s, int& out) {
-    qsizetype i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
-    bool neg = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) { neg = s[i] == '-'; ++i; }
-    int base = 10;
-    if (i < s.size() && s[i] == '$') { base = 16; ++i; }
-    else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) { base = 16; i += 2; }
-    if (i >= s.size()) return false;
-    long long v = 0;
-    for (; i < s.size(); ++i) {
-        const ushort c = s[i].unicode();
-        int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return false;
-        v = v * base + digit;
-        if (v > 0x80000000LL) return false;
-    }
-    if (neg) v = -v;
-    if (v > 0x7FFFFFFFLL || v < -0x80000000LL) return false;
+    qint64 v;
+    if (!TryStrToInt64(s, v) || v > 0x7FFFFFFFLL || v < -0x80000000LL) return false;
     out = int(v);
     return true;
 }

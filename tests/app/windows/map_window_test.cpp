@@ -378,7 +378,7 @@ TEST(MapPictures, TheOverlayGifKeepsTransparencyAndExactColours) {
     img.setPixel(1, 0, qRgb(255, 255, 0));
     img.setPixel(3, 1, qRgb(0, 255, 255));
     QString why;
-    QByteArray gif = worldmap_data::EncodeTransparentGif(img, &why);
+    QByteArray gif = maps::EncodeTransparentGif(img, &why);
     ASSERT_FALSE(gif.isEmpty()) << why.toStdString();
     const QImage back = QImage::fromData(gif, "GIF").convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(back.size(), QSize(4, 2));
