@@ -8,6 +8,7 @@
 #include "DoppelCheckTab.h"
 #include "EditierenPage.h"
 #include "EingabePage.h"
+#include "HamCapLink.h"
 #include "ListePage.h"
 #include "LogGrid.h"
 #include "LogListModel.h"
@@ -17,6 +18,7 @@
 #include "ReferenzLogsTab.h"
 #include "QslOptionsTab.h"
 #include "QslTab.h"
+#include "RadioLink.h"
 #include "CheckDatePicker.h"
 #include "ClockTab.h"
 #include "app/windows/Clock.h"
@@ -87,7 +89,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     BuildMenuBar();
     BuildPages();
     OptionenTS->CwTS->SetCwMenu(CwMenu);
-    BuildHrdLink();
+    BuildLinks();
     FormCreate();
     // Logs that appear in the program folder (the converter's, for one) are listed at once.
     folderWatch_ = new QFileSystemWatcher(this);
@@ -200,7 +202,7 @@ void TMainForm::BuildMenuBar() {
     HamCapMenu = Tools1->addAction("HamCap \u00f6ffnen");
     HamCapMenu->setObjectName("HamCapMenu");
     HamCapMenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    for (QAction* a : {MapMenu, HamCapMenu}) connect(a, &QAction::triggered, this, [this, a] { HamCapMapMenuClick(a); });
+    for (QAction* a : {MapMenu, HamCapMenu}) connect(a, &QAction::triggered, this, [this, a] { HamCapLink->HamCapMapMenuClick(a); });
     // The builder stays last in the menu and hidden: it is a maintainer's tool.
     Tools1->addSeparator();
     CreateDxccMenu = Tools1->addAction("DXCC.ini erstellen");
@@ -238,6 +240,11 @@ void TMainForm::BuildMenuBar() {
     DeutschMenu->setChecked(true);
     for (QAction* a : {EnglishMenu, DeutschMenu})
         connect(a, &QAction::triggered, this, [this] { LanguageSubMenuClick(); });
+}
+
+void TMainForm::BuildLinks() {
+    HamCapLink = new THamCapLink(*Logbook, {EingabeTS, ListeTS, EditierenTS, SucheTS, PleTS}, HamCapMenu, this);
+    RadioLink = new TRadioLink(*Logbook, *EingabeTS, ButtonPanel, Tools1, CreateDxccMenu, this);
 }
 
 void TMainForm::BuildStatusBar() { StatusBarTS = new TStatusBarTab(*Logbook, OptionenTS->TabSheet2); }
@@ -482,7 +489,7 @@ void TMainForm::FormDestroy() {
     for (int c = 0; c < kTdsFields; ++c) Logbook->Ini->WriteInteger("Positionen", ColWidthKey(c), ListeStringGrid->ColWidth(c));
     Logbook->SaveSettings();
     Logbook->LogFile.reset();
-    if (Logbook->HrdConnected) HrdDdeClientConv->CloseLink();
+    if (Logbook->HrdConnected) RadioLink->HrdDdeClientConv->CloseLink();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -10,7 +10,6 @@
 #include <vector>
 
 namespace language { struct LanguageMenuItems; }
-namespace platform { class TDdeClientConv; class TDdeClientItem; }
 
 class QAction;
 class QFileSystemWatcher;
@@ -30,6 +29,8 @@ class TAuswertungenPage;
 class TOptionenPage;
 class TPlePage;
 class TStatusBarTab;
+class THamCapLink;
+class TRadioLink;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -71,13 +72,6 @@ public:
     QToolButton* BackSpeedButton = nullptr;   // on ButtonPanel
     QToolButton* NextSpeedButton = nullptr;
     TStatusBarTab* StatusBarTS = nullptr;     // the options tab "StatusBar" (TabSheet2)
-    // The radio link (MainFormHrd.cpp): its toggle on ButtonPanel and in the Tools menu, the
-    // conversation with the radio program and its two advised items.
-    QToolButton* HrdDdeSpeedButton = nullptr;
-    QAction* HrdDdeMenu = nullptr;
-    platform::TDdeClientConv* HrdDdeClientConv = nullptr;
-    platform::TDdeClientItem* HrdHertzDdeClientItem = nullptr;
-    platform::TDdeClientItem* HrdModeDdeClientItem = nullptr;
 
     TEingabePage* EingabeTS = nullptr;        // page 0
     TListePage* ListeTS = nullptr;            // page 1
@@ -130,30 +124,9 @@ public:
     void BackSpeedButtonClick();
     void NextSpeedButtonClick();
 
-    // HamCap (MainFormHamCap.cpp). HamCapPrepair attaches to the running HamCap or starts one,
-    // connects the event sink once per attachment and sets the home position, band and options.
-    void HamCapPrepair();
-    void HamCapChart();   // the prediction for the point set, as a chart
-    void HamCapMap();     // the prediction map of the whole area
-    // HamCap's events: the exit request disconnects the sink and lets the object go.
-    void HamCapExitRequest();
-    void HamCapError();
-    void HamCapMapChange();
-    void HamCapChartChange();
-    // Either item: the target of the page shown goes to the world map or to HamCap.
-    void HamCapMapMenuClick(QAction* sender);
-    // The world map's HamCap button: the position of its two decimal fields as a chart.
-    void MapHamCapBtnRequest(const QString& breitText, const QString& langText);
-    // The radio link: the toggle (button and menu item), the conversation's events, the
-    // radio's frequency and mode, and the band and mode chosen in the mask.
-    void HrdDdeSpeedButtonClick();
-    void HrdDdeClientConvOpen();
-    void HrdDdeClientConvClose();
-    void HrdHertzDdeClientItemChange();
-    void HrdModeDdeClientItemChange();
-    void HrdDdeSendBand(const QString& band);
-    void HrdDdeSendMode(const QString& mode);
-    void HrdDdeSendMacro(const QString& text);
+    // The HamCap link with the map and HamCap items, and the radio link with its toggle.
+    THamCapLink* HamCapLink = nullptr;
+    TRadioLink* RadioLink = nullptr;
 
     // The main menu's pictures by their index (28: a log, 2: the new-log command).
     static QIcon MenuImage(int index);
@@ -168,8 +141,7 @@ private:
     void BuildMenuBar();
     void BuildPages();
     void BuildPageHistory();
-    void BuildHrdLink();
-    void ShowHrdState();
+    void BuildLinks();
     void BuildStatusBar();
     void ReadDefaults();
     void ReadUserMemo();
@@ -191,13 +163,7 @@ private:
     void FocusCallEdit();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // The steps of HamCapMapMenuClick for the target found.
-    void ShowLocator(const QString& locator, bool toHamCap);
-    void ShowCall(const QString& call, bool toHamCap);
-    void ShowNoTarget(bool toHamCap);
-
     QFileSystemWatcher* folderWatch_ = nullptr;
-    platform::Variant hamCapSinkSource_;   // the object that holds the sink of HamCapConnection
     QString openName_;   // the open log's name as it was asked for
     bool destroyed_ = false;
     bool menuBuilt_ = false;

@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "HamCapLink.h"
 #include "MainForm.h"
 #include "app/windows/About.h"
 #include "app/windows/Clock.h"
@@ -49,7 +50,7 @@ void TProgram::CreateWindows() {
     add(DxccInfoForm, new TDxccInfoForm);
     add(MapForm, new TMapForm);
     MapForm->Ini = MainForm->Logbook->Ini.get();
-    MapForm->HamCapRequest = [main](const QString& breit, const QString& lang) { main->MapHamCapBtnRequest(breit, lang); };
+    MapForm->HamCapRequest = [main](const QString& breit, const QString& lang) { main->HamCapLink->MapHamCapBtnRequest(breit, lang); };
 }
 
 void TProgram::DestroyWindows() {

@@ -5,6 +5,7 @@
 
 #include "app/links/HamCapClientImpl.h"
 #include "app/main/EditierenPage.h"
+#include "app/main/HamCapLink.h"
 #include "app/main/EingabePage.h"
 #include "app/main/ListePage.h"
 #include "app/main/AuswertungenPage.h"
@@ -95,7 +96,7 @@ protected:
     }
     void Open(const QStringList& ini = {}) { form = StartOnLog(kLog, ini); }
     FakeHamCap& HamCap() { return *started.back(); }
-    void UseHamCap() { form->HamCapMapMenuClick(form->HamCapMenu); }
+    void UseHamCap() { form->HamCapLink->HamCapMapMenuClick(form->HamCapMenu); }
     void Show(QWidget* page) { form->MainPageControl->setCurrentWidget(page); }
     // What went to HamCap as the target: "locator <lat> <lon>", "call <call>" or "area".
     QString Target() {
@@ -251,13 +252,13 @@ TEST_F(HamCapWindowTest, BadOwnLocatorLeavesHamCapsEarlierSettings) {
 
 TEST_F(HamCapWindowTest, MapButtonSendsItsDecimalFieldsAsAChart) {
     Open();
-    form->MapHamCapBtnRequest("52,5", "-13,25");
+    form->HamCapLink->MapHamCapBtnRequest("52,5", "-13,25");
     EXPECT_EQ(HamCap().Last("DxLat"), Variant(52.5));
     EXPECT_EQ(HamCap().Last("DxLon"), Variant(-13.25));
     EXPECT_EQ(HamCap().Members().mid(5), (QStringList{"DxLat", "DxLon", "Page", "PredictPoint()", "Visible"}));
 
     HamCap().calls.clear();
-    EXPECT_THROW(form->MapHamCapBtnRequest("", "13,25"), EConvertError);
+    EXPECT_THROW(form->HamCapLink->MapHamCapBtnRequest("", "13,25"), EConvertError);
     EXPECT_EQ(HamCap().Members(), (QStringList{"HomeLat", "HomeLon", "LongPath", "RealTimeClock", "Band"}))
         << "the conversion fails after HamCap has been attached";
 }
@@ -302,7 +303,7 @@ protected:
         dxcc::ResetCache();
         HamCapWindowTest::TearDown();
     }
-    void UseMap() { form->HamCapMapMenuClick(form->MapMenu); }
+    void UseMap() { form->HamCapLink->HamCapMapMenuClick(form->MapMenu); }
     QString Decimals() const { return map->LangMemo->text() + " " + map->BreitMemo->text(); }
 };
 

@@ -5,6 +5,7 @@
 #include "app/language/Language.h"
 #include "app/language/LanguageTable.h"
 #include "app/main/EingabePage.h"
+#include "app/main/RadioLink.h"
 #include "platform/dde.h"
 #include "support/rigserver.h"
 
@@ -48,11 +49,11 @@ protected:
     // The button and the menu item show the link's state.
     void ExpectShown(bool linked) {
         EXPECT_EQ(Linked(), linked);
-        EXPECT_EQ(form->HrdDdeSpeedButton->isChecked(), linked);
-        EXPECT_EQ(form->HrdDdeMenu->isChecked(), linked);
+        EXPECT_EQ(form->RadioLink->HrdDdeSpeedButton->isChecked(), linked);
+        EXPECT_EQ(form->RadioLink->HrdDdeMenu->isChecked(), linked);
     }
     void Connect() {
-        form->HrdDdeSpeedButton->click();
+        form->RadioLink->HrdDdeSpeedButton->click();
         ASSERT_TRUE(QTest::qWaitFor([this] { return Linked(); }, kWait));
         ExpectShown(true);
     }
@@ -72,14 +73,14 @@ protected:
 
 TEST_F(HrdWindowTest, WithoutAServerTheLinkStaysClosed) {
     Open(testutil::FreePort());
-    form->HrdDdeSpeedButton->click();
+    form->RadioLink->HrdDdeSpeedButton->click();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs.seen.empty(); }, kWait));
     ASSERT_EQ(dialogs.seen.size(), 1u);
     EXPECT_EQ(dialogs.seen[0].kind, platform::MsgKind::Error);
     EXPECT_EQ(dialogs.seen[0].text, kNoLink);
     ExpectShown(false);
 
-    form->HrdDdeMenu->trigger();  // the menu item is the same toggle
+    form->RadioLink->HrdDdeMenu->trigger();  // the menu item is the same toggle
     ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs.seen.size() == 2; }, kWait));
     EXPECT_EQ(dialogs.seen[1].text, kNoLink);
     ExpectShown(false);
@@ -93,8 +94,8 @@ TEST_F(HrdWindowTest, FollowsTheDummyRadio) {
     if (testutil::RigctldProcess::Binary().isEmpty()) GTEST_SKIP() << "rigctld (libhamlib-utils) is not installed";
     ASSERT_TRUE(rig.Start());
     Open(rig.port());
-    form->HrdDdeSpeedButton->click();
-    EXPECT_FALSE(form->HrdDdeSpeedButton->isChecked()) << "up until the radio program has answered";
+    form->RadioLink->HrdDdeSpeedButton->click();
+    EXPECT_FALSE(form->RadioLink->HrdDdeSpeedButton->isChecked()) << "up until the radio program has answered";
     ASSERT_TRUE(QTest::qWaitFor([this] { return Linked(); }, kWait));
     ExpectShown(true);
     // The dummy starts on 145 MHz FM.
@@ -148,14 +149,14 @@ TEST_F(HrdWindowTest, FollowsTheDummyRadio) {
     EXPECT_TRUE(dialogs.seen.empty());
 
     // The toggle closes the link at once; the radio is no longer followed.
-    form->HrdDdeSpeedButton->click();
+    form->RadioLink->HrdDdeSpeedButton->click();
     ExpectShown(false);
     hand.Ask("F 7050000");
     QTest::qWait(3 * platform::TDdeClientConv::kPollMs);
     EXPECT_EQ(e->BandLabel->text(), "20m");
 
     // The daemon going away closes the link.
-    form->HrdDdeMenu->trigger();
+    form->RadioLink->HrdDdeMenu->trigger();
     ASSERT_TRUE(QTest::qWaitFor([this] { return Linked(); }, kWait));
     QTRY_COMPARE_WITH_TIMEOUT(e->BandLabel->text(), QString("40m"), kWait);
     rig.Stop();
@@ -178,7 +179,7 @@ TEST_F(HrdWindowTest, TheFrequencyLineOfTheComments) {
     e->CommentsMemo->setPlainText("\nzweite Zeile");
     for (const char* text : {"14.250.000", "14250000 Hz", "abc"}) {
         radio.frequency = text;
-        QTRY_COMPARE_WITH_TIMEOUT(form->HrdHertzDdeClientItem->Text(), QString(text), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(form->RadioLink->HrdHertzDdeClientItem->Text(), QString(text), kWait);
         EXPECT_EQ(e->BandLabel->text(), "40m") << text;
         EXPECT_EQ(Comments(), "\nzweite Zeile") << text;
     }
@@ -203,12 +204,12 @@ TEST_F(HrdWindowTest, ModesTheDummyCannotGiveAndAnUnreadableFrequency) {
     radio.mode = "PKTUSB";
     QTRY_COMPARE_WITH_TIMEOUT(e->ModeLabel->text(), QString("DIG"), kWait);
     radio.mode = "";
-    QTRY_COMPARE_WITH_TIMEOUT(form->HrdModeDdeClientItem->Text(), QString(""), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(form->RadioLink->HrdModeDdeClientItem->Text(), QString(""), kWait);
     EXPECT_EQ(e->ModeLabel->text(), "DIG") << "an empty mode changes nothing";
 
     // SSB needs the radio's frequency as a whole number: the conversion message, nothing sent.
     radio.frequency = "14,25 MHz";
-    QTRY_COMPARE_WITH_TIMEOUT(form->HrdHertzDdeClientItem->Text(), QString("14,25 MHz"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(form->RadioLink->HrdHertzDdeClientItem->Text(), QString("14,25 MHz"), kWait);
     radio.commands.clear();
     Choose(e->ModeLabel, e->ModeListBox, "SSB");
     ASSERT_EQ(dialogs.seen.size(), 1u);
@@ -237,9 +238,9 @@ TEST_F(HrdWindowTest, TheServerEndingTheConversationAndTheExit) {
 TEST_F(HrdWindowTest, LanguageLinesFindTheToggles) {
     Open(testutil::FreePort());
     const auto& lines = language::LanguageLines();
-    EXPECT_EQ(language::ResolveLine(form.get(), lines[343]), form->HrdDdeMenu);
-    EXPECT_EQ(language::ResolveLine(form.get(), lines[344]), form->HrdDdeMenu);
-    EXPECT_EQ(language::ResolveLine(form.get(), lines[345]), form->HrdDdeSpeedButton);
-    EXPECT_TRUE(form->Tools1->actions().contains(form->HrdDdeMenu));
-    EXPECT_TRUE(form->HrdDdeMenu->isVisible());
+    EXPECT_EQ(language::ResolveLine(form.get(), lines[343]), form->RadioLink->HrdDdeMenu);
+    EXPECT_EQ(language::ResolveLine(form.get(), lines[344]), form->RadioLink->HrdDdeMenu);
+    EXPECT_EQ(language::ResolveLine(form.get(), lines[345]), form->RadioLink->HrdDdeSpeedButton);
+    EXPECT_TRUE(form->Tools1->actions().contains(form->RadioLink->HrdDdeMenu));
+    EXPECT_TRUE(form->RadioLink->HrdDdeMenu->isVisible());
 }

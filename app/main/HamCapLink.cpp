@@ -1,10 +1,8 @@
-// The HamCap link and the two menu items that send the target of the page shown to the world
-// map or to HamCap.
-#include "MainForm.h"
+#include "HamCapLink.h"
 
 #include "EditierenPage.h"
 #include "EingabePage.h"
-#include "ListePage.h"
+#include "Logbook.h"
 #include "LogGrid.h"
 #include "PlePage.h"
 #include "SuchePage.h"
@@ -53,10 +51,15 @@ void ShowMapWindow() {
 
 }  // namespace
 
+THamCapLink::THamCapLink(TLogbook& book, const TPages& pages, QAction* hamCapMenu, QObject* parent)
+    : QObject(parent), book_(book), pages_(pages), hamCapMenu_(hamCapMenu) {
+    setObjectName("HamCapLink");
+}
+
 // ---- attaching and the two requests --------------------------------------------------------
 
-void TMainForm::HamCapPrepair() {
-    TLogbook& b = *Logbook;
+void THamCapLink::HamCapPrepair() {
+    TLogbook& b = book_;
     try {
         b.HamCapObject = GetActiveOleObject(kHamCapProgId);
     } catch (...) {
@@ -74,14 +77,14 @@ void TMainForm::HamCapPrepair() {
     }
     if (b.HamCapConnection == 0) {
         // The sink outlives nothing it calls: a closed main window gets no events.
-        QPointer<TMainForm> self(this);
-        auto on = [self](void (TMainForm::*handler)()) {
+        QPointer<THamCapLink> self(this);
+        auto on = [self](void (THamCapLink::*handler)()) {
             return [self, handler] {
                 if (self) (self.data()->*handler)();
             };
         };
-        auto sink = std::make_shared<TClockSink>(THamCapEventHandlers{on(&TMainForm::HamCapExitRequest), on(&TMainForm::HamCapError),
-                                                                      on(&TMainForm::HamCapMapChange), on(&TMainForm::HamCapChartChange)});
+        auto sink = std::make_shared<TClockSink>(THamCapEventHandlers{on(&THamCapLink::HamCapExitRequest), on(&THamCapLink::HamCapError),
+                                                                      on(&THamCapLink::HamCapMapChange), on(&THamCapLink::HamCapChartChange)});
         b.HamCapConnection = InterfaceConnect(b.HamCapObject, DIID_IHamCapEvents, sink);
         hamCapSinkSource_ = b.HamCapObject;
     }
@@ -92,32 +95,32 @@ void TMainForm::HamCapPrepair() {
     OlePropertyPut(b.HamCapObject, "HomeLon", lon);
     OlePropertyPut(b.HamCapObject, "LongPath", false);
     OlePropertyPut(b.HamCapObject, "RealTimeClock", true);
-    OlePropertyPut(b.HamCapObject, "Band", HamCapBandIndex(EingabeTS->BandLabel->text()));
+    OlePropertyPut(b.HamCapObject, "Band", HamCapBandIndex(pages_.Eingabe->BandLabel->text()));
 }
 
-void TMainForm::HamCapChart() {
-    OlePropertyPut(Logbook->HamCapObject, "Page", 1);
-    OleFunction(Logbook->HamCapObject, "PredictPoint");
-    OlePropertyPut(Logbook->HamCapObject, "Visible", true);
+void THamCapLink::HamCapChart() {
+    OlePropertyPut(book_.HamCapObject, "Page", 1);
+    OleFunction(book_.HamCapObject, "PredictPoint");
+    OlePropertyPut(book_.HamCapObject, "Visible", true);
 }
 
-void TMainForm::HamCapMap() {
-    OlePropertyPut(Logbook->HamCapObject, "Page", 2);
-    OleFunction(Logbook->HamCapObject, "PredictArea");
-    OlePropertyPut(Logbook->HamCapObject, "Visible", true);
+void THamCapLink::HamCapMap() {
+    OlePropertyPut(book_.HamCapObject, "Page", 2);
+    OleFunction(book_.HamCapObject, "PredictArea");
+    OlePropertyPut(book_.HamCapObject, "Visible", true);
 }
 
-void TMainForm::MapHamCapBtnRequest(const QString& breitText, const QString& langText) {
+void THamCapLink::MapHamCapBtnRequest(const QString& breitText, const QString& langText) {
     HamCapPrepair();
-    OlePropertyPut(Logbook->HamCapObject, "DxLat", StrToFloat(breitText));
-    OlePropertyPut(Logbook->HamCapObject, "DxLon", StrToFloat(langText));
+    OlePropertyPut(book_.HamCapObject, "DxLat", StrToFloat(breitText));
+    OlePropertyPut(book_.HamCapObject, "DxLon", StrToFloat(langText));
     HamCapChart();
 }
 
 // ---- events --------------------------------------------------------------------------------
 
-void TMainForm::HamCapExitRequest() {
-    TLogbook& b = *Logbook;
+void THamCapLink::HamCapExitRequest() {
+    TLogbook& b = book_;
     const Variant object = b.HamCapObject;
     const int cookie = b.HamCapConnection;
     // Released also when the disconnect fails, so that the next use attaches anew.
@@ -127,34 +130,34 @@ void TMainForm::HamCapExitRequest() {
     InterfaceDisconnect(object, DIID_IHamCapEvents, cookie);
 }
 
-void TMainForm::HamCapError() { MessageError("HamCap hat einen Fehler gemeldet!"); }
+void THamCapLink::HamCapError() { MessageError("HamCap hat einen Fehler gemeldet!"); }
 
-void TMainForm::HamCapMapChange() {}
+void THamCapLink::HamCapMapChange() {}
 
-void TMainForm::HamCapChartChange() {}
+void THamCapLink::HamCapChartChange() {}
 
 // ---- the two menu items --------------------------------------------------------------------
 
-void TMainForm::HamCapMapMenuClick(QAction* sender) {
-    const bool toHamCap = sender == HamCapMenu;
-    const QWidget* shown = MainPageControl->currentWidget();
+void THamCapLink::HamCapMapMenuClick(QAction* sender) {
+    const bool toHamCap = sender == hamCapMenu_;
+    const QWidget* shown = book_.MainPageControl->currentWidget();
     std::vector<TCandidate> candidates;
     auto grid = [&](const TLogGrid* g) {
         candidates = {{true, SelectedCell(g, kLocatorCol)}, {false, SelectedCell(g, kCallCol)}};
     };
-    if (shown == EingabeTS)
-        candidates = {{true, EingabeTS->LocatorEdit->text()},
-                      {true, SelectedCell(Liste2StringGrid, kLocatorCol)},
-                      {false, EingabeTS->CallEdit->text()},
-                      {false, SelectedCell(Liste2StringGrid, kCallCol)}};
-    else if (shown == ListeTS)
-        grid(ListeStringGrid);
-    else if (shown == EditierenTS)
-        candidates = {{true, EditierenTS->eLocatorEdit->text()}, {false, EditierenTS->eCallEdit->text()}};
-    else if (shown == SucheTS)
-        grid(SucheTS->sStringGrid);
-    else if (shown == PleTS)
-        grid(PleTS->pleStringGrid);
+    if (shown == pages_.Eingabe)
+        candidates = {{true, pages_.Eingabe->LocatorEdit->text()},
+                      {true, SelectedCell(book_.Liste2StringGrid, kLocatorCol)},
+                      {false, pages_.Eingabe->CallEdit->text()},
+                      {false, SelectedCell(book_.Liste2StringGrid, kCallCol)}};
+    else if (shown == pages_.Liste)
+        grid(book_.ListeStringGrid);
+    else if (shown == pages_.Editieren)
+        candidates = {{true, pages_.Editieren->eLocatorEdit->text()}, {false, pages_.Editieren->eCallEdit->text()}};
+    else if (shown == pages_.Suche)
+        grid(pages_.Suche->sStringGrid);
+    else if (shown == pages_.Ple)
+        grid(pages_.Ple->pleStringGrid);
     for (const TCandidate& c : candidates) {
         if (!c.Counts()) continue;
         if (c.locator)
@@ -166,11 +169,11 @@ void TMainForm::HamCapMapMenuClick(QAction* sender) {
     ShowNoTarget(toHamCap);
 }
 
-void TMainForm::ShowLocator(const QString& locator, bool toHamCap) {
+void THamCapLink::ShowLocator(const QString& locator, bool toHamCap) {
     if (toHamCap) {
         HamCapPrepair();
-        OlePropertyPut(Logbook->HamCapObject, "DxLat", LocatToBreit(locator));
-        OlePropertyPut(Logbook->HamCapObject, "DxLon", LocatToLang(locator));
+        OlePropertyPut(book_.HamCapObject, "DxLat", LocatToBreit(locator));
+        OlePropertyPut(book_.HamCapObject, "DxLon", LocatToLang(locator));
         HamCapChart();
         return;
     }
@@ -179,10 +182,10 @@ void TMainForm::ShowLocator(const QString& locator, bool toHamCap) {
     ShowMapWindow();
 }
 
-void TMainForm::ShowCall(const QString& call, bool toHamCap) {
+void THamCapLink::ShowCall(const QString& call, bool toHamCap) {
     if (toHamCap) {
         HamCapPrepair();
-        OlePropertyPut(Logbook->HamCapObject, "DxCall", call);
+        OlePropertyPut(book_.HamCapObject, "DxCall", call);
         HamCapChart();
         return;
     }
@@ -193,7 +196,7 @@ void TMainForm::ShowCall(const QString& call, bool toHamCap) {
     ShowMapWindow();
 }
 
-void TMainForm::ShowNoTarget(bool toHamCap) {
+void THamCapLink::ShowNoTarget(bool toHamCap) {
     if (toHamCap) {
         HamCapPrepair();
         HamCapMap();

@@ -1,8 +1,7 @@
-// The radio link of the main window: a conversation with the radio program, whose frequency
-// and mode set the mask's band and mode and the comments' frequency line, and which the band
-// and mode chosen in the mask tune.
+#include "RadioLink.h"
+
 #include "EingabePage.h"
-#include "MainForm.h"
+#include "Logbook.h"
 #include "SettingsKeys.h"
 #include "app/language/UiText.h"
 #include "app/links/HrdLink.h"
@@ -27,8 +26,11 @@ const QString kHint = "mit Ham Radio Deluxe verbinden / trennen";
 const QString kLinePrefix = "f = ";
 }  // namespace
 
-void TMainForm::BuildHrdLink() {
-    HrdDdeSpeedButton = new QToolButton(ButtonPanel);
+TRadioLink::TRadioLink(TLogbook& book, TEingabePage& mask, QWidget* buttonPanel, QMenu* tools, QAction* hiddenTool,
+                       QObject* parent)
+    : QObject(parent), book_(book), mask_(mask) {
+    setObjectName("RadioLink");
+    HrdDdeSpeedButton = new QToolButton(buttonPanel);
     HrdDdeSpeedButton->setObjectName("HrdDdeSpeedButton");
     HrdDdeSpeedButton->setText("HRD");
     HrdDdeSpeedButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -36,19 +38,19 @@ void TMainForm::BuildHrdLink() {
     HrdDdeSpeedButton->setCheckable(true);
     HrdDdeSpeedButton->setAutoRaise(true);
     HrdDdeSpeedButton->setFocusPolicy(Qt::NoFocus);
-    if (auto* row = qobject_cast<QBoxLayout*>(ButtonPanel->layout())) row->addWidget(HrdDdeSpeedButton);
+    if (auto* row = qobject_cast<QBoxLayout*>(buttonPanel->layout())) row->addWidget(HrdDdeSpeedButton);
     connect(HrdDdeSpeedButton, &QToolButton::clicked, this, [this] { HrdDdeSpeedButtonClick(); });
 
-    HrdDdeMenu = new QAction("HRD-Verbindung", Tools1);
+    HrdDdeMenu = new QAction("HRD-Verbindung", tools);
     HrdDdeMenu->setObjectName("HrdDdeMenu");
     HrdDdeMenu->setToolTip(kHint);
     HrdDdeMenu->setCheckable(true);
     // With the program's own commands, before the hidden maintainer's tool and its separator.
     QAction* before = nullptr;
-    const QList<QAction*> actions = Tools1->actions();
+    const QList<QAction*> actions = tools->actions();
     for (qsizetype i = 0; i < actions.size(); ++i)
-        if (actions[i] == CreateDxccMenu) before = i > 0 && actions[i - 1]->isSeparator() ? actions[i - 1] : actions[i];
-    Tools1->insertAction(before, HrdDdeMenu);
+        if (actions[i] == hiddenTool) before = i > 0 && actions[i - 1]->isSeparator() ? actions[i - 1] : actions[i];
+    tools->insertAction(before, HrdDdeMenu);
     connect(HrdDdeMenu, &QAction::triggered, this, [this] { HrdDdeSpeedButtonClick(); });
 
     HrdDdeClientConv = new TDdeClientConv(this);
@@ -66,8 +68,8 @@ void TMainForm::BuildHrdLink() {
     connect(HrdHertzDdeClientItem, &TDdeClientItem::OnChange, this, [this] { HrdHertzDdeClientItemChange(); });
     connect(HrdModeDdeClientItem, &TDdeClientItem::OnChange, this, [this] { HrdModeDdeClientItemChange(); });
 
-    Logbook->HrdDdeSendBand = [this](const QString& band) { HrdDdeSendBand(band); };
-    Logbook->HrdDdeSendMode = [this](const QString& mode) {
+    book_.HrdDdeSendBand = [this](const QString& band) { HrdDdeSendBand(band); };
+    book_.HrdDdeSendMode = [this](const QString& mode) {
         // A conversion error ends the command with its message; the mask goes on.
         try {
             HrdDdeSendMode(mode);
@@ -77,18 +79,18 @@ void TMainForm::BuildHrdLink() {
     };
 }
 
-void TMainForm::ShowHrdState() {
-    HrdDdeSpeedButton->setChecked(Logbook->HrdConnected);
-    HrdDdeMenu->setChecked(Logbook->HrdConnected);
+void TRadioLink::ShowHrdState() {
+    HrdDdeSpeedButton->setChecked(book_.HrdConnected);
+    HrdDdeMenu->setChecked(book_.HrdConnected);
 }
 
-void TMainForm::HrdDdeSpeedButtonClick() {
-    if (!Logbook->HrdConnected) {
+void TRadioLink::HrdDdeSpeedButtonClick() {
+    if (!book_.HrdConnected) {
         // Opening answers later, with the open event or UiText 89; a click while it is under
         // way waits for that answer.
         if (!HrdDdeClientConv->IsOpening()) {
-            HrdDdeClientConv->SetRadioServer(settings::ReadText(*Logbook->Ini, "HRD", "RigctldHost"),
-                                             settings::ReadInt(*Logbook->Ini, "HRD", "RigctldPort"));
+            HrdDdeClientConv->SetRadioServer(settings::ReadText(*book_.Ini, "HRD", "RigctldHost"),
+                                             settings::ReadInt(*book_.Ini, "HRD", "RigctldPort"));
             HrdDdeClientConv->SetLink("HRD_RADIO_000", "HRD_CAT");
             HrdDdeClientConv->OpenLink();
         }
@@ -98,23 +100,23 @@ void TMainForm::HrdDdeSpeedButtonClick() {
     ShowHrdState();
 }
 
-void TMainForm::HrdDdeClientConvOpen() {
-    Logbook->HrdConnected = true;
+void TRadioLink::HrdDdeClientConvOpen() {
+    book_.HrdConnected = true;
     ShowHrdState();
 }
 
-void TMainForm::HrdDdeClientConvClose() {
-    Logbook->HrdConnected = false;
+void TRadioLink::HrdDdeClientConvClose() {
+    book_.HrdConnected = false;
     ShowHrdState();
 }
 
-void TMainForm::HrdHertzDdeClientItemChange() {
+void TRadioLink::HrdHertzDdeClientItemChange() {
     const QString text = HrdHertzDdeClientItem->Text();
     qint64 hz = 0;
     if (text.isEmpty() || !TryStrToInt64(text, hz)) return;
     const QString band = hrd::BandOfHertz(hz);
-    if (!band.isEmpty()) EingabeTS->BandLabel->setText(band);
-    QPlainTextEdit* memo = EingabeTS->CommentsMemo;
+    if (!band.isEmpty()) mask_.BandLabel->setText(band);
+    QPlainTextEdit* memo = mask_.CommentsMemo;
     if (memo->isHidden()) return;
     // Edited in place, so what the operator is typing further down keeps its cursor.
     QTextDocument* doc = memo->document();
@@ -130,19 +132,19 @@ void TMainForm::HrdHertzDdeClientItemChange() {
     cursor.endEditBlock();
 }
 
-void TMainForm::HrdModeDdeClientItemChange() {
+void TRadioLink::HrdModeDdeClientItemChange() {
     const QString mode = hrd::MaskMode(HrdModeDdeClientItem->Text());
-    if (!mode.isEmpty()) EingabeTS->ModeLabel->setText(mode);
+    if (!mode.isEmpty()) mask_.ModeLabel->setText(mode);
 }
 
-void TMainForm::HrdDdeSendBand(const QString& band) {
-    if (!Logbook->HrdConnected) return;
-    for (const QString& macro : hrd::BandMacros(band, EingabeTS->ModeLabel->text())) HrdDdeSendMacro(macro);
+void TRadioLink::HrdDdeSendBand(const QString& band) {
+    if (!book_.HrdConnected) return;
+    for (const QString& macro : hrd::BandMacros(band, mask_.ModeLabel->text())) HrdDdeSendMacro(macro);
 }
 
-void TMainForm::HrdDdeSendMode(const QString& mode) {
-    if (!Logbook->HrdConnected) return;
+void TRadioLink::HrdDdeSendMode(const QString& mode) {
+    if (!book_.HrdConnected) return;
     for (const QString& macro : hrd::ModeMacros(mode, HrdHertzDdeClientItem->Text())) HrdDdeSendMacro(macro);
 }
 
-void TMainForm::HrdDdeSendMacro(const QString& text) { HrdDdeClientConv->ExecuteMacro(text, false); }
+void TRadioLink::HrdDdeSendMacro(const QString& text) { HrdDdeClientConv->ExecuteMacro(text, false); }
