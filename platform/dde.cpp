@@ -60,6 +60,8 @@ void TDdeClientConv::OpenLink() {
     outstanding_ = 0;
     for (TDdeClientItem* item : items_) item->text_.clear();
     socket_ = new QTcpSocket(this);
+    // A server that sends without end fills this much and then waits in its own send.
+    socket_->setReadBufferSize(kMaxUnreadBytes);
     connect(socket_, &QTcpSocket::connected, this, &TDdeClientConv::Connected);
     connect(socket_, &QTcpSocket::readyRead, this, &TDdeClientConv::Received);
     connect(socket_, &QTcpSocket::disconnected, this, &TDdeClientConv::Gone);
@@ -115,15 +117,15 @@ void TDdeClientConv::Poll() {
 void TDdeClientConv::Received() {
     QTcpSocket* s = socket_;
     if (!s) return;
-    if (!reader_.Feed(s->readAll())) {
-        const QString why = reader_.Error();
-        if (state_ == State::Opening) FailOpening(why);
-        else CloseLink();
-        return;
-    }
+    // The server sends only what it was asked for: as many answers as are owed, then nothing
+    // until the next reading. A byte beyond them ends the conversation, so a server that floods
+    // the link costs one bounded read, not the window's time and memory.
+    if (!reader_.Feed(s->read(kMaxUnreadBytes))) return Drop(TDrop::NoAnswer, reader_.Error());
+    if (reader_.Ready() > outstanding_ || (reader_.Ready() == outstanding_ && reader_.InAnswer()))
+        return Drop(TDrop::TooMuch, QString("rigctld auf %1:%2 sendet mehr, als gefragt war").arg(host_).arg(port_));
     rigctl::TAnswer answer;
     while (socket_ == s && reader_.Next(answer)) {
-        if (outstanding_ > 0) --outstanding_;
+        --outstanding_;
         if (state_ == State::Opening) {
             state_ = State::Open;
             deadline_->stop();
@@ -135,6 +137,12 @@ void TDdeClientConv::Received() {
         else deadline_->start(kAnswerTimeoutMs);
         Deliver(answer);
     }
+}
+
+void TDdeClientConv::Drop(TDrop why, const QString& reason) {
+    if (state_ == State::Opening) return FailOpening(reason);
+    CloseLink();
+    emit OnDropped(why);
 }
 
 void TDdeClientConv::Deliver(const rigctl::TAnswer& answer) {

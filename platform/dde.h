@@ -28,6 +28,14 @@ public:
     static constexpr int kAnswerTimeoutMs = 5000;
     // How often the advised items are read.
     static constexpr int kPollMs = 200;
+    // The most of the server's bytes held unread at any time: what one reading may take
+    // (rigctld's answers are a few dozen bytes each).
+    static constexpr qint64 kMaxUnreadBytes = 64 * 1024;
+
+    // Why the conversation ended a server: it sent more than it was asked for, or bytes that
+    // are no answer of the server.
+    enum class TDrop { TooMuch, NoAnswer };
+    Q_ENUM(TDrop)
 
     explicit TDdeClientConv(QObject* parent = nullptr);
     // Ends an open conversation without its close event.
@@ -39,6 +47,8 @@ public:
     bool SetLink(const QString& service, const QString& topic);
     // Where this platform reaches the radio program's server: rigctld's host and TCP port.
     void SetRadioServer(const QString& host, int port);
+    const QString& RadioHost() const { return host_; }
+    int RadioPort() const { return port_; }
 
     // Starts opening; returns at once. OnOpen follows when the server answers, OnOpenFailed
     // when no server of that name exists or it does not answer in time. Does nothing while
@@ -59,6 +69,9 @@ signals:
     // Also when the server ends the conversation.
     void OnClose();
     void OnOpenFailed(const QString& reason);
+    // The open conversation ended the server for what it sent; OnClose has run just before.
+    // (While opening, such a server makes the opening fail.)
+    void OnDropped(platform::TDdeClientConv::TDrop why);
 
 private:
     enum class State { Closed, Opening, Open };
@@ -75,6 +88,7 @@ private:
     void Send(const QByteArray& commands, int answers);
     void Deliver(const rigctl::TAnswer& answer);
     void FailOpening(const QString& reason);
+    void Drop(TDrop why, const QString& reason);
     // Back to closed; true when it was open.
     bool Shutdown();
 

@@ -30,6 +30,10 @@ public:
     bool Feed(const QByteArray& bytes);
     // The next complete answer, oldest first; false when none is complete.
     bool Next(TAnswer& out);
+    // Complete answers not yet taken by Next.
+    qsizetype Ready() const { return done_.size(); }
+    // True while bytes of an answer that is not complete yet are held.
+    bool InAnswer() const { return !partial_.isEmpty() || blockLines_ > 0; }
     bool Failed() const { return failed_; }
     const QString& Error() const { return error_; }
     void Reset();

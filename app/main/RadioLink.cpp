@@ -3,6 +3,7 @@
 #include "EingabePage.h"
 #include "Logbook.h"
 #include "SettingsKeys.h"
+#include "app/language/Language.h"
 #include "app/language/UiText.h"
 #include "app/links/HrdLink.h"
 #include "platform/application.h"
@@ -62,8 +63,11 @@ TRadioLink::TRadioLink(TLogbook& book, TEingabePage& mask, QWidget* buttonPanel,
     connect(HrdDdeClientConv, &TDdeClientConv::OnOpen, this, [this] { HrdDdeClientConvOpen(); });
     connect(HrdDdeClientConv, &TDdeClientConv::OnClose, this, [this] { HrdDdeClientConvClose(); });
     connect(HrdDdeClientConv, &TDdeClientConv::OnOpenFailed, this, [this] {
-        MessageError(UiText()[89]);
         ShowHrdState();
+        MessageError(UiText()[89] + "\n" + ServerLine(Line::Tried));
+    });
+    connect(HrdDdeClientConv, &TDdeClientConv::OnDropped, this, [this](TDdeClientConv::TDrop why) {
+        MessageError(UiText()[89] + "\n" + ServerLine(why == TDdeClientConv::TDrop::TooMuch ? Line::TooMuch : Line::NoAnswer));
     });
     connect(HrdHertzDdeClientItem, &TDdeClientItem::OnChange, this, [this] { HrdHertzDdeClientItemChange(); });
     connect(HrdModeDdeClientItem, &TDdeClientItem::OnChange, this, [this] { HrdModeDdeClientItemChange(); });
@@ -77,6 +81,25 @@ TRadioLink::TRadioLink(TLogbook& book, TEingabePage& mask, QWidget* buttonPanel,
             TApplication::HandleCurrentException();
         }
     };
+}
+
+QString TRadioLink::ServerLine(Line line) const {
+    // Not a line of the language file: its format stays as it is.
+    const bool english = language::InEnglish(*book_.Ini);
+    const QString host = HrdDdeClientConv->RadioHost();
+    const QString where = (host.contains(':') ? "[" + host + "]" : host) + ":" + QString::number(HrdDdeClientConv->RadioPort());
+    switch (line) {
+    case Line::Tried:
+        return english ? QString("Tried: rigctld at %1 (from \"Kivo.ini\", section [HRD])").arg(where)
+                       : QString("Versucht: rigctld auf %1 (aus \"Kivo.ini\", Abschnitt [HRD])").arg(where);
+    case Line::TooMuch:
+        return english ? QString("rigctld at %1 sent more than it was asked for; the link is closed.").arg(where)
+                       : QString("rigctld auf %1 hat mehr gesendet, als gefragt war; die Verbindung ist getrennt.").arg(where);
+    case Line::NoAnswer:
+        break;
+    }
+    return english ? QString("rigctld at %1 sent something that is no answer of rigctld; the link is closed.").arg(where)
+                   : QString("rigctld auf %1 hat etwas gesendet, das keine Antwort von rigctld ist; die Verbindung ist getrennt.").arg(where);
 }
 
 void TRadioLink::ShowHrdState() {

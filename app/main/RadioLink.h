@@ -41,6 +41,10 @@ public:
 
 private:
     void ShowHrdState();
+    // The line under UiText 89 that names the server: where it was looked for, or why it was
+    // left.
+    enum class Line { Tried, TooMuch, NoAnswer };
+    QString ServerLine(Line line) const;
 
     TLogbook& book_;
     TEingabePage& mask_;

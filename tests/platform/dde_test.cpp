@@ -3,13 +3,18 @@
 #include "platform/dde.h"
 #include "platform/rigctl.h"
 
+#include "support/eventually.h"
 #include "support/rigserver.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <memory>
+#include <unistd.h>
 
 using namespace platform;
 using namespace platform::rigctl;
@@ -138,16 +143,16 @@ TEST_F(DdeConvTest, FollowsTheDummyRadioAndTunesIt) {
     Open(rig.port());
     EXPECT_TRUE(conv.IsOpening()) << "opening returns at once";
     EXPECT_EQ(opened.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(hertz.Text(), QString("145000000"), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(mode.Text(), QString("FM"), 5000);
+    ASSERT_EVENTUALLY_EQ(opened.count(), 1, 5000);
+    ASSERT_EVENTUALLY_EQ(hertz.Text(), QString("145000000"), 5000);
+    ASSERT_EVENTUALLY_EQ(mode.Text(), QString("FM"), 5000);
 
     testutil::RigClient hand;
     ASSERT_TRUE(hand.Connect(rig.port()));
     hand.Ask("F 10368000000");
     hand.Ask("M CWR 0");
-    QTRY_COMPARE_WITH_TIMEOUT(hertz.Text(), QString("10368000000"), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(mode.Text(), QString("CW-R"), 5000);
+    ASSERT_EVENTUALLY_EQ(hertz.Text(), QString("10368000000"), 5000);
+    ASSERT_EVENTUALLY_EQ(mode.Text(), QString("CW-R"), 5000);
     // Only changes are events: several readings of the same value add none.
     const int changes = int(hertzChanged.count());
     EXPECT_EQ(changes, 2);
@@ -157,13 +162,13 @@ TEST_F(DdeConvTest, FollowsTheDummyRadioAndTunesIt) {
     EXPECT_TRUE(conv.ExecuteMacro("freq 3500000"));
     EXPECT_TRUE(conv.ExecuteMacro("mode LSB"));
     EXPECT_FALSE(conv.ExecuteMacro("mode PSK"));
-    QTRY_COMPARE_WITH_TIMEOUT(hertz.Text(), QString("3500000"), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(mode.Text(), QString("LSB"), 5000);
+    ASSERT_EVENTUALLY_EQ(hertz.Text(), QString("3500000"), 5000);
+    ASSERT_EVENTUALLY_EQ(mode.Text(), QString("LSB"), 5000);
     EXPECT_EQ(hand.Value("f", "Frequency"), "3500000");
     EXPECT_EQ(hand.Value("m", "Mode"), "LSB");
 
     rig.Stop();
-    QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 5000);
+    ASSERT_EVENTUALLY_EQ(closed.count(), 1, 5000);
     EXPECT_FALSE(conv.IsOpen());
     EXPECT_FALSE(conv.ExecuteMacro("freq 7000000"));
     EXPECT_EQ(failed.count(), 0);
@@ -182,46 +187,121 @@ TEST_F(DdeConvTest, OpeningFailsWithoutAnAnsweringServer) {
     for (const Case& c : cases) {
         failed.clear();
         Open(c.port, c.service);
-        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 3 * TDdeClientConv::kOpenTimeoutMs);
+        ASSERT_EVENTUALLY_EQ(failed.count(), 1, 3 * TDdeClientConv::kOpenTimeoutMs);
         EXPECT_FALSE(conv.IsOpen()) << c.what;
         EXPECT_FALSE(conv.IsOpening()) << c.what;
         EXPECT_FALSE(failed.at(0).at(0).toString().isEmpty()) << c.what;
     }
     EXPECT_EQ(opened.count(), 0);
     EXPECT_EQ(closed.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(silent.ended, 1, 5000);  // the unanswered connection was given up
+    ASSERT_EVENTUALLY_EQ(silent.ended, 1, 5000);  // the unanswered connection was given up
 }
 
 TEST_F(DdeConvTest, TextsArriveAsSentAndEitherSideEndsTheConversation) {
     testutil::FakeRigServer server;
     server.frequency = "14\t250 kHz\x01";
     Open(server.port());
-    QTRY_COMPARE_WITH_TIMEOUT(hertz.Text(), QString("14\t250 kHz\x01"), 5000);
+    ASSERT_EVENTUALLY_EQ(hertz.Text(), QString("14\t250 kHz\x01"), 5000);
 
     conv.CloseLink();
     EXPECT_EQ(closed.count(), 1) << "the close event runs inside CloseLink";
     conv.CloseLink();
     EXPECT_EQ(closed.count(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(server.ended, 1, 5000);
+    ASSERT_EVENTUALLY_EQ(server.ended, 1, 5000);
 
     Open(server.port());
-    QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 2, 5000);
+    ASSERT_EVENTUALLY_EQ(opened.count(), 2, 5000);
     server.DropClients();
-    QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 2, 5000);
+    ASSERT_EVENTUALLY_EQ(closed.count(), 2, 5000);
     EXPECT_FALSE(conv.IsOpen());
 
     // A conversation destroyed while open ends its connection without a close event.
     Open(server.port());
-    QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 3, 5000);
+    ASSERT_EVENTUALLY_EQ(opened.count(), 3, 5000);
     auto other = std::make_unique<TDdeClientConv>();
     QSignalSpy otherOpened(other.get(), &TDdeClientConv::OnOpen);
     QSignalSpy otherClosed(other.get(), &TDdeClientConv::OnClose);
     other->SetRadioServer("127.0.0.1", server.port());
     other->SetLink("HRD_RADIO_000", "HRD_CAT");
     other->OpenLink();
-    QTRY_COMPARE_WITH_TIMEOUT(otherOpened.count(), 1, 5000);
+    ASSERT_EVENTUALLY_EQ(otherOpened.count(), 1, 5000);
     other.reset();
     EXPECT_EQ(otherClosed.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(server.ended, 3, 5000);
+    ASSERT_EVENTUALLY_EQ(server.ended, 3, 5000);
     EXPECT_TRUE(conv.IsOpen());
+}
+
+namespace {
+// The resident memory of this process in bytes.
+qint64 ResidentBytes() {
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.size() > 1 ? pages[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+}  // namespace
+
+TEST_F(DdeConvTest, AServerThatSendsMoreThanItWasAskedIsDropped) {
+    QSignalSpy dropped(&conv, &TDdeClientConv::OnDropped);
+    struct Case { const char* what; int extra; QByteArray garbage; TDdeClientConv::TDrop why; };
+    const Case cases[] = {
+        {"one answer too many", 1, "", TDdeClientConv::TDrop::TooMuch},
+        {"the start of one more", 0, "get_freq:\n", TDdeClientConv::TDrop::TooMuch},
+        {"bytes that are no answer", 0, QByteArray("RPRT \0", 6), TDdeClientConv::TDrop::NoAnswer},
+    };
+    for (const Case& c : cases) {
+        testutil::FakeRigServer server;
+        Open(server.port());
+        ASSERT_EVENTUALLY_EQ(conv.IsOpen(), true, 5000);
+        server.extraAnswers = c.extra;
+        server.garbage = c.garbage;
+        const int closes = int(closed.count());
+        ASSERT_EVENTUALLY_EQ(dropped.count(), 1, 5000);
+        EXPECT_EQ(dropped.at(0).at(0).value<TDdeClientConv::TDrop>(), c.why) << c.what;
+        EXPECT_EQ(closed.count(), closes + 1) << c.what;
+        EXPECT_FALSE(conv.IsOpen()) << c.what;
+        ASSERT_EVENTUALLY_EQ(server.ended, 1, 5000);
+        dropped.clear();
+    }
+    EXPECT_EQ(failed.count(), 0);
+
+    // While opening, such a server makes the opening fail.
+    testutil::FakeRigServer eager;
+    eager.extraAnswers = 1;
+    Open(eager.port());
+    ASSERT_EVENTUALLY_EQ(failed.count(), 1, 5000);
+    EXPECT_FALSE(conv.IsOpen());
+    EXPECT_EQ(dropped.count(), 0);
+}
+
+TEST_F(DdeConvTest, AFloodOfValidAnswersEndsTheConversationAndHoldsLittle) {
+    QSignalSpy dropped(&conv, &TDdeClientConv::OnDropped);
+    // The flood begins with the answer to a tuning command, once the conversation is open.
+    testutil::FloodRigServer server("+F 7000000");
+    Open(server.port());
+    ASSERT_EVENTUALLY_EQ(conv.IsOpen(), true, 5000);
+
+    // Watched at every turn of the event loop while the flood runs.
+    const qint64 before = ResidentBytes();
+    qint64 peak = before, held = 0;
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        peak = std::max(peak, ResidentBytes());
+        if (auto* socket = conv.findChild<QTcpSocket*>()) held = std::max(held, socket->bytesAvailable());
+    });
+    turn.start();
+    ASSERT_TRUE(conv.ExecuteMacro("freq 7000000"));
+    // The bound is what the test may wait, not what it expects: the flood ends the link at
+    // its first answer too many.
+    ASSERT_EVENTUALLY_EQ(dropped.count(), 1, 30000);
+    turn.stop();
+    EXPECT_EQ(dropped.at(0).at(0).value<TDdeClientConv::TDrop>(), TDdeClientConv::TDrop::TooMuch);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(conv.IsOpen());
+    EXPECT_TRUE(server.Flooding());
+    ASSERT_EVENTUALLY(server.ClientGone(), 5000);
+    EXPECT_LT(server.Sent(), qint64(256) << 20) << "the server was stopped, not read to its end";
+    EXPECT_LE(held, TDdeClientConv::kMaxUnreadBytes) << "what the conversation holds unread is bounded";
+    EXPECT_LT(peak - before, qint64(32) << 20) << "memory grew by " << (peak - before) / 1024 << " kB";
 }

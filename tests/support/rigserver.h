@@ -12,7 +12,16 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <atomic>
 #include <memory>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace testutil {
 
@@ -107,6 +116,8 @@ public:
     QByteArray frequency = "14250000";
     QByteArray mode = "USB";
     bool silent = false;           // takes connections but answers nothing
+    int extraAnswers = 0;          // further frequency answers after each asked one
+    QByteArray garbage;            // sent once, after the next mode answer
     QList<QByteArray> commands;    // every command line received, without its line feed
     int connections = 0, ended = 0;
 
@@ -143,8 +154,13 @@ private:
             line.chop(1);
             commands << line;
             if (silent) continue;
-            if (line == "+f") s->write("get_freq:\nFrequency: " + frequency + "\nRPRT 0\n");
-            else if (line == "+m") s->write("get_mode:\nMode: " + mode + "\nPassband: 0\nRPRT 0\n");
+            if (line == "+f") {
+                for (int i = 0; i <= extraAnswers; ++i) s->write("get_freq:\nFrequency: " + frequency + "\nRPRT 0\n");
+            } else if (line == "+m") {
+                s->write("get_mode:\nMode: " + mode + "\nPassband: 0\nRPRT 0\n");
+                s->write(garbage);
+                garbage.clear();
+            }
             else if (line.startsWith("+F ")) {
                 frequency = line.mid(3);
                 s->write("set_freq: " + frequency + "\nRPRT 0\n");
@@ -158,6 +174,104 @@ private:
     }
     QTcpServer server_;
     QList<QTcpSocket*> clients_;
+};
+
+// A radio server on a thread of its own, so that it sends while the test's event loop is busy:
+// it answers like rigctld until it is sent the command line `floodOn`, and then sends valid
+// answers without end, as fast as the connection takes them, until the client goes or `limit`
+// bytes are out.
+class FloodRigServer {
+public:
+    explicit FloodRigServer(QByteArray floodOn, qint64 limit = qint64(256) << 20)
+        : floodOn_(std::move(floodOn)), limit_(limit) {
+        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_, 4) != 0 ||
+            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~FloodRigServer() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (listen_ >= 0) ::close(listen_);
+    }
+    int port() const { return port_; }
+    bool Flooding() const { return flooding_; }
+    qint64 Sent() const { return sent_; }        // bytes of the flood sent
+    bool ClientGone() const { return gone_; }    // the client ended the connection
+
+private:
+    // Waits for `events` on fd while the server is not stopped.
+    bool Wait(int fd, short events) {
+        while (!stop_) {
+            pollfd p{fd, events, 0};
+            const int n = ::poll(&p, 1, 20);
+            if (n > 0) return true;
+            if (n < 0 && errno != EINTR) return false;
+        }
+        return false;
+    }
+    void Run() {
+        if (!Wait(listen_, POLLIN)) return;
+        const int c = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c < 0) return;
+        QByteArray in;
+        char buf[4096];
+        while (!gone_ && Wait(c, POLLIN)) {
+            const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+            if (n <= 0) {
+                gone_ = true;
+                break;
+            }
+            in.append(buf, qsizetype(n));
+            qsizetype nl;
+            while (!gone_ && (nl = in.indexOf('\n')) >= 0) {
+                const QByteArray line = in.left(nl);
+                in.remove(0, nl + 1);
+                if (line == floodOn_) Flood(c);
+                else if (line == "+f") Send(c, "get_freq:\nFrequency: 14250000\nRPRT 0\n");
+                else if (line == "+m") Send(c, "get_mode:\nMode: USB\nPassband: 0\nRPRT 0\n");
+                else if (line.startsWith("+F ")) Send(c, "set_freq: " + line.mid(3) + "\nRPRT 0\n");
+                else Send(c, "RPRT -11\n");
+            }
+        }
+        ::close(c);
+    }
+    bool Send(int c, const QByteArray& bytes) {
+        qsizetype at = 0;
+        while (at < bytes.size()) {
+            if (!Wait(c, POLLOUT)) return false;
+            const ssize_t n = ::send(c, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+            if (n <= 0) {
+                gone_ = true;
+                return false;
+            }
+            at += n;
+            if (flooding_) sent_ += n;
+        }
+        return true;
+    }
+    void Flood(int c) {
+        // Whole answers, many to a piece.
+        QByteArray piece;
+        while (piece.size() < 60000) piece += "get_freq:\nFrequency: 14250000\nRPRT 0\n";
+        flooding_ = true;
+        while (!stop_ && sent_ < limit_ && Send(c, piece)) {}
+    }
+
+    QByteArray floodOn_;
+    qint64 limit_;
+    int listen_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    std::atomic<bool> stop_{false}, flooding_{false}, gone_{false};
+    std::atomic<qint64> sent_{0};
 };
 
 }  // namespace testutil

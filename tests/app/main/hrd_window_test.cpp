@@ -7,6 +7,7 @@
 #include "app/main/EingabePage.h"
 #include "app/main/RadioLink.h"
 #include "platform/dde.h"
+#include "support/eventually.h"
 #include "support/rigserver.h"
 
 #include <QAction>
@@ -71,22 +72,55 @@ protected:
 
 }  // namespace
 
-TEST_F(HrdWindowTest, WithoutAServerTheLinkStaysClosed) {
-    Open(testutil::FreePort());
-    form->RadioLink->HrdDdeSpeedButton->click();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs.seen.empty(); }, kWait));
+TEST_F(HrdWindowTest, WithoutAServerTheLinkStaysClosedAndTheMessageSaysWhatWasTried) {
+    // Under the language file's line, one of the program's own in its language.
+    struct Case { QStringList ini; const char* tried; };
+    const Case cases[] = {
+        {{}, "Versucht: rigctld auf 127.0.0.1:%1 (aus \"Kivo.ini\", Abschnitt [HRD])"},
+        {{"[Language]", "Language=english.lng"}, "Tried: rigctld at 127.0.0.1:%1 (from \"Kivo.ini\", section [HRD])"},
+    };
+    for (const Case& c : cases) {
+        const int port = testutil::FreePort();
+        Open(port, c.ini);
+        dialogs.seen.clear();
+        const QString expected = kNoLink + "\n" + QString(c.tried).arg(port);
+        form->RadioLink->HrdDdeSpeedButton->click();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs.seen.empty(); }, kWait));
+        ASSERT_EQ(dialogs.seen.size(), 1u);
+        EXPECT_EQ(dialogs.seen[0].kind, platform::MsgKind::Error);
+        EXPECT_EQ(dialogs.seen[0].text, expected);
+        ExpectShown(false);
+
+        form->RadioLink->HrdDdeMenu->trigger();  // the menu item is the same toggle
+        ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs.seen.size() == 2; }, kWait));
+        EXPECT_EQ(dialogs.seen[1].text, expected);
+        ExpectShown(false);
+        // Nothing is sent while the link is closed.
+        Choose(e->BandLabel, e->BandListBox, "20m");
+        EXPECT_EQ(dialogs.seen.size(), 2u);
+        form.reset();
+    }
+}
+
+TEST_F(HrdWindowTest, ARadioServerThatFloodsTheLinkIsDroppedWithTheLinksMessage) {
+    // Valid answers without end, from the answer to the tuning that choosing 20m sends.
+    testutil::FloodRigServer radio("+F 14000000");
+    Open(radio.port());
+    Connect();
+    Choose(e->BandLabel, e->BandListBox, "20m");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs.seen.empty(); }, 30000));
     ASSERT_EQ(dialogs.seen.size(), 1u);
     EXPECT_EQ(dialogs.seen[0].kind, platform::MsgKind::Error);
-    EXPECT_EQ(dialogs.seen[0].text, kNoLink);
+    EXPECT_EQ(dialogs.seen[0].text,
+              kNoLink + "\nrigctld auf 127.0.0.1:" + QString::number(radio.port()) +
+                  " hat mehr gesendet, als gefragt war; die Verbindung ist getrennt.");
     ExpectShown(false);
-
-    form->RadioLink->HrdDdeMenu->trigger();  // the menu item is the same toggle
-    ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs.seen.size() == 2; }, kWait));
-    EXPECT_EQ(dialogs.seen[1].text, kNoLink);
-    ExpectShown(false);
-    // Nothing is sent while the link is closed.
-    Choose(e->BandLabel, e->BandListBox, "20m");
-    EXPECT_EQ(dialogs.seen.size(), 2u);
+    EXPECT_TRUE(radio.Flooding());
+    ASSERT_EVENTUALLY(radio.ClientGone(), kWait);
+    EXPECT_LT(radio.Sent(), qint64(256) << 20) << "the flood was left, not read";
+    // The window goes on: the mask takes what is typed.
+    QTest::keyClicks(e->CallEdit, "DL1AB");
+    EXPECT_EQ(e->CallEdit->text(), "DL1AB");
 }
 
 TEST_F(HrdWindowTest, FollowsTheDummyRadio) {
@@ -99,8 +133,8 @@ TEST_F(HrdWindowTest, FollowsTheDummyRadio) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return Linked(); }, kWait));
     ExpectShown(true);
     // The dummy starts on 145 MHz FM.
-    QTRY_COMPARE_WITH_TIMEOUT(e->BandLabel->text(), QString("2m"), kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(e->ModeLabel->text(), QString("FM"), kWait);
+    ASSERT_EVENTUALLY_EQ(e->BandLabel->text(), QString("2m"), kWait);
+    ASSERT_EVENTUALLY_EQ(e->ModeLabel->text(), QString("FM"), kWait);
     EXPECT_EQ(Comments(), "f = 145000000Hz") << "an empty comments field gets the line alone";
 
     testutil::RigClient hand;
@@ -119,21 +153,21 @@ TEST_F(HrdWindowTest, FollowsTheDummyRadio) {
     for (const Step& s : steps) {
         hand.Ask(s.command);
         const QString hz = hand.Value("f", "Frequency");
-        QTRY_COMPARE_WITH_TIMEOUT(Comments(), "f = " + hz + "Hz", kWait);
+        ASSERT_EVENTUALLY_EQ(Comments(), "f = " + hz + "Hz", kWait);
         if (s.band) {
             EXPECT_EQ(e->BandLabel->text(), s.band) << s.command;
         }
-        if (s.mode) QTRY_COMPARE_WITH_TIMEOUT(e->ModeLabel->text(), QString(s.mode), kWait);
+        if (s.mode) ASSERT_EVENTUALLY_EQ(e->ModeLabel->text(), QString(s.mode), kWait);
     }
 
     // Choices in the mask tune the radio; SSB picks the sideband by the band.
     Choose(e->BandLabel, e->BandListBox, "80m");
-    QTRY_COMPARE_WITH_TIMEOUT(hand.Value("f", "Frequency"), QString("3500000"), kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(hand.Value("m", "Mode"), QString("LSB"), kWait);
+    ASSERT_EVENTUALLY_EQ(hand.Value("f", "Frequency"), QString("3500000"), kWait);
+    ASSERT_EVENTUALLY_EQ(hand.Value("m", "Mode"), QString("LSB"), kWait);
     Choose(e->BandLabel, e->BandListBox, "20m");
-    QTRY_COMPARE_WITH_TIMEOUT(hand.Value("f", "Frequency"), QString("14000000"), kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(hand.Value("m", "Mode"), QString("USB"), kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(Comments(), QString("f = 14000000Hz"), kWait);
+    ASSERT_EVENTUALLY_EQ(hand.Value("f", "Frequency"), QString("14000000"), kWait);
+    ASSERT_EVENTUALLY_EQ(hand.Value("m", "Mode"), QString("USB"), kWait);
+    ASSERT_EVENTUALLY_EQ(Comments(), QString("f = 14000000Hz"), kWait);
     EXPECT_EQ(e->ModeLabel->text(), "SSB");
     for (const char* mode : {"PSK", "SSTV"}) {
         Choose(e->ModeLabel, e->ModeListBox, mode);
@@ -142,9 +176,9 @@ TEST_F(HrdWindowTest, FollowsTheDummyRadio) {
         EXPECT_EQ(e->ModeLabel->text(), mode);
     }
     Choose(e->ModeLabel, e->ModeListBox, "CW");
-    QTRY_COMPARE_WITH_TIMEOUT(hand.Value("m", "Mode"), QString("CW"), kWait);
+    ASSERT_EVENTUALLY_EQ(hand.Value("m", "Mode"), QString("CW"), kWait);
     Choose(e->ModeLabel, e->ModeListBox, "SSB");
-    QTRY_COMPARE_WITH_TIMEOUT(hand.Value("m", "Mode"), QString("USB"), kWait);
+    ASSERT_EVENTUALLY_EQ(hand.Value("m", "Mode"), QString("USB"), kWait);
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(e->CallEdit));
     EXPECT_TRUE(dialogs.seen.empty());
 
@@ -158,7 +192,7 @@ TEST_F(HrdWindowTest, FollowsTheDummyRadio) {
     // The daemon going away closes the link.
     form->RadioLink->HrdDdeMenu->trigger();
     ASSERT_TRUE(QTest::qWaitFor([this] { return Linked(); }, kWait));
-    QTRY_COMPARE_WITH_TIMEOUT(e->BandLabel->text(), QString("40m"), kWait);
+    ASSERT_EVENTUALLY_EQ(e->BandLabel->text(), QString("40m"), kWait);
     rig.Stop();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !Linked(); }, kWait));
     ExpectShown(false);
@@ -170,28 +204,28 @@ TEST_F(HrdWindowTest, TheFrequencyLineOfTheComments) {
     Open(radio.port(), {"[Vorgaben]", "Comments=Hallo"});
     ASSERT_EQ(Comments(), "Hallo");
     Connect();
-    QTRY_COMPARE_WITH_TIMEOUT(Comments(), QString("f = 14250000Hz\nHallo"), kWait);
+    ASSERT_EVENTUALLY_EQ(Comments(), QString("f = 14250000Hz\nHallo"), kWait);
     radio.frequency = "7010000";
-    QTRY_COMPARE_WITH_TIMEOUT(Comments(), QString("f = 7010000Hz\nHallo"), kWait);
+    ASSERT_EVENTUALLY_EQ(Comments(), QString("f = 7010000Hz\nHallo"), kWait);
     EXPECT_EQ(e->BandLabel->text(), "40m");
 
     // A text that is not a whole number changes nothing.
     e->CommentsMemo->setPlainText("\nzweite Zeile");
     for (const char* text : {"14.250.000", "14250000 Hz", "abc"}) {
         radio.frequency = text;
-        QTRY_COMPARE_WITH_TIMEOUT(form->RadioLink->HrdHertzDdeClientItem->Text(), QString(text), kWait);
+        ASSERT_EVENTUALLY_EQ(form->RadioLink->HrdHertzDdeClientItem->Text(), QString(text), kWait);
         EXPECT_EQ(e->BandLabel->text(), "40m") << text;
         EXPECT_EQ(Comments(), "\nzweite Zeile") << text;
     }
     // An empty first line takes the frequency line.
     radio.frequency = "21074000";
-    QTRY_COMPARE_WITH_TIMEOUT(Comments(), QString("f = 21074000Hz\nzweite Zeile"), kWait);
+    ASSERT_EVENTUALLY_EQ(Comments(), QString("f = 21074000Hz\nzweite Zeile"), kWait);
     EXPECT_EQ(e->BandLabel->text(), "15m");
 
     // Hidden comments are left alone; the band still follows.
     e->CommentsMemo->hide();
     radio.frequency = "28074000";
-    QTRY_COMPARE_WITH_TIMEOUT(e->BandLabel->text(), QString("10m"), kWait);
+    ASSERT_EVENTUALLY_EQ(e->BandLabel->text(), QString("10m"), kWait);
     EXPECT_EQ(Comments(), "f = 21074000Hz\nzweite Zeile");
 }
 
@@ -200,16 +234,16 @@ TEST_F(HrdWindowTest, ModesTheDummyCannotGiveAndAnUnreadableFrequency) {
     radio.mode = "LSB";
     Open(radio.port());
     Connect();
-    QTRY_COMPARE_WITH_TIMEOUT(e->ModeLabel->text(), QString("SSB"), kWait);
+    ASSERT_EVENTUALLY_EQ(e->ModeLabel->text(), QString("SSB"), kWait);
     radio.mode = "PKTUSB";
-    QTRY_COMPARE_WITH_TIMEOUT(e->ModeLabel->text(), QString("DIG"), kWait);
+    ASSERT_EVENTUALLY_EQ(e->ModeLabel->text(), QString("DIG"), kWait);
     radio.mode = "";
-    QTRY_COMPARE_WITH_TIMEOUT(form->RadioLink->HrdModeDdeClientItem->Text(), QString(""), kWait);
+    ASSERT_EVENTUALLY_EQ(form->RadioLink->HrdModeDdeClientItem->Text(), QString(""), kWait);
     EXPECT_EQ(e->ModeLabel->text(), "DIG") << "an empty mode changes nothing";
 
     // SSB needs the radio's frequency as a whole number: the conversion message, nothing sent.
     radio.frequency = "14,25 MHz";
-    QTRY_COMPARE_WITH_TIMEOUT(form->RadioLink->HrdHertzDdeClientItem->Text(), QString("14,25 MHz"), kWait);
+    ASSERT_EVENTUALLY_EQ(form->RadioLink->HrdHertzDdeClientItem->Text(), QString("14,25 MHz"), kWait);
     radio.commands.clear();
     Choose(e->ModeLabel, e->ModeListBox, "SSB");
     ASSERT_EQ(dialogs.seen.size(), 1u);
@@ -232,7 +266,7 @@ TEST_F(HrdWindowTest, TheServerEndingTheConversationAndTheExit) {
     Connect();
     ASSERT_EQ(radio.connections, 2);
     form.reset();  // the exit ends the open link
-    QTRY_COMPARE_WITH_TIMEOUT(radio.ended, 2, kWait);
+    ASSERT_EVENTUALLY_EQ(radio.ended, 2, kWait);
 }
 
 TEST_F(HrdWindowTest, LanguageLinesFindTheToggles) {
