@@ -62,13 +62,17 @@ int ShowConfig() {
     return 0;
 }
 
-int RunQsl(int argc, char** argv) {
-    platform::TApplication app(argc, argv);
-    app.setApplicationName("QSL");
-    switch (SaverModeFromArguments(app.arguments().mid(1))) {
+int RunSaverMode(const QStringList& parameters) {
+    switch (SaverModeFromArguments(parameters)) {
     case TSaverMode::Config: return ShowConfig();
     case TSaverMode::SlideShow: return RunSlideShow();
     case TSaverMode::None: break;
     }
     return 0;
+}
+
+int RunQsl(int argc, char** argv) {
+    platform::TApplication app(argc, argv);
+    app.setApplicationName("QSL");
+    return RunSaverMode(app.arguments().mid(1));
 }

@@ -23,5 +23,7 @@ void WriteSaverSettings(const QString& call, const QString& qslPath);
 // The modes; each returns the program's exit code.
 int RunSlideShow();
 int ShowConfig();
+// The mode the parameters choose, run to its end; "/p" and any other parameter show nothing.
+int RunSaverMode(const QStringList& parameters);
 // The whole program: the application, the mode, the end.
 int RunQsl(int argc, char** argv);

@@ -6,7 +6,6 @@
 #include "platform/jpeg.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -116,11 +115,13 @@ void TQslPresentationForm::FormShow() {
     Index = -1;
     TimerTimer();
     Timer->start(kIntervalMs);
-    QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+    // Hidden over the show only: the error box of a card that does not load is a window of
+    // its own and keeps its pointer.
+    setCursor(Qt::BlankCursor);
 }
 
 void TQslPresentationForm::FormHide() {
-    if (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+    unsetCursor();
     Timer->stop();
 }
 

@@ -148,3 +148,49 @@ TEST_F(ScreenSaverSettings, TheShowRunsOnTheCardsOfTheSetFolderUntilAKey) {
     EXPECT_TRUE(fullScreen);
     EXPECT_EQ(boxes.seen.size(), 0u);
 }
+
+namespace {
+// Every window the program shows while it runs a mode; each is closed as soon as it shows (a
+// slide show by a key that types a character, a dialog by Esc), so a mode that shows one ends.
+class WindowsShown : public QObject {
+public:
+    WindowsShown() { qApp->installEventFilter(this); }
+    ~WindowsShown() override { qApp->removeEventFilter(this); }
+    QStringList names;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (e->type() == QEvent::Show && w && w->isWindow()) {
+            names << (w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName());
+            QTimer::singleShot(0, w, [w] { QTest::keyClick(w, Qt::Key_Escape); });
+        }
+        return false;
+    }
+};
+}  // namespace
+
+TEST_F(ScreenSaverSettings, EachModeOfTheCommandLineShowsItsWindowAndPreviewAndOthersShowNone) {
+    testutil::WriteJpeg(dir.file("karte/dl1abc.jpg"), 32, 24);
+    dir.write("QSL.ini", "[Allgemein]\r\nQslPath=" + dir.file("karte/").toUtf8() + "\r\n");
+    struct Case { QStringList parameters; QStringList windows; };
+    const Case cases[] = {
+        {{"/p"}, {}},
+        {{"/p", "1234"}, {}},
+        {{"/x"}, {}},
+        {{"/s:1"}, {}},
+        {{"/s"}, {"QslPresentationForm"}},
+        {{"/S"}, {"QslPresentationForm"}},
+        {{"/c"}, {"ConfigForm"}},
+        {{"/C:1234"}, {"ConfigForm"}},
+        {{}, {"ConfigForm"}},
+    };
+    for (const Case& c : cases) {
+        WindowsShown shown;
+        EXPECT_EQ(RunSaverMode(c.parameters), 0) << c.parameters.join(' ').toStdString();
+        // The names of the windows, in the order shown, without the toolkit's own.
+        EXPECT_EQ(shown.names, c.windows) << c.parameters.join(' ').toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    EXPECT_TRUE(boxes.seen.empty());
+}

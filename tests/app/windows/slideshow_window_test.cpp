@@ -6,9 +6,11 @@
 
 #include "app/reference/DxccAccess.h"
 #include "platform/codec.h"
+#include "platform/dialogs.h"
 #include "support/testjpeg.h"
 #include "support/testutil.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -75,10 +77,11 @@ TEST_F(SlideShow, ShowsTheFirstCardAtOnceWithItsLabelsAndPlace) {
     EXPECT_NEAR(form.InfoLabel->x() + form.InfoLabel->width() / 2.0, screen.width() / 2.0, 1.0) << "centred";
     EXPECT_TRUE(form.Timer->isActive());
     EXPECT_EQ(form.Timer->interval(), 5000);
-    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor) << "the mouse pointer is hidden";
+    EXPECT_EQ(form.cursor().shape(), Qt::BlankCursor) << "the mouse pointer is hidden over the show";
+    EXPECT_EQ(form.Image->cursor().shape(), Qt::BlankCursor) << "and over its card";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "not for the whole program";
     form.close();
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "and back after the show";
+    EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor) << "and back after the show";
     EXPECT_FALSE(form.Timer->isActive());
 }
 
@@ -131,6 +134,30 @@ TEST_F(SlideShow, ACardThatDoesNotLoadIsReportedTheLastStaysAndTheShowGoesOn) {
     form.TimerTimer();
     EXPECT_EQ(form.NumberLabel->text(), "3");
     EXPECT_EQ(form.DxccLabel->text(), "Kanarische Inseln");
+}
+
+TEST_F(SlideShow, ThePointerShowsOverTheErrorBoxOfACardThatDoesNotLoad) {
+    Card("dl1abc.jpg", 30, 20);
+    testutil::WriteFile(folder() + "dl2abc.jpg", "kaputt");
+    Start();
+    platform::SetDialogHook({});  // the real error box
+    bool seen = false;
+    Qt::CursorShape overBox = Qt::BlankCursor, overShow = Qt::ArrowCursor;
+    const QCursor* forAll = nullptr;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || box == &form) return;
+        seen = true;
+        overBox = box->cursor().shape();
+        overShow = form.cursor().shape();
+        forAll = QGuiApplication::overrideCursor();
+        box->close();
+    });
+    form.TimerTimer();
+    ASSERT_TRUE(seen) << "the card's error box was shown";
+    EXPECT_EQ(forAll, nullptr) << "no pointer is set for the whole program";
+    EXPECT_EQ(overBox, Qt::ArrowCursor) << "the pointer shows over the box";
+    EXPECT_EQ(overShow, Qt::BlankCursor) << "and stays hidden over the show";
 }
 
 TEST_F(SlideShow, TheWindowItsBandsAndTheEmblem) {
