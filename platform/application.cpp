@@ -7,6 +7,8 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
+#include <QWidget>
+#include <algorithm>
 
 namespace platform {
 namespace {
@@ -41,6 +43,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
 }
+
+int WindowPlaceFromSettings(int value) { return std::clamp(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); }
+int WindowSizeFromSettings(int value) { return std::clamp(value, 0, QWIDGETSIZE_MAX); }
 
 void SetToolkitLanguage(const QString& code) {
     static QTranslator* translator = nullptr;

@@ -18,6 +18,12 @@ public:
 // language: "de" or "en".
 void SetToolkitLanguage(const QString& code);
 
+// A window's place or size as a settings file gives it, limited to what the toolkit's window
+// geometry holds: its right and bottom edges are 32-bit numbers, so a place past +-16777215 with
+// a size past 16777215 would overflow them.
+int WindowPlaceFromSettings(int value);  // within -16777215 .. 16777215
+int WindowSizeFromSettings(int value);   // within 0 .. 16777215
+
 QString ApplicationTitle();
 void SetApplicationTitle(const QString& title);
 // The default error box: the application's title, the error symbol, OK.

@@ -1,5 +1,7 @@
 #include "dupcheck.h"
 
+#include "platform/exceptions.h"
+
 #include <QStringList>
 
 namespace kivo {
@@ -66,6 +68,20 @@ int DupNoticeKeyResult(QChar key) {
     if (key == '2') return 2;
     if (key == '3') return 3;
     return 0;
+}
+
+DupCheckOptions ReadDupCheckOptions(const QString& options) {
+    auto digit = [&](int i) { return options[i] >= '0' && options[i] <= '9'; };
+    if (options.size() < 3 || !digit(0) || !digit(1) || !digit(2))
+        throw platform::EConvertError(
+            QString("Kivo.ini, [Doppel-Check] Options: \"%1\" sind nicht drei Ziffern 0 oder 1").arg(options));
+    DupCheckOptions o;
+    for (int bit = 0; bit < 3; ++bit)
+        if (options[bit] == '1') o.mask |= 1u << bit;
+    o.band = options[0] != '0';
+    o.mode = options[1] != '0';
+    o.date = options[2] != '0';
+    return o;
 }
 
 }  // namespace kivo

@@ -35,6 +35,16 @@ private:
 // The bits of DupCheckMask: which fields must match besides the call sign.
 enum DupCheckBits : unsigned { dcBand = 1, dcMode = 2, dcDate = 4 };
 
+// The key Options of section "Doppel-Check": a digit each for Band, Mode and Date (further
+// characters are not read). A "1" sets the bit of DupCheckMask; the boxes of the option page
+// are checked by any digit but "0". A text shorter than three characters or with a character
+// that is no digit is EConvertError.
+struct DupCheckOptions {
+    unsigned mask = 0;
+    bool band = false, mode = false, date = false;
+};
+DupCheckOptions ReadDupCheckOptions(const QString& options);
+
 struct DupQuery {
     QString call;              // CallEdit
     QString band, mode, date;  // the captions of BandLabel, ModeLabel and DateLabel

@@ -29,6 +29,7 @@
 #include "StatusBarTab.h"
 #include "SuchePage.h"
 #include "app/language/Language.h"
+#include "app/logic/dupcheck.h"
 #include "app/logic/functionkeys.h"
 #include "app/reference/DxccAccess.h"
 #include "Program.h"
@@ -447,9 +448,9 @@ void TMainForm::OpenLastLog() {
 }
 
 void TMainForm::ReadPositions() {
-    move(settings::ReadInt(*Logbook->Ini, "Positionen", "MainForm.Left"), settings::ReadInt(*Logbook->Ini, "Positionen", "MainForm.Top"));
-    resize(settings::ReadInt(*Logbook->Ini, "Positionen", "MainForm.Width"),
-           settings::ReadInt(*Logbook->Ini, "Positionen", "MainForm.Height"));
+    const QRect place = settings::ReadMainFormGeometry(*Logbook->Ini);
+    move(place.topLeft());
+    resize(place.size());
     for (int c = 0; c < kTdsFields; ++c) {
         const int w = settings::ReadInt(*Logbook->Ini, "Positionen", ColWidthKey(c));
         ListeStringGrid->SetColWidth(c, w);
@@ -459,17 +460,12 @@ void TMainForm::ReadPositions() {
 
 void TMainForm::ReadDupCheck() {
     Logbook->DupCheckMask = 0;
-    const QString options = settings::ReadText(*Logbook->Ini, "Doppel-Check", "Options");
-    auto digit = [&](int i) { return options[i] >= '0' && options[i] <= '9'; };
-    if (options.size() < 3 || !digit(0) || !digit(1) || !digit(2))
-        throw EConvertError(QString("Kivo.ini, [Doppel-Check] Options: \"%1\" sind nicht drei Ziffern 0 oder 1")
-                                .arg(options));
-    for (int bit = 0; bit < 3; ++bit)
-        if (options[bit] == '1') Logbook->DupCheckMask |= quint8(1 << bit);
+    const kivo::DupCheckOptions options = kivo::ReadDupCheckOptions(settings::ReadText(*Logbook->Ini, "Doppel-Check", "Options"));
+    Logbook->DupCheckMask = quint8(options.mask);
     TDoppelCheckTab& t = *OptionenTS->DoppelCheckTS;
-    t.dcBandCheckBox->setChecked(options[0] != '0');
-    t.dcModeCheckBox->setChecked(options[1] != '0');
-    t.dcDateCheckBox->setChecked(options[2] != '0');
+    t.dcBandCheckBox->setChecked(options.band);
+    t.dcModeCheckBox->setChecked(options.mode);
+    t.dcDateCheckBox->setChecked(options.date);
 }
 
 // ---- exit ----------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "SettingsKeys.h"
 
 #include "logfile/vru.h"
+#include "platform/application.h"
 #include "platform/sysutils.h"
 
 #include <stdexcept>
@@ -129,5 +130,13 @@ int ReadInt(const platform::TMemIniFile& ini, const QString& section, const QStr
 }
 double ReadFloat(const platform::TMemIniFile& ini, const QString& section, const QString& key) {
     return ini.ReadFloat(section, key, platform::StrToFloat(SettingDefault(section, key)));
+}
+QRect ReadMainFormGeometry(const platform::TMemIniFile& ini) {
+    using platform::WindowPlaceFromSettings;
+    using platform::WindowSizeFromSettings;
+    return QRect(WindowPlaceFromSettings(ReadInt(ini, "Positionen", "MainForm.Left")),
+                 WindowPlaceFromSettings(ReadInt(ini, "Positionen", "MainForm.Top")),
+                 WindowSizeFromSettings(ReadInt(ini, "Positionen", "MainForm.Width")),
+                 WindowSizeFromSettings(ReadInt(ini, "Positionen", "MainForm.Height")));
 }
 }  // namespace settings

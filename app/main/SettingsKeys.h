@@ -4,6 +4,7 @@
 // table is a programming error (std::logic_error).
 #include "platform/inifile.h"
 
+#include <QRect>
 #include <QString>
 #include <vector>
 
@@ -31,4 +32,6 @@ QString ReadText(const platform::TMemIniFile& ini, const QString& section, const
 bool ReadBool(const platform::TMemIniFile& ini, const QString& section, const QString& key);
 int ReadInt(const platform::TMemIniFile& ini, const QString& section, const QString& key);
 double ReadFloat(const platform::TMemIniFile& ini, const QString& section, const QString& key);
+// The main window's place and size (section Positionen), within what a window can take.
+QRect ReadMainFormGeometry(const platform::TMemIniFile& ini);
 }  // namespace settings

@@ -72,7 +72,8 @@ void TClockForm::FormCreate() {
         move(kDesignLeft, kDesignTop);
         return;
     }
-    move(ini->ReadInteger(kSection, "Left", kDesignLeft), ini->ReadInteger(kSection, "Top", kDesignTop));
+    move(WindowPlaceFromSettings(ini->ReadInteger(kSection, "Left", kDesignLeft)),
+         WindowPlaceFromSettings(ini->ReadInteger(kSection, "Top", kDesignTop)));
 }
 
 void TClockForm::FormDestroy() {

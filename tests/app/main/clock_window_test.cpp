@@ -112,6 +112,16 @@ TEST_F(ClockWindowTest, TimeBaseAndFormatTakeEffectAtTheNextTick) {
     EXPECT_EQ(clock->windowTitle(), "09:08");
 }
 
+TEST_F(ClockWindowTest, APlacePastWhatAWindowHoldsIsBroughtWithinIt) {
+    WriteIni({"[Clock]", "Left=2147483647", "Top=-2147483648"});
+    TProgram program;
+    program.CreateWindows();
+    ASSERT_TRUE(ClockForm);
+    EXPECT_EQ(ClockForm->pos(), QPoint(QWIDGETSIZE_MAX, -QWIDGETSIZE_MAX));
+    EXPECT_GT(ClockForm->geometry().right(), ClockForm->geometry().left()) << "its right edge did not wrap round";
+    program.DestroyWindows();
+}
+
 TEST_F(ClockWindowTest, ProgramKeepsTheClockPositionAcrossRuns) {
     WriteIni({"[Clock]", "Left=321", "Top=123"});
     {

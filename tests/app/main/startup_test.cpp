@@ -127,6 +127,19 @@ TEST_F(MainWinTest, ExitWritesLogMemoAndUpperColumnWidths) {
     EXPECT_EQ(again->height(), 500);
 }
 
+TEST_F(MainWinTest, APlaceOrSizePastWhatAWindowHoldsIsBroughtWithinIt) {
+    // Hand-edited: the window's right edge would lie past the 32-bit numbers its geometry
+    // keeps. The place and size are taken as far as a window goes.
+    WriteIni({"[Positionen]", "MainForm.Left=2147483647", "MainForm.Top=-2147483648", "MainForm.Width=2147483647",
+              "MainForm.Height=-7"});
+    auto form = Start();
+    const int most = QWIDGETSIZE_MAX;
+    EXPECT_EQ(form->pos(), QPoint(most, -most));
+    EXPECT_EQ(form->width(), most);
+    EXPECT_EQ(form->geometry().right(), most + most - 1) << "an edge a 32-bit number holds";
+    EXPECT_GE(form->height(), 0);
+}
+
 TEST_F(MainWinTest, ReadErrorEndsThePassButTheWindowWorks) {
     // Record 3 has seventeen fields: the refill stops there with the rows read so far.
     WriteLog("bad.log", {"1;01.01.2024;10:00:00;20m;SSB;DL1AB", "2;01.01.2024;10:05:00;40m;CW;DL2CD",

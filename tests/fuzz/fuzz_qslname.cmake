@@ -1,0 +1,1 @@
+kivo_add_fuzzer(fuzz_qslname fuzz_qslname.cpp LIBS kivo_qslshow)
