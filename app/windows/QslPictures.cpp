@@ -23,10 +23,40 @@ QString NextFreeQslPictureName(const QString& folder, const QString& call) {
     }
 }
 
+namespace {
+// The original's file search: "*" any run of characters, "?" any one, every other character
+// itself, without regard to case. (The toolkit's name filters also take "[...]" as a set and
+// give up on a pattern of many stars.) A star that fails goes back to the last one only, so the
+// time stays the product of the two lengths at most.
+bool MatchesPattern(const QString& name, const QString& pattern) {
+    auto same = [](QChar a, QChar b) { return a == b || a.toCaseFolded() == b.toCaseFolded(); };
+    qsizetype n = 0, p = 0, star = -1, resume = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = n;
+        } else if (p < pattern.size() && (pattern[p] == '?' || same(pattern[p], name[n]))) {
+            ++p;
+            ++n;
+        } else if (star >= 0) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+}  // namespace
+
 QStringList QslFolderEntries(const QString& folder, const QString& pattern) {
     if (folder.isEmpty()) return {};
     const QDir dir(folder);
-    return dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    QStringList entries;
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase))
+        if (MatchesPattern(entry, pattern)) entries << entry;
+    return entries;
 }
 
 QStringList QslPictureFiles(const QString& folder, const QString& call) {

@@ -14,8 +14,9 @@ QString QslPictureName(const QString& folder, const QString& call, int n = 0);
 // The first of those names that no file has.
 QString NextFreeQslPictureName(const QString& folder, const QString& call);
 
-// The entries of the folder matching the pattern (case as the file system's pattern match of
-// the original: without regard to case), files of any attributes, sorted by name.
+// The entries of the folder matching the pattern as the original's file search matches it
+// ("*" and "?" the only wildcards, without regard to case), files of any attributes, sorted by
+// name.
 QStringList QslFolderEntries(const QString& folder, const QString& pattern);
 // The pictures of a call: folder + every entry matching base + "*.jpg". An empty call has
 // none (the bare pattern would take every card of the folder).

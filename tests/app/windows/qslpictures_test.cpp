@@ -36,6 +36,22 @@ TEST(QslPictureNames, TheCallsPicturesMatchItsBaseNameAndLongerCalls) {
     EXPECT_EQ(QslPictureFiles(f + "fehlt/", "QQ0ABC"), QStringList{});
 }
 
+TEST(QslPictureNames, OnlyStarAndQuestionMarkOfACallAreWildcards) {
+    TempAppDir dir;
+    for (const char* name : {"d[l1]ab.jpg", "dl1ab.jpg", "d]x.jpg", "dx1ab.jpg"}) dir.write(name, "x");
+    const QString f = dir.path();
+    // A picture added for the call is found again: a bracket is a character of the name.
+    EXPECT_EQ(QslPictureFiles(f, "D[L1]AB"), QStringList{f + "d[l1]ab.jpg"});
+    EXPECT_EQ(QslPictureFiles(f, "D]X"), QStringList{f + "d]x.jpg"});
+    EXPECT_EQ(QslPictureFiles(f, "D?1AB"), (QStringList{f + "dl1ab.jpg", f + "dx1ab.jpg"}));
+    EXPECT_EQ(QslPictureFiles(f, "*").size(), 4);
+    // Stars stay wildcards however many a call holds.
+    const QString stars(40, '*');
+    dir.write(stars + "qq9zz.jpg", "x");
+    EXPECT_EQ(QslPictureFiles(f, stars + "QQ9ZZ"), QStringList{f + stars + "qq9zz.jpg"});
+    EXPECT_EQ(QslPictureFiles(f, stars + "?1A").size(), 2);
+}
+
 TEST(QslPictureNames, CallViewerCaptionAndInfoLineFromAFileName) {
     struct Case { const char* file; const char* call; const char* caption; const char* info; };
     const Case cases[] = {
