@@ -25,14 +25,16 @@ QString QslCardRule::Key(const TDS& ds) const {
 }
 
 bool QslCardRule::NeedsCard(const TDS& ds) {
-    bool card;
-    if (!ds[dsQslOut].isEmpty()) card = false;
-    else if (ds[dsComments].toLower().contains("no qsl")) card = false;
-    else if (!options_.firstQso) card = true;
-    else card = !earlier_.contains(Key(ds));
     // Every QSO counts as an earlier one for the later ones, whatever its own card state.
-    if (options_.firstQso) earlier_.insert(Key(ds));
-    return card;
+    bool first = true;
+    if (options_.firstQso) {
+        const qsizetype before = earlier_.size();
+        earlier_.insert(Key(ds));
+        first = earlier_.size() != before;
+    }
+    if (!ds[dsQslOut].isEmpty()) return false;
+    if (ds[dsComments].contains(QLatin1String("no qsl"), Qt::CaseInsensitive)) return false;
+    return first;
 }
 
 QString ToggleNoQsl(const QString& comments) {
