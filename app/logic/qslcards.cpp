@@ -5,7 +5,11 @@
 namespace kivo {
 
 QString QslCardRule::Key(const TDS& ds) const {
-    QString key = ds[dsCall];
+    QString key;
+    // One allocation for the whole key: the set holds one per call (band, mode, day, year).
+    key.reserve(ds[dsCall].size() + (options_.band ? ds[dsBand].size() + 1 : 0) +
+                (options_.mode ? ds[dsMode].size() + 1 : 0) + (options_.day || options_.year ? 2 * ds[dsDate].size() + 4 : 0));
+    key += ds[dsCall];
     auto add = [&key](const QString& part) {
         key += QChar(0);
         key += part;
