@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <string>
 
 namespace bench {
@@ -40,8 +41,19 @@ inline double PeakRssMb() {
     return 0;
 }
 
-// Resets the high-water mark to the present resident set, so the next peak is one operation's.
+// The present resident set in MB.
+inline double RssMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return 0;
+}
+
+// Gives freed memory back and resets the high-water mark to the present resident set, so the
+// next peak is one operation's.
 inline void ResetPeakRss() {
+    malloc_trim(0);
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
 }
@@ -51,6 +63,14 @@ inline double PeakMb(const std::function<void()>& fn) {
     ResetPeakRss();
     fn();
     return PeakRssMb();
+}
+
+// What fn adds to the resident set at its peak, in MB.
+inline double PeakGrowthMb(const std::function<void()>& fn) {
+    ResetPeakRss();
+    const double before = RssMb();
+    fn();
+    return PeakRssMb() - before;
 }
 
 // One line: what, its peak memory, the size it works on, their ratio and the target (0: none).
