@@ -18,8 +18,6 @@ public:
 // language: "de" or "en".
 void SetToolkitLanguage(const QString& code);
 
-QString ApplicationTitle();
-void SetApplicationTitle(const QString& title);
 // The default error box: the application's title, the error symbol, OK.
 void ShowException(const QString& message);
 
