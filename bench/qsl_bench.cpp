@@ -12,7 +12,7 @@
 #include "support/appfolder.h"
 #include "support/benchutil.h"
 #include "support/loggen.h"
-#include "support/peakmem.h"
+#include "support/childlog.h"
 
 #include <QFile>
 #include <cstdio>
@@ -83,15 +83,18 @@ int main(int argc, char** argv) {
         form.MainPageControl->setCurrentWidget(form.AuswertungenTS);
         QCoreApplication::processEvents();
         double ms = 0;
-        const bench::MemoryUse mem = bench::MeasureMemory([&] {
+        const double peak = bench::PeakGrowthMb([&] {
             ms = bench::TimeMs([&] {
                 tab.qslCreateListBtnClick();
                 QCoreApplication::processEvents();  // the list lays out and paints its rows
             }, 1);
         });
         std::printf("%s: %d rows\n", c.what, tab.qslStringGrid->RowCount() - 1);
-        bench::Report(c.what, ms, "sequential read", read, 3.0);
-        bench::ReportMemory(c.what, mem, "log file size", logMb, 3.0);
+        // The button also fills both log lists anew: no target for its time.
+        bench::Report(c.what, ms, "sequential read", read);
+        char what[96];
+        std::snprintf(what, sizeof what, "%s, at its peak", c.what);
+        bench::ReportMemory(what, peak, "log file size", logMb, 3.0);
     }
     return 0;
 }

@@ -9,7 +9,7 @@
 #include "support/appfolder.h"
 #include "support/benchutil.h"
 #include "support/loggen.h"
-#include "support/peakmem.h"
+#include "support/childlog.h"
 
 #include <QApplication>
 #include <QFile>
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     TEingabePage& e = *form.EingabeTS;
     e.AutoDateTimeTimer->stop();
     double ms = 0;
-    const bench::MemoryUse first = bench::MeasureMemory([&] {
+    const double first = bench::PeakGrowthMb([&] {
         ms = Ms([&] {
             e.CallEdit->setText("D");
             QCoreApplication::processEvents();
@@ -134,13 +134,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("first character \"D\", 1M: %d rows in %.0f ms\n", form.Liste2StringGrid->RowCount() - 1, ms);
-    bench::ReportMemory("first character, five 1M logs", first, "the five logs", logsMb, 3.0);
-    const bench::MemoryUse narrow = bench::MeasureMemory([&] {
+    bench::ReportMemory("first character, five 1M logs, at its peak", first, "the five logs", logsMb, 3.0);
+    const double narrow = bench::PeakGrowthMb([&] {
         for (const char* call : {"DL", "DL1", "D", "DL"}) {
             e.CallEdit->setText(call);
             QCoreApplication::processEvents();
         }
     });
-    bench::ReportMemory("four narrowing keys, five 1M logs", narrow, "the five logs", logsMb, 3.0);
+    bench::ReportMemory("four narrowing keys, 1M, at their peak", narrow, "the five logs", logsMb, 3.0);
     return 0;
 }
