@@ -104,9 +104,10 @@ void TEingabePage::RefListeCallChange() {
 void TEingabePage::ShowOpenLogInList() {
     Liste2StringGrid->SetColor(Qt::white);
     book_.RefTable.Clear();
-    book_.Liste2NeuFuellen();
+    // Before the refill: the rows hold the table's bytes until they are cleared.
     RefRows->Clear();
     refShown_.clear();
+    book_.Liste2NeuFuellen();
 }
 
 void TEingabePage::Liste2StringGridDblClick() {
