@@ -42,7 +42,15 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setFont(font);
 }
 
+static QString& LanguageCode() {
+    static QString code = QStringLiteral("de");
+    return code;
+}
+
+QString ToolkitLanguage() { return LanguageCode(); }
+
 void SetToolkitLanguage(const QString& code) {
+    LanguageCode() = code;
     static QTranslator* translator = nullptr;
     if (translator) {
         QCoreApplication::removeTranslator(translator);
