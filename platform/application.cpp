@@ -42,15 +42,17 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setFont(font);
 }
 
-static QString& LanguageCode() {
+namespace {
+QString& ToolkitCode() {
     static QString code = QStringLiteral("de");
     return code;
 }
+}  // namespace
 
-QString ToolkitLanguage() { return LanguageCode(); }
+QString ToolkitLanguage() { return ToolkitCode(); }
 
 void SetToolkitLanguage(const QString& code) {
-    LanguageCode() = code;
+    ToolkitCode() = code;
     static QTranslator* translator = nullptr;
     if (translator) {
         QCoreApplication::removeTranslator(translator);
