@@ -46,7 +46,7 @@ bool IsReadOnlyFile(const QString& path) {
     const QByteArray native = Native(path);
     struct stat st;
     if (::stat(native.constData(), &st) != 0) return false;  // a missing file is made, not refused
-    if (::access(native.constData(), W_OK) != 0) return errno == EACCES || errno == EROFS || errno == EPERM;
+    if (::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0) return errno == EACCES || errno == EROFS || errno == EPERM;
     // A process that may write anything (root) would still replace a file that the operator
     // made read-only; it counts as read-only when no one is allowed to write it.
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;

@@ -469,8 +469,9 @@ void WriteWorkbook(WorkbookData& wb) {
     wb.path = path;
     wb.dirty = false;
     if (first && AppOfWorkbookVisible(&wb)) {
-        ShellExecuteOpen(path);
+        // Where it lies first: the operator may have to find it when no program opens it.
         MessageInformation(XlsxWrittenText(path));
+        ShellExecuteOpen(path);
     }
 }
 

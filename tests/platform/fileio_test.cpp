@@ -171,11 +171,18 @@ TEST_F(TempRoot, APlantedOrOpenFolderIsNeverUsed) {
     const QString elsewhere = dir.file("elsewhere");
     Chmod(elsewhere, 0700);
     struct Plant { const char* what; std::function<void()> make; };
-    const std::vector<Plant> plants = {
+    std::vector<Plant> plants = {
         {"a link to a folder", [&] { Symlink(elsewhere, usual()); }},
         {"a folder others may enter", [&] { QDir().mkdir(usual()); Chmod(usual(), 0777); }},
         {"a file", [&] { testutil::WriteFile(usual(), "x"); }},
     };
+    // A private folder of another user under the name (only root can make one for the test).
+    if (::geteuid() == 0)
+        plants.push_back({"another user's folder", [&] {
+                              QDir().mkdir(usual());
+                              Chmod(usual(), 0700);
+                              ASSERT_EQ(::chown(QFile::encodeName(usual()).constData(), 4321, 4321), 0);
+                          }});
     for (const Plant& p : plants) {
         p.make();
         const QString folder = PrivateTempFolder();
