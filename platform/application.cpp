@@ -9,15 +9,6 @@
 #include <QTranslator>
 
 namespace platform {
-namespace {
-QString& Title() {
-    static QString title;
-    return title;
-}
-}  // namespace
-
-QString ApplicationTitle() { return Title(); }
-void SetApplicationTitle(const QString& title) { Title() = title; }
 
 void ShowException(const QString& message) {
     if (HasDialogHook()) {

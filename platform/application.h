@@ -20,8 +20,6 @@ void SetToolkitLanguage(const QString& code);
 // The code last given to SetToolkitLanguage; "de" before the first.
 QString ToolkitLanguage();
 
-QString ApplicationTitle();
-void SetApplicationTitle(const QString& title);
 // The default error box: the application's title, the error symbol, OK.
 void ShowException(const QString& message);
 
