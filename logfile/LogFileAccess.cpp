@@ -71,6 +71,7 @@ public:
     }
     void WriteLine(const QByteArray& line) { WriteLine(line.constData(), line.size()); }
     void Commit() { out_.Commit(); }
+    void Discard() { out_.Discard(); }
 
 private:
     TFileReplacement out_;

@@ -37,6 +37,8 @@ public:
     void Write(const char* data, qsizetype size);
     void Write(const QByteArray& data) { Write(data.constData(), data.size()); }
     void Commit();
+    // Gives the copy up at once (the destructor does the same for a copy not committed).
+    void Discard();
     const QString& CopyPath() const { return copy_; }
     // For a library that opens its output by name: a name that reaches this very copy (the
     // open file itself, "/proc/self/fd/N"), so it can lead to no other file. What the library
@@ -45,7 +47,6 @@ public:
 
 private:
     void Flush();
-    void Discard();
     QString target_, copy_;
     int fd_ = -1;
     QByteArray buf_;
