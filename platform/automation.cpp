@@ -1,8 +1,8 @@
 #include "automation.h"
 
+#include "builtinservers.h"
 #include "exceptions.h"
 #include "sysutils.h"
-#include "xlsxapplication.h"
 
 #include <QHash>
 #include <cmath>

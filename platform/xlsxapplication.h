@@ -13,8 +13,6 @@
 
 namespace platform {
 
-DispatchRef CreateXlsxExcelApplication();
-
 // Writes every workbook changed since it was last written now. A file that cannot be written
 // raises EInOutError naming it.
 void FlushXlsxWorkbooks();
