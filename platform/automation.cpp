@@ -1,6 +1,5 @@
 #include "automation.h"
 
-#include "builtinservers.h"
 #include "exceptions.h"
 #include "sysutils.h"
 
@@ -8,6 +7,10 @@
 #include <cmath>
 
 namespace platform {
+
+// The built-in "Excel.Application", made by the spreadsheet server (xlsxapplication.cpp), which
+// itself builds on this layer.
+DispatchRef CreateXlsxExcelApplication();
 
 namespace {
 

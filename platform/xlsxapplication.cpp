@@ -1,7 +1,6 @@
 #include "xlsxapplication.h"
 
 #include "application.h"
-#include "builtinservers.h"
 #include "dialogs.h"
 #include "exceptions.h"
 #include "fileio.h"

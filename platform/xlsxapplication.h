@@ -13,6 +13,9 @@
 
 namespace platform {
 
+// The application object (declared for the automation layer's registry as well).
+DispatchRef CreateXlsxExcelApplication();
+
 // Writes every workbook changed since it was last written now. A file that cannot be written
 // raises EInOutError naming it.
 void FlushXlsxWorkbooks();
