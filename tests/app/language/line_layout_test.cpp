@@ -197,6 +197,7 @@ QStringList Expected(const Row& r, const QString& text) {
 class LineLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        for (QString& t : language::MutableUiText()) t.clear();  // as at the program's start
         rows = ReadLayout();
         ASSERT_EQ(rows.size(), size_t(language::kLineCount));
         for (int k = 0; k < language::kLineCount; ++k) ASSERT_EQ(rows[size_t(k)].line, k + 1);
@@ -243,6 +244,12 @@ protected:
             EXPECT_EQ(*Shown(found[0], r.kind), expected(r))
                 << "line " << r.line << ", " << r.window.toStdString() << ", " << r.control.toStdString();
         }
+    }
+
+    void TearDown() override {
+        program.DestroyWindows();
+        for (QString& t : language::MutableUiText()) t.clear();
+        language::SetConverterTextSink({});
     }
 
     void UseLanguageFile(const QString& name, const QByteArray& bytes) {
