@@ -20,14 +20,14 @@
 #include <QVBoxLayout>
 
 namespace {
-// Eleven option tabs share one row at the window's default width, in either language: half
-// the usual room beside each caption keeps all of them in sight, without scroll arrows.
+// Eleven option tabs share one row at the window's default width, in either language: less
+// room beside each caption than usual keeps all of them in sight, without scroll arrows.
 class NarrowTabsStyle : public QProxyStyle {
 public:
     NarrowTabsStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
         const int value = QProxyStyle::pixelMetric(metric, option, widget);
-        return metric == PM_TabBarTabHSpace ? value / 2 : value;
+        return metric == PM_TabBarTabHSpace ? value * 2 / 3 : value;
     }
 };
 }  // namespace
