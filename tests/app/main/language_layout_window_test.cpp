@@ -3,9 +3,13 @@
 #include "mainwin_fixture.h"
 
 #include "app/main/EingabePage.h"
+#include "app/windows/Doppelt.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QLabel>
 #include <QLocale>
 #include <QStyle>
@@ -63,7 +67,24 @@ TEST_F(LanguageLayoutTest, EveryTabIsInSightAtTheDefaultSize) {
     }
 }
 
-TEST_F(LanguageLayoutTest, QslInLabelsSitOnTheirFields) {
+// The label's text ends just above its field and starts where the field starts.
+void ExpectOnItsField(QWidget* parent, const char* labelName, const char* fieldName) {
+    auto* label = parent->findChild<QLabel*>(labelName);
+    auto* field = parent->findChild<QWidget*>(fieldName);
+    ASSERT_TRUE(label && field) << labelName;
+    ASSERT_EQ(label->parentWidget(), field->parentWidget()) << labelName;
+    // Where the label draws its text, in the parent's coordinates.
+    const QRect l = label->style()
+                        ->itemTextRect(label->fontMetrics(), label->contentsRect(), int(label->alignment()), true,
+                                       label->text())
+                        .translated(label->pos());
+    const QRect f = field->geometry();
+    EXPECT_LE(l.bottom(), f.top()) << labelName;
+    EXPECT_LE(f.top() - l.bottom(), 8) << labelName << ": text ends at " << l.bottom() << ", field begins at " << f.top();
+    EXPECT_NEAR(l.left(), f.left(), 2) << labelName;
+}
+
+TEST_F(LanguageLayoutTest, LabelsSitOnTheirFields) {
     for (const char* language : kLanguages) {
         SCOPED_TRACE(language);
         auto form = StartIn(language);
@@ -71,24 +92,15 @@ TEST_F(LanguageLayoutTest, QslInLabelsSitOnTheirFields) {
         ASSERT_TRUE(box);
         BringInSight(box);
         QTest::qWait(0);
-        const std::pair<const char*, const char*> pairs[] = {
-            {"Call", "qslCallEdit"}, {"Date", "qslDateEdit"}, {"UTC", "qslUtcEdit"}, {"QSL in", "qslInDatePicker"}};
-        for (const auto& [caption, field] : pairs) {
-            QLabel* label = nullptr;
-            for (QLabel* l : box->findChildren<QLabel*>())
-                if (l->text() == caption) label = l;
-            QWidget* edit = box->findChild<QWidget*>(field);
-            ASSERT_TRUE(label && edit) << caption;
-            // Where the label draws its text, in the group box.
-            const QRect l = label->style()
-                                ->itemTextRect(label->fontMetrics(), label->contentsRect(), int(label->alignment()),
-                                               true, label->text())
-                                .translated(label->pos());
-            const QRect e = edit->geometry();
-            EXPECT_LE(l.bottom(), e.top()) << caption;
-            EXPECT_LE(e.top() - l.bottom(), 8) << caption << ": text ends at " << l.bottom() << ", field begins at " << e.top();
-            EXPECT_NEAR(l.left(), e.left(), 2) << caption;
-        }
+        for (auto [label, field] : {std::pair{"qslCallLabel", "qslCallEdit"}, {"qslDateLabel", "qslDateEdit"},
+                                    {"qslUtcLabel", "qslUtcEdit"}, {"qslInDateLabel", "qslInDatePicker"}})
+            ExpectOnItsField(box, label, field);
+        // The entry mask, whose second row is as high as the comments memo.
+        BringInSight(form->EingabeTS);
+        QTest::qWait(0);
+        for (auto [label, field] : {std::pair{"CallLabel", "CallEdit"}, {"QthLabel", "QthEdit"}, {"NameLabel", "NameEdit"},
+                                    {"QslOutLabel", "QslOutPicker"}, {"QslInLabel", "QslInPicker"}})
+            ExpectOnItsField(form->EingabeTS, label, field);
     }
 }
 
@@ -108,4 +120,20 @@ TEST_F(LanguageLayoutTest, TheToolkitsDateTextsFollowTheLanguage) {
         EXPECT_EQ(QDateEdit().locale().monthName(12), QString::fromUtf8(text).section(' ', 2, 2));
         EXPECT_EQ(QLocale().dayName(3), QString::fromUtf8(text).section(',', 0, 0));
     }
+}
+
+TEST_F(LanguageLayoutTest, TheDuplicateNoticeShowsItsValuesWhole) {
+    TDoppeltForm notice;
+    std::vector<std::pair<QString, QString>> lines;
+    for (const char* name : {"#", "Date", "UTC", "Band", "Mode", "Call", "RST TX", "RST RX", "DOK", "Name", "QTH",
+                             "Locator", "TX Pwr", "Comments", "QSL Out", "QSL In"})
+        lines.emplace_back(name, "x");
+    notice.SetValues(lines);
+    notice.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&notice));
+    QTableWidget* table = notice.ValueListEditor;
+    EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
+    const QHeaderView* header = table->horizontalHeader();
+    EXPECT_LE(header->sectionPosition(1) + header->sectionSize(1), table->viewport()->width());
+    EXPECT_EQ(header->sectionSize(0), 150);
 }
