@@ -10,15 +10,6 @@
 #include <QTranslator>
 
 namespace platform {
-namespace {
-QString& Title() {
-    static QString title;
-    return title;
-}
-}  // namespace
-
-QString ApplicationTitle() { return Title(); }
-void SetApplicationTitle(const QString& title) { Title() = title; }
 
 void ShowException(const QString& message) {
     if (HasDialogHook()) {
@@ -43,7 +34,17 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setFont(font);
 }
 
+namespace {
+QString& ToolkitCode() {
+    static QString code = QStringLiteral("de");
+    return code;
+}
+}  // namespace
+
+QString ToolkitLanguage() { return ToolkitCode(); }
+
 void SetToolkitLanguage(const QString& code) {
+    ToolkitCode() = code;
     // What the toolkit draws itself (month and day names of date editors, dates in the file
     // dialogs) follows the program's language; the program's own conversions keep their
     // fixed regional formats and never read this locale.

@@ -18,8 +18,7 @@
 #include "converter/ConverterText.h"
 #include "converter/LogConverterForm.h"
 #include "platform/application.h"
-
-TLogConverterForm* LogConverterForm = nullptr;
+#include "platform/dialogs.h"
 
 TProgram::TProgram() = default;
 TProgram::~TProgram() { DestroyWindows(); }
