@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTimeEdit>
@@ -78,7 +79,12 @@ class TKeyUpFilter : public QObject {
 public:
     explicit TKeyUpFilter(TEingabePage* page) : QObject(page), page_(page) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        return event->type() == QEvent::KeyRelease && page_->KeyReleased(watched, event);
+        switch (event->type()) {
+        case QEvent::KeyPress: page_->KeyPressed(watched, event); return false;
+        case QEvent::KeyRelease: return page_->KeyReleased(watched, event);
+        case QEvent::WindowDeactivate: page_->KeysLost(watched); return false;
+        default: return false;
+        }
     }
 
 private:
@@ -207,15 +213,35 @@ void TEingabePage::SetTag(QWidget* w, int tag) { w->setProperty("Tag", tag); }
 
 // ---- events --------------------------------------------------------------------------------
 
-bool TEingabePage::KeyReleased(QObject* watched, QEvent* event) {
+bool TEingabePage::FirstReceiver(QObject* watched) const {
     // Only the first receiver of a key of the main window: the focused widget, or the
-    // window itself when nothing has the focus.
+    // window itself when nothing has the focus. A menu bar in keyboard mode is a menu.
     auto* w = qobject_cast<QWidget*>(watched);
     QWidget* target = QApplication::focusWidget();
-    if (!w || w->window() != window() || (target ? w != target : w != window())) return false;
+    return w && w->window() == window() && (target ? w == target : w == window()) && !qobject_cast<QMenuBar*>(w);
+}
+
+void TEingabePage::KeyPressed(QObject* watched, QEvent* event) {
     auto* ke = static_cast<QKeyEvent*>(event);
-    if (ke->isAutoRepeat()) return false;
-    return FormKeyUp(ke->key(), ke->modifiers());
+    if (ke->isAutoRepeat() || !FirstReceiver(watched)) return;
+    keysDown_.Press(ke->key(), ke->modifiers() & Qt::ControlModifier);
+}
+
+bool TEingabePage::KeyReleased(QObject* watched, QEvent* event) {
+    // Every release ends the key's press, wherever it comes up; the first widget it reaches
+    // sees it first (the window's own delivery is no widget's).
+    auto* ke = static_cast<QKeyEvent*>(event);
+    if (ke->isAutoRepeat() || !qobject_cast<QWidget*>(watched)) return false;
+    const std::optional<bool> ctrlAtPress = keysDown_.Release(ke->key());
+    // A key acts only when it went down here too: the release of an Esc that closed a popup
+    // reaches the main window without its press. Ctrl counts when it was held at the press,
+    // also when it came up a moment before the key.
+    if (!ctrlAtPress || !FirstReceiver(watched)) return false;
+    return FormKeyUp(ke->key(), ke->modifiers() | (*ctrlAtPress ? Qt::ControlModifier : Qt::NoModifier));
+}
+
+void TEingabePage::KeysLost(QObject* watched) {
+    if (watched == window()) keysDown_.Clear();
 }
 
 bool TEingabePage::eventFilter(QObject* watched, QEvent* event) {
