@@ -2,6 +2,7 @@
 
 #include "AuswertungenPage.h"
 #include "CheckDatePicker.h"
+#include "DateEdit.h"
 #include "EingabePage.h"
 #include "ListePage.h"
 #include "SuchePage.h"
@@ -71,7 +72,7 @@ void TEditierenPage::BuildControls() {
     eNrLabel = MakeLabel(this, "eNrLabel", "#");
     eNumberLabel = MakeLabel(this, "eNumberLabel", QString());
     eDateLabel = MakeLabel(this, "eDateLabel", "Date");
-    eDatePicker = Make<QDateEdit>(this, "eDatePicker");
+    eDatePicker = Make<TDateEdit>(this, "eDatePicker");
     eDatePicker->setDisplayFormat("dd.MM.yyyy");
     eDatePicker->setMinimumDate(QDate(100, 1, 1));
     eDatePicker->setCalendarPopup(true);
@@ -440,6 +441,10 @@ void TEditierenPage::eDistriktLabelClick() {
 }
 
 void TEditierenPage::eOkBtnClick() {
+    // Typed dates are read first: one that does not exist stops the save with its message.
+    TypedDate(eDatePicker);
+    for (TCheckDatePicker* p : {eQslOutPicker, eQslInPicker})
+        if (p->Checked()) TypedDate(p->DateEdit);
     const TDS ds = EditRecordFromValues(Values());
     if (!book_.LogFile) {
         MessageError(QStringLiteral("Es ist kein Log ge\u00f6ffnet; es wurde nichts geschrieben."));

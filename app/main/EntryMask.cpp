@@ -3,6 +3,7 @@
 // out of the controls, ask the logic and put the results back.
 #include "EingabePage.h"
 
+#include "DateEdit.h"
 #include "LogGrid.h"
 #include "LogListModel.h"
 #include "NamedWidgets.h"
@@ -94,7 +95,7 @@ private:
 
 void TEingabePage::BuildEntryMask() {
     QWidget* p = EingabePanel;
-    DatePicker = new QDateEdit(p);
+    DatePicker = new TDateEdit(p);
     DatePicker->setObjectName("DatePicker");
     DatePicker->setDisplayFormat("dddd', 'dd'. 'MMMM' 'yyyy");
     UtcPicker = new QTimeEdit(p);
@@ -337,6 +338,7 @@ bool TEingabePage::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
         QChar key;
+        if (enter && (w == QslOutPicker || w == QslInPicker)) TypedDate(static_cast<QDateEdit*>(w));
         if (enter) key = (ke->modifiers() & Qt::ControlModifier) ? QChar(10) : QChar(13);
         else if (ke->text().size() == 1 && ke->text()[0].isPrint() && !(ke->modifiers() & Qt::ControlModifier))
             key = ke->text()[0];
@@ -487,6 +489,9 @@ void TEingabePage::SetQslChecked(QDateEdit* picker, bool checked) {
 }
 
 void TEingabePage::SaveQso() {
+    // Typed QSL dates are read before anything is stored; one that does not exist stops here.
+    for (QDateEdit* picker : {QslOutPicker, QslInPicker})
+        if (QslChecked(picker)) TypedDate(picker);
     MaskValues v;
     v.number = NumberLabel->text();
     v.date = DateLabel->text();
@@ -615,6 +620,7 @@ void TEingabePage::ModeLabelDblClick() { OpenEditor(ModeListBox); }
 void TEingabePage::TxPwrLabelDblClick() { OpenEditor(TxPwrEdit); }
 
 void TEingabePage::CloseEditor(QWidget* editor) {
+    if (editor == DatePicker) TypedDate(DatePicker);  // a date that does not exist keeps it open
     editor->hide();
     if (editor == DatePicker) {
         AutoDateTimeTimer->stop();

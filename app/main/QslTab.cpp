@@ -3,6 +3,7 @@
 #include "Logbook.h"
 #include "NamedWidgets.h"
 #include "CheckDatePicker.h"
+#include "DateEdit.h"
 #include "QslOptionsTab.h"
 #include "StringGrid.h"
 #include "app/language/UiText.h"
@@ -63,7 +64,7 @@ TQslTab::TQslTab(TLogbook& book, QWidget* tabPage) : QWidget(tabPage), book_(boo
     qslCallEdit = Make<QLineEdit>(QslInGroupBox, "qslCallEdit");
     qslDateEdit = Make<QLineEdit>(QslInGroupBox, "qslDateEdit");
     qslUtcEdit = Make<QLineEdit>(QslInGroupBox, "qslUtcEdit");
-    qslInDatePicker = Make<QDateEdit>(QslInGroupBox, "qslInDatePicker");
+    qslInDatePicker = Make<TDateEdit>(QslInGroupBox, "qslInDatePicker");
     qslInDatePicker->setDisplayFormat("dd.MM.yyyy");
     qslInDatePicker->setDate(ToQDate(Date()));
     qslInBtn = Make<QPushButton>(QslInGroupBox, "qslInBtn", "QSO suchen");
@@ -162,6 +163,7 @@ void TQslTab::OpenForCard(int n) {
 }
 
 void TQslTab::qslInBtnClick() {
+    TypedDate(qslInDatePicker);  // the day of arrival as typed; one that does not exist stops here
     SearchQueryBuilder& search = *book_.QueryBuilder;
     SearchQuery q;
     q.Row(1) = SearchCondition{!qslCallEdit->text().isEmpty(), sfCall, soContains, qslCallEdit->text().toUpper()};
