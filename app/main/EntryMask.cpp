@@ -454,6 +454,7 @@ void TEingabePage::CallEditExit() {
     SetTextColor(CallLabel, kLabelGreen);
     const ExitCheck c = CallExitCheck(Tag(CallEdit), Liste2StringGrid->hasFocus(), CallEdit->text());
     if (c.resetSkipFlag) SetTag(CallEdit, 0);
+    if (c.textChanged) CallEdit->setText(c.text);
     if (c.markInvalid) SetMarked(CallEdit, true);
     if (!c.lookForDuplicate) return;
     const TGridRows rows(book_.ListeStringGrid->LogModel());
@@ -475,7 +476,7 @@ void TEingabePage::CallEditExit() {
 void TEingabePage::CallEditChange() {
     RefListeCallChange();
     const auto& lookup = ReferenceLookups().DxccLookupName;
-    DxccValueLabel->setText(DxccValueCaption(lookup ? lookup(CallEdit->text()) : QString()));
+    DxccValueLabel->setText(DxccValueCaption(lookup ? lookup(TrimCall(CallEdit->text())) : QString()));
 }
 
 // ---- the save ------------------------------------------------------------------------------
@@ -677,7 +678,7 @@ void TEingabePage::TxPwrEditChange() {
     SetTag(TxPwrEdit, fix.stepValue);
 }
 
-void TEingabePage::DxccValueLabelClick() { book_.DxccInfo(CallEdit->text()); }
+void TEingabePage::DxccValueLabelClick() { book_.DxccInfo(TrimCall(CallEdit->text())); }
 
 void TEingabePage::LinkMouseEnter(QLabel* sender) {
     QFont f = sender->font();

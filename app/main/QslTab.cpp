@@ -8,6 +8,7 @@
 #include "StringGrid.h"
 #include "app/language/UiText.h"
 #include "app/logic/editpage.h"
+#include "app/logic/entrymask.h"
 #include "app/logic/qslcards.h"
 #include "app/logic/search.h"
 #include "platform/dialogs.h"
@@ -164,6 +165,7 @@ void TQslTab::OpenForCard(int n) {
 
 void TQslTab::qslInBtnClick() {
     TypedDate(qslInDatePicker);  // the day of arrival as typed; one that does not exist stops here
+    qslCallEdit->setText(kivo::TrimCall(qslCallEdit->text()));  // as the call is searched and stored
     SearchQueryBuilder& search = *book_.QueryBuilder;
     SearchQuery q;
     q.Row(1) = SearchCondition{!qslCallEdit->text().isEmpty(), sfCall, soContains, qslCallEdit->text().toUpper()};

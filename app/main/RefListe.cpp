@@ -6,6 +6,7 @@
 #include "Logbook.h"
 #include "SettingsKeys.h"
 #include "app/logic/editpage.h"
+#include "app/logic/entrymask.h"
 #include "app/logic/reflogs.h"
 
 #include <QEvent>
@@ -53,7 +54,7 @@ bool TEingabePage::RefListShown() const { return Liste2StringGrid->Color() == kR
 void TEingabePage::StandartfunktionReferenzLogs() {
     if (!book_.Ini) return;
     const QString openLog = book_.LogFile ? book_.LogFile->FileName() : QString();
-    const std::optional<TDS> match = FindFirstByBaseCall(openLog, RefLogPathsOf(*book_.Ini), CallEdit->text());
+    const std::optional<TDS> match = FindFirstByBaseCall(openLog, RefLogPathsOf(*book_.Ini), kivo::TrimCall(CallEdit->text()));
     if (!match) return;
     LocatorEdit->setText((*match)[dsLocator]);
     DokEdit->setText((*match)[dsDok]);
@@ -71,7 +72,7 @@ void TEingabePage::BuildRefListe() {
 
 void TEingabePage::ChangeRefListe() {
     const TRefTable& table = book_.RefTable;
-    const std::vector<int> shown = table.Filter(CallEdit->text(), DokEdit->text(), LocatorEdit->text());
+    const std::vector<int> shown = table.Filter(kivo::TrimCall(CallEdit->text()), DokEdit->text(), LocatorEdit->text());
     qint64 bytes = 0;
     for (int i : shown) bytes += qint64(table.Line(i).size());
     RefRows->Refill(bytes, [&] {
