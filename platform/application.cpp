@@ -5,21 +5,13 @@
 
 #include <QFont>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
 #include <QWidget>
 #include <algorithm>
 
 namespace platform {
-namespace {
-QString& Title() {
-    static QString title;
-    return title;
-}
-}  // namespace
-
-QString ApplicationTitle() { return Title(); }
-void SetApplicationTitle(const QString& title) { Title() = title; }
 
 void ShowException(const QString& message) {
     if (HasDialogHook()) {
@@ -47,7 +39,26 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 int WindowPlaceFromSettings(int value) { return std::clamp(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); }
 int WindowSizeFromSettings(int value) { return std::clamp(value, 0, QWIDGETSIZE_MAX); }
 
+namespace {
+QString& ToolkitCode() {
+    static QString code = QStringLiteral("de");
+    return code;
+}
+}  // namespace
+
+QString ToolkitLanguage() { return ToolkitCode(); }
+
 void SetToolkitLanguage(const QString& code) {
+    ToolkitCode() = code;
+    // What the toolkit draws itself (month and day names of date editors, dates in the file
+    // dialogs) follows the program's language; the program's own conversions keep their
+    // fixed regional formats and never read this locale.
+    QLocale::setDefault(code == "de" ? QLocale(QLocale::German, QLocale::Germany)
+                                     : QLocale(QLocale::English, QLocale::UnitedStates));
+    // Windows made before take it as after a change of the system's locale.
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(qApp, &change);
+
     static QTranslator* translator = nullptr;
     if (translator) {
         QCoreApplication::removeTranslator(translator);

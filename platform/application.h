@@ -14,9 +14,11 @@ public:
     static void HandleCurrentException();
 };
 
-// The toolkit's own texts (dialog buttons, key names such as "Strg+T") in the program's
-// language: "de" or "en".
+// The toolkit's own texts (dialog buttons, key names such as "Strg+T") and its default locale
+// (month and day names it draws) in the program's language: "de" or "en".
 void SetToolkitLanguage(const QString& code);
+// The code last given to SetToolkitLanguage; "de" before the first.
+QString ToolkitLanguage();
 
 // A window's place or size as a settings file gives it, limited to what the toolkit's window
 // geometry holds: its right and bottom edges are 32-bit numbers, so a place past +-16777215 with
@@ -24,8 +26,6 @@ void SetToolkitLanguage(const QString& code);
 int WindowPlaceFromSettings(int value);  // within -16777215 .. 16777215
 int WindowSizeFromSettings(int value);   // within 0 .. 16777215
 
-QString ApplicationTitle();
-void SetApplicationTitle(const QString& title);
 // The default error box: the application's title, the error symbol, OK.
 void ShowException(const QString& message);
 

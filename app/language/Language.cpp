@@ -152,10 +152,6 @@ QString LanguageFileName(const platform::TMemIniFile& ini) {
     return ini.ReadString("Language", "Language", "deutsch.lng");
 }
 
-bool InEnglish(const platform::TMemIniFile& ini) {
-    return LanguageFileName(ini).compare(QStringLiteral("english.lng"), Qt::CaseInsensitive) == 0;
-}
-
 QString LanguageFilePath(const platform::TMemIniFile& ini) { return GetAppPath() + LanguageFileName(ini); }
 
 QWidget* FindWindow(const char* name) {

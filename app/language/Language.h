@@ -25,10 +25,6 @@ namespace language {
 using ConverterTextSink = std::function<void(int index, const QString& text)>;
 void SetConverterTextSink(ConverterTextSink sink);
 
-// The program's own texts that have no line of the language file are written in German and
-// English: English while the settings choose "english.lng", German for any other file.
-bool InEnglish(const platform::TMemIniFile& ini);
-
 // The file name the settings choose, and its full path in the program folder.
 QString LanguageFileName(const platform::TMemIniFile& ini);
 QString LanguageFilePath(const platform::TMemIniFile& ini);

@@ -22,16 +22,23 @@ public:
     template <class Fill> void Refill(qint64 sizeHint, Fill&& fill) {
         beginResetModel();
         ClearRows(sizeHint);
-        try {
-            fill();
-        } catch (...) {
-            FinishRefill();
-            throw;
-        }
-        FinishRefill();
+        RunFill(fill);
     }
     // Inside Refill: one record line as the file holds it (without its line end).
     void AddLine(const char* data, qsizetype size);
+
+    // The rows anew as lines of bytes held elsewhere (the reference table's): the bytes are
+    // shared, not copied, and stay alive while the rows show them; fill calls AddSharedLine.
+    // A later change to the rows first copies the lines they show into rows of their own.
+    template <class Fill> void RefillShared(const QByteArray& lines, Fill&& fill) {
+        beginResetModel();
+        ClearRows(0);
+        pool_ = lines;
+        sharedLines_ = true;
+        RunFill(fill);
+    }
+    // Inside RefillShared: the line at start, size bytes long, of the shared bytes.
+    void AddSharedLine(quint32 start, quint32 size);
 
     void Clear();
     // A record added at the end, stored as the file would store it.
@@ -56,9 +63,21 @@ private:
     struct Row { quint32 start; quint32 size; };
     void ClearRows(qint64 sizeHint);
     void FinishRefill();
+    // Runs a refill's fill and tells the views, also when fill throws (the rows added so far stay).
+    template <class Fill> void RunFill(Fill& fill) {
+        try {
+            fill();
+        } catch (...) {
+            FinishRefill();
+            throw;
+        }
+        FinishRefill();
+    }
     void StoreLine(const QByteArray& line);
+    void Unshare();
     bool FieldBytes(int n, int field, const char*& data, qsizetype& size) const;
 
     QByteArray pool_;
     std::vector<Row> rows_;
+    bool sharedLines_ = false;  // pool_ holds the lines of another owner, not only the rows'
 };

@@ -3,7 +3,6 @@
 #include "EingabePage.h"
 #include "Logbook.h"
 #include "SettingsKeys.h"
-#include "app/language/Language.h"
 #include "app/language/UiText.h"
 #include "app/links/HrdLink.h"
 #include "platform/application.h"
@@ -84,8 +83,8 @@ TRadioLink::TRadioLink(TLogbook& book, TEingabePage& mask, QWidget* buttonPanel,
 }
 
 QString TRadioLink::ServerLine(Line line) const {
-    // Not a line of the language file: its format stays as it is.
-    const bool english = language::InEnglish(*book_.Ini);
+    // Not a line of the language file, whose format stays as it is: the program's language.
+    const bool english = ToolkitLanguage() == "en";
     const QString host = HrdDdeClientConv->RadioHost();
     const QString where = (host.contains(':') ? "[" + host + "]" : host) + ":" + QString::number(HrdDdeClientConv->RadioPort());
     switch (line) {

@@ -6,6 +6,7 @@
 #include "app/language/LanguageTable.h"
 #include "app/main/EingabePage.h"
 #include "app/main/RadioLink.h"
+#include "platform/application.h"
 #include "platform/dde.h"
 #include "support/eventually.h"
 #include "support/rigserver.h"
@@ -74,14 +75,18 @@ protected:
 
 TEST_F(HrdWindowTest, WithoutAServerTheLinkStaysClosedAndTheMessageSaysWhatWasTried) {
     // Under the language file's line, one of the program's own in its language.
-    struct Case { QStringList ini; const char* tried; };
+    struct Case { const char* language; const char* tried; };
     const Case cases[] = {
-        {{}, "Versucht: rigctld auf 127.0.0.1:%1 (aus \"Kivo.ini\", Abschnitt [HRD])"},
-        {{"[Language]", "Language=english.lng"}, "Tried: rigctld at 127.0.0.1:%1 (from \"Kivo.ini\", section [HRD])"},
+        {"de", "Versucht: rigctld auf 127.0.0.1:%1 (aus \"Kivo.ini\", Abschnitt [HRD])"},
+        {"en", "Tried: rigctld at 127.0.0.1:%1 (from \"Kivo.ini\", section [HRD])"},
     };
+    struct Restore {
+        ~Restore() { platform::SetToolkitLanguage("de"); }
+    } restore;
     for (const Case& c : cases) {
         const int port = testutil::FreePort();
-        Open(port, c.ini);
+        platform::SetToolkitLanguage(c.language);
+        Open(port);
         dialogs.seen.clear();
         const QString expected = kNoLink + "\n" + QString(c.tried).arg(port);
         form->RadioLink->HrdDdeSpeedButton->click();
