@@ -8,12 +8,12 @@
 
 #define ASSERT_EVENTUALLY_EQ(actual, expected, timeoutMs)                          \
     do {                                                                            \
-        QTest::qWaitFor([&] { return (actual) == (expected); }, (timeoutMs));       \
+        if (!QTest::qWaitFor([&] { return (actual) == (expected); }, (timeoutMs))) {} \
         ASSERT_EQ(actual, expected);                                                \
     } while (0)
 
 #define ASSERT_EVENTUALLY(condition, timeoutMs)                                     \
     do {                                                                            \
-        QTest::qWaitFor([&] { return bool(condition); }, (timeoutMs));              \
+        if (!QTest::qWaitFor([&] { return bool(condition); }, (timeoutMs))) {}        \
         ASSERT_TRUE(condition);                                                     \
     } while (0)
