@@ -250,7 +250,7 @@ public:
     // The number of a text seen before, or -1.
     qint64 Find(QStringView v) const {
         if (v.isEmpty()) return 0;
-        for (size_t i = size_t(qHash(v)) & (buckets_.size() - 1);; i = (i + 1) & (buckets_.size() - 1)) {
+        for (size_t i = Hash(v) & (buckets_.size() - 1);; i = (i + 1) & (buckets_.size() - 1)) {
             const quint32 id = buckets_[i];
             if (id == 0) return -1;
             if (Text(id) == v) return id;
@@ -269,11 +269,13 @@ public:
     }
 
 private:
+    // Seeded per run, so no log's texts can be made to collide on purpose.
+    size_t Hash(QStringView v) const { return qHash(v, seed_); }
     QStringView Text(quint32 id) const {
         return QStringView(chars_.data() + starts_[id], qsizetype(starts_[id + 1] - starts_[id]));
     }
     void Place(std::vector<quint32>& buckets, quint32 id) const {
-        size_t i = size_t(qHash(Text(id))) & (buckets.size() - 1);
+        size_t i = Hash(Text(id)) & (buckets.size() - 1);
         while (buckets[i] != 0) i = (i + 1) & (buckets.size() - 1);
         buckets[i] = id;
     }
@@ -287,6 +289,7 @@ private:
     std::vector<char16_t> chars_;
     std::vector<size_t> starts_;  // text i is chars_[starts_[i], starts_[i + 1])
     std::vector<quint32> buckets_;  // numbers, 0 free
+    size_t seed_ = QHashSeed::globalSeed();
 };
 
 quint64 Mix(quint64 h, quint32 v) {
