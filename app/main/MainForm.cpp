@@ -31,7 +31,6 @@
 #include "app/language/Language.h"
 #include "app/logic/functionkeys.h"
 #include "app/reference/DxccAccess.h"
-#include "Program.h"
 #include "converter/HomePage.h"
 #include "converter/LogConverterForm.h"
 #include "app/language/UiText.h"

@@ -59,7 +59,9 @@ TQslTab::TQslTab(TLogbook& book, QWidget* tabPage) : QWidget(tabPage), book_(boo
     outer->addWidget(QslOutGroupBox, 3);
 
     QslInGroupBox = Make<QGroupBox>(this, "QslInGroupBox", "QSL in");
-    auto* in = new QGridLayout(QslInGroupBox);
+    auto* inBox = new QVBoxLayout(QslInGroupBox);
+    auto* in = new QGridLayout;
+    inBox->addLayout(in);
     qslCallEdit = Make<QLineEdit>(QslInGroupBox, "qslCallEdit");
     qslDateEdit = Make<QLineEdit>(QslInGroupBox, "qslDateEdit");
     qslUtcEdit = Make<QLineEdit>(QslInGroupBox, "qslUtcEdit");
@@ -68,13 +70,16 @@ TQslTab::TQslTab(TLogbook& book, QWidget* tabPage) : QWidget(tabPage), book_(boo
     qslInDatePicker->setDate(ToQDate(Date()));
     qslInBtn = Make<QPushButton>(QslInGroupBox, "qslInBtn", "QSO suchen");
     int col = 0;
-    for (auto [name, caption, w] : {std::tuple{"Label93", "Call", (QWidget*)qslCallEdit},
-                                    {"Label94", "Date", qslDateEdit}, {"Label95", "UTC", qslUtcEdit},
-                                    {"Label96", "QSL in", qslInDatePicker}}) {
+    // The labels take no line of the language file: names of their own, apart from the
+    // evaluation tabs' legend labels that do.
+    for (auto [name, caption, w] : {std::tuple{"qslCallLabel", "Call", (QWidget*)qslCallEdit},
+                                    {"qslDateLabel", "Date", qslDateEdit}, {"qslUtcLabel", "UTC", qslUtcEdit},
+                                    {"qslInDateLabel", "QSL in", qslInDatePicker}}) {
         in->addWidget(MakeLabel(QslInGroupBox, name, caption), 0, col);
         in->addWidget(w, 1, col++);
     }
     in->addWidget(qslInBtn, 1, col);
+    in->setColumnStretch(col + 1, 1);
     qslSearchPanel = Make<QWidget>(QslInGroupBox, "qslSearchPanel");
     auto* sp = new QVBoxLayout(qslSearchPanel);
     sp->setContentsMargins(0, 0, 0, 0);
@@ -82,8 +87,10 @@ TQslTab::TQslTab(TLogbook& book, QWidget* tabPage) : QWidget(tabPage), book_(boo
     qslSearchStringGrid->setFocusPolicy(Qt::ClickFocus);
     sp->addWidget(qslSearchStringGrid);
     qslSearchPanel->hide();
-    in->addWidget(qslSearchPanel, 2, 0, 1, col + 1);
-    in->setColumnStretch(col + 1, 1);
+    // The hits take the room below the fields; while they are hidden the room stays empty
+    // below, and the labels stay on their fields.
+    inBox->addWidget(qslSearchPanel, 1);
+    inBox->addStretch();
     outer->addWidget(QslInGroupBox, 2);
 
     connect(qslCreateListBtn, &QPushButton::clicked, this, [this] { qslCreateListBtnClick(); });
