@@ -6,7 +6,6 @@
 // half their length, to show that it grows linearly.
 #include "benchutil.h"
 #include "loggen.h"
-#include "peakmem.h"
 
 #include "app/logic/contest.h"
 #include "app/reference/ContestLookups.h"
@@ -81,7 +80,7 @@ int main(int argc, char** argv) {
         const double logMb = double(QFileInfo(s.path).size()) / (1024.0 * 1024.0);
         int points = 0, multis = 0;
         double ms = 0;
-        const bench::Memory mem = bench::MeasureMemory([&] {
+        const double peakMb = bench::PeakGrowthMb([&] {
             TErgTable table;
             TLogFile log(s.path);
             ms = bench::TimeMs([&] {
@@ -92,8 +91,8 @@ int main(int argc, char** argv) {
         });
         std::printf("100 rules on %d QSOs: %d points, %d multipliers\n", s.n, points, multis);
         bench::Report("contest evaluation, 100,000 QSOs, 100 rules", ms, "3 rules", s.eval);
-        bench::ReportMemory("peak memory, 100,000 QSOs, 100 rules", mem.peakMb, "log file size", logMb);
-        std::printf("target: peak under 300 MB  %s\n", mem.peakMb < 300 ? "ok" : "MISSED");
+        bench::ReportMemory("peak memory, 100,000 QSOs, 100 rules", peakMb, "log file size", logMb);
+        std::printf("target: peak under 300 MB  %s\n", peakMb < 300 ? "ok" : "MISSED");
     }
 
     // Long expressions: 400 kB against 200 kB.

@@ -9,7 +9,6 @@
 #include "support/appfolder.h"
 #include "support/benchutil.h"
 #include "support/loggen.h"
-#include "support/peakmem.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -19,6 +18,7 @@
 #include <QTabWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,18 +78,21 @@ int main(int argc, char** argv) {
         tab.TabSheet5Show();
         tab.tstMainPageControl->setCurrentWidget(tab.tstRegelnTS);
         QCoreApplication::processEvents();
-        const bench::Memory mem = bench::MeasureMemory([&] {
-            tab.tstErgBtn->click();
-            QCoreApplication::processEvents();
-        });
+        bench::ResetPeakRss();
+        const double before = bench::RssMb();
+        tab.tstErgBtn->click();
+        QCoreApplication::processEvents();
+        const double peakMb = bench::PeakRssMb() - before;
+        malloc_trim(0);
+        const double heldMb = bench::RssMb() - before;
         if (tab.ErgRowCount() != n + 1 || tab.tstMainPageControl->currentWidget() != tab.tstErgTS) std::abort();
         std::printf("%d QSOs, %.1f MB: Punkte %s, Multis %s, Endpunktzahl %s; %d messages\n", n, logMb,
                     qPrintable(tab.tstPktLabel->text()), qPrintable(tab.tstMltLabel->text()),
                     qPrintable(tab.tstErgLabel->text()), messages);
         const QByteArray size = n > 100000 ? "1,000,000" : "100,000";
         bench::Report(("contest tab, " + size + " QSOs, 3 rules").constData(), evalMs, "sequential read", readMs);
-        bench::ReportMemory(("peak of the run, " + size + " QSOs").constData(), mem.peakMb, "log file size", logMb);
-        bench::ReportMemory(("result table held, " + size + " QSOs").constData(), mem.heldMb, "log file size", logMb, 3);
+        bench::ReportMemory(("peak of the run, " + size + " QSOs").constData(), peakMb, "log file size", logMb);
+        bench::ReportMemory(("result table held, " + size + " QSOs").constData(), heldMb, "log file size", logMb, 3);
         tab.hide();
         QFile::remove(path);
     }
