@@ -149,7 +149,9 @@ TErgTable::Ref TErgTable::Store(const std::string& bytes) {
     if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < bytes.size()) {
         if (blocks_.size() >= std::numeric_limits<quint32>::max()) throw std::bad_alloc();
         Block b;
-        b.capacity = std::max(kBlockSize, bytes.size());
+        // Small blocks first, so a table of a few rows stays small.
+        const size_t size = blocks_.size() < 8 ? (kBlockSize >> (8 - blocks_.size())) : kBlockSize;
+        b.capacity = std::max(size, bytes.size());
         b.data.reset(new char[b.capacity]);
         blocks_.push_back(std::move(b));
     }
