@@ -17,6 +17,7 @@ const QStringList& TLogListModel::Headings() {
 void TLogListModel::ClearRows(qint64 sizeHint) {
     pool_.clear();
     rows_.clear();
+    sharedLines_ = false;
     if (sizeHint > 0 && sizeHint < std::numeric_limits<quint32>::max()) {
         pool_.reserve(qsizetype(sizeHint));
         rows_.reserve(size_t(sizeHint / 64));  // a record line is rarely shorter
@@ -24,7 +25,7 @@ void TLogListModel::ClearRows(qint64 sizeHint) {
 }
 
 void TLogListModel::FinishRefill() {
-    pool_.squeeze();
+    if (!sharedLines_) pool_.squeeze();  // shared lines are not copied for it
     rows_.shrink_to_fit();
     endResetModel();
 }
@@ -36,7 +37,31 @@ void TLogListModel::AddLine(const char* data, qsizetype size) {
     pool_.append(data, size);
 }
 
-void TLogListModel::StoreLine(const QByteArray& line) { AddLine(line.constData(), line.size()); }
+void TLogListModel::AddSharedLine(quint32 start, quint32 size) {
+    if (quint64(start) + size > quint64(pool_.size())) throw platform::ERangeError("Zeile au\u00dferhalb der Liste");
+    rows_.push_back({start, size});
+}
+
+void TLogListModel::Unshare() {
+    if (!sharedLines_) return;
+    sharedLines_ = false;
+    // Only the lines shown are copied, not all the shared bytes.
+    qint64 bytes = 0;
+    for (const Row& r : rows_) bytes += r.size;
+    QByteArray own;
+    own.reserve(qsizetype(bytes));
+    for (Row& r : rows_) {
+        const quint32 start = quint32(own.size());
+        own.append(pool_.constData() + r.start, r.size);
+        r.start = start;
+    }
+    pool_ = own;
+}
+
+void TLogListModel::StoreLine(const QByteArray& line) {
+    Unshare();
+    AddLine(line.constData(), line.size());
+}
 
 void TLogListModel::Clear() {
     beginResetModel();
@@ -92,6 +117,7 @@ TDS TLogListModel::Record(int n) const {
 
 void TLogListModel::SetField(int n, int field, const QString& text) {
     if (n < 1 || n > RecordCount() || field < 1 || field > kTdsFields) return;
+    Unshare();
     TDS ds = Record(n);
     ds[field] = text;
     const QByteArray line = TLogFile::BuildLine(ds);

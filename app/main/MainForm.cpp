@@ -584,6 +584,7 @@ void TMainForm::ListeNeuFuellen() {
     Liste2StringGrid->SetLogModel(LogRows);
     Liste2StringGrid->SetColor(Qt::white);
     Logbook->RefTable.Clear();
+    EingabeTS->RefRows->Clear();  // its rows share the table's bytes
     RefillGrid(*LogRows, true);
 }
 
