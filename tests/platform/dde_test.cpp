@@ -143,7 +143,9 @@ TEST_F(DdeConvTest, FollowsTheDummyRadioAndTunesIt) {
     Open(rig.port());
     EXPECT_TRUE(conv.IsOpening()) << "opening returns at once";
     EXPECT_EQ(opened.count(), 0);
-    ASSERT_EVENTUALLY_EQ(opened.count(), 1, 5000);
+    ASSERT_EVENTUALLY(opened.count() == 1 || failed.count() > 0, 5000);
+    ASSERT_EQ(failed.count(), 0) << failed.at(0).at(0).toString().toStdString();
+    ASSERT_EQ(opened.count(), 1);
     ASSERT_EVENTUALLY_EQ(hertz.Text(), QString("145000000"), 5000);
     ASSERT_EVENTUALLY_EQ(mode.Text(), QString("FM"), 5000);
 

@@ -4,6 +4,9 @@
 // rigctld's extended answers for the texts the dummy cannot give.
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QProcess>
 #include <QStandardPaths>
@@ -32,6 +35,24 @@ inline int FreePort() {
     return probe.serverPort();
 }
 
+// True when the process `pid` holds the socket listening on 127.0.0.1:`port` (a port found
+// free may be taken by another program before the daemon binds it).
+inline bool ListensOn(qint64 pid, int port) {
+    QFile table("/proc/net/tcp");
+    if (!table.open(QIODevice::ReadOnly)) return false;
+    const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    QByteArray inode;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() > 9 && f[1] == local && f[3] == "0A") inode = f[9];
+    }
+    if (inode.isEmpty()) return false;
+    const QString fds = QString("/proc/%1/fd").arg(pid);
+    for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+        if (fd.symLinkTarget().endsWith("socket:[" + QString::fromLatin1(inode) + "]")) return true;
+    return false;
+}
+
 // rigctld -m 1 (the dummy radio) on 127.0.0.1 and a free port, ended with the object.
 class RigctldProcess {
 public:
@@ -49,11 +70,22 @@ public:
             if (!process_->waitForStarted(5000)) return false;
             QDeadlineTimer deadline(10000);
             while (!deadline.hasExpired() && process_->state() == QProcess::Running) {
-                QTcpSocket probe;
-                probe.connectToHost("127.0.0.1", quint16(port_));
-                // Ours, not another daemon that took the port first (ours would end then).
-                if (probe.waitForConnected(500) && !process_->waitForFinished(200) && process_->state() == QProcess::Running)
-                    return true;
+                auto probe = std::make_unique<QTcpSocket>();
+                probe->connectToHost("127.0.0.1", quint16(port_));
+                // Ours, not another program that took the port first, and answering.
+                if (probe->waitForConnected(500) && process_->state() == QProcess::Running &&
+                    ListensOn(process_->processId(), port_)) {
+                    probe->write("+f\n");
+                    QByteArray answer;
+                    while (!answer.contains("RPRT") && probe->waitForReadyRead(2000)) answer += probe->readAll();
+                    if (answer.contains("RPRT")) {
+                        // The probe stays connected: rigctld closes the radio when its last
+                        // client leaves, and a client that comes in meanwhile is dropped.
+                        keeper_ = std::move(probe);
+                        return true;
+                    }
+                }
+                if (process_->state() != QProcess::Running) break;
                 QThread::msleep(50);
             }
             Stop();  // the port was taken in between, or the daemon did not come up: again
@@ -61,6 +93,7 @@ public:
         return false;
     }
     void Stop() {
+        keeper_.reset();
         if (!process_) return;
         process_->kill();
         process_->waitForFinished(5000);
@@ -70,6 +103,7 @@ public:
     int port() const { return port_; }
 
 private:
+    std::unique_ptr<QTcpSocket> keeper_;
     std::unique_ptr<QProcess> process_;
     int port_ = 0;
 };
