@@ -91,16 +91,9 @@ bool ParseSpec(const char* d, qsizetype n, qsizetype p, Spec& s) {
     return true;
 }
 
-// Text from `at` that runs on without a blank up to a "<" (nothing but a tag may follow a
-// value whose length was counted right).
-bool RunsOnToATag(const char* d, qsizetype n, qsizetype at) {
-    if (at >= n || d[at] == '<') return false;
-    for (qsizetype q = at; q < n; ++q) {
-        if (d[q] == '<') return true;
-        if (IsBlank(d[q])) return false;
-    }
-    return false;
-}
+// A value whose length was counted right ends where a word ends: at a blank, a line end, a
+// "<" or the end of the file.
+bool EndsAWord(const char* d, qsizetype n, qsizetype at) { return at >= n || IsBlank(d[at]) || d[at] == '<'; }
 
 // Where `count` UTF-8 characters from `from` end (at most the end of the data).
 qsizetype AfterCharacters(const char* d, qsizetype n, qsizetype from, qint64 count) {
@@ -388,8 +381,11 @@ bool AdifReader::Next(TDS& ds) {
         if (s.length >= 0) {
             end = s.valueFrom + qsizetype(qMin<qint64>(s.length, n - s.valueFrom));
             // A UTF-8 file whose writer counted characters: the length, read as bytes, stops
-            // short inside text that runs on to the next tag. Read it as characters then.
-            if (utf8_ && RunsOnToATag(d, n, end)) end = AfterCharacters(d, n, s.valueFrom, s.length);
+            // inside a word, and read as characters it ends one. Read it as characters then.
+            if (utf8_ && !EndsAWord(d, n, end)) {
+                const qsizetype chars = AfterCharacters(d, n, s.valueFrom, s.length);
+                if (EndsAWord(d, n, chars)) end = chars;
+            }
             for (qsizetype q = s.valueFrom; q < end;) {
                 const void* next = std::memchr(d + q, '<', size_t(end - q));
                 if (!next) break;

@@ -127,6 +127,12 @@ TEST(AdifRead, ValuesAtTheEndAndCharacterCountedLengths) {
         {"UTF-8 counted in bytes", kMin + "<NAME:7>J\xc3\xbcrgen <QTH:5>K\xc3\xb6ln\r\n<EOR>", dsName, QStringLiteral("J\u00fcrgen")},
         {"UTF-8 counted in bytes, no blank", kMin + "<NAME:7>J\xc3\xbcrgen<QTH:5>K\xc3\xb6ln<EOR>", dsQth, QStringLiteral("K\u00f6ln")},
         {"Windows-1252 keeps its bytes", kMin + "<NAME:5>J\xfcrgen<EOR>", dsName, QStringLiteral("J\u00fcrge")},
+        // The common form of such writers: a blank or a line end after each value.
+        {"characters, blank after", kMin + "<NAME:6>J\xc3\xbcrgen <QTH:7>M\xc3\xbcnchen <EOR>", dsName, QStringLiteral("J\u00fcrgen")},
+        {"... the next value too", kMin + "<NAME:6>J\xc3\xbcrgen <QTH:7>M\xc3\xbcnchen <EOR>", dsQth, QStringLiteral("M\u00fcnchen")},
+        {"characters, line end after", kMin + "<QTH:8>Bad T\xc3\xb6lz\r\n<EOR>", dsQth, QStringLiteral("Bad T\u00f6lz")},
+        {"characters, up to the end of the file", kMin + "<NAME:6>J\xc3\xbcrgen", dsName, QStringLiteral("J\u00fcrgen")},
+        {"bytes, blank after, stay bytes", kMin + "<QTH:9>Bad T\xc3\xb6lz <NAME:2>Jo<EOR>", dsQth, QStringLiteral("Bad T\u00f6lz")},
     };
     for (const Case& c : cases) {
         const auto recs = ReadAll(c.text);
