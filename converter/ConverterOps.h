@@ -10,7 +10,8 @@
 namespace converter {
 
 // The "#" of the log's last record read as a whole number plus 1; 1 when the log has no
-// record or that "#" is empty. EConvertError when it is no whole number.
+// record or that "#" is empty. EConvertError when it, or the number after it, is no whole
+// number (a 32-bit one, as everywhere in the log).
 int NextRecordNumber(const QString& logPath);
 
 struct ImportResult {
