@@ -196,6 +196,44 @@ void SetTime(QString& field, const QString& v) {
     f[7] = v.size() == 6 ? c[5] : QChar('0');
 }
 
+// A decimal number (digits with at most one "," or ".") times 10^shift, written exactly, with a
+// point and without an exponent; false when the text is no such number.
+bool ShiftDecimal(QStringView number, int shift, QString& out) {
+    QString digits;
+    qsizetype point = -1;
+    for (QChar c : number) {
+        if (c >= '0' && c <= '9') digits += c;
+        else if ((c == ',' || c == '.') && point < 0) point = digits.size();
+        else return false;
+    }
+    if (digits.isEmpty()) return false;
+    if (point < 0) point = digits.size();
+    point += shift;
+    if (point > digits.size()) digits += QString(point - digits.size(), '0');
+    if (point < 0) { digits.prepend(QString(-point, '0')); point = 0; }
+    QStringView whole = QStringView(digits).left(point), fraction = QStringView(digits).mid(point);
+    while (whole.size() > 1 && whole.front() == '0') whole = whole.mid(1);
+    while (!fraction.isEmpty() && fraction.back() == '0') fraction.chop(1);
+    out = whole.isEmpty() ? QStringLiteral("0") : whole.toString();
+    if (!fraction.isEmpty()) out += '.' + fraction.toString();
+    return true;
+}
+
+// The log's power as ADIF's number of watts: the text without its last character (the "W"),
+// with a decimal point. A unit prefix ("1,5KW", "500mW") would leave no number: such a power
+// is written in watts (1500, 0.5).
+QString AdifPower(const QString& power) {
+    QString value = power.left(power.size() - 1);
+    const QStringView t = QStringView(value).trimmed();
+    if (!t.isEmpty()) {
+        const QChar prefix = t.back();
+        const int shift = prefix == 'k' || prefix == 'K' ? 3 : prefix == 'm' ? -3 : 0;
+        QString watts;
+        if (shift != 0 && ShiftDecimal(t.chopped(1).trimmed(), shift, watts)) return watts;
+    }
+    return value.replace(',', '.');
+}
+
 void AppendItem(QByteArray& out, const char* name, const QString& value) {
     out += '<';
     out += name;
@@ -260,8 +298,7 @@ void AppendAdifRecord(QByteArray& out, const TDS& ds) {
     out += "\r\n";
 
     if (!ds[dsLocator].isEmpty()) AppendItem(out, "GRIDSQUARE", ds[dsLocator]);
-    // ADIF numbers take a decimal point, the log a comma.
-    AppendItem(out, "TX_PWR", ds[dsTxPwr].left(ds[dsTxPwr].size() - 1).replace(',', '.'));
+    AppendItem(out, "TX_PWR", AdifPower(ds[dsTxPwr]));
     if (!ds[dsComments].isEmpty()) {
         QString c = ds[dsComments];
         c.replace("\r\n", " ");

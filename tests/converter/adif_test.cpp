@@ -157,6 +157,36 @@ TEST(AdifImport, DecimalPowerTakesTheLogsComma) {
     EXPECT_TRUE(out.contains("<TX_PWR:3>0.5")) << out.constData();
 }
 
+// ADIF's power is a number of watts: a power with a unit prefix once went out as "1.5K".
+TEST(AdifExport, PrefixedPowersInWattsReadBackByTheImport) {
+    struct Case { const char* log; const char* adif; const char* back; };
+    const Case cases[] = {
+        {"1,5KW", "1500", "1500W"},   {"1,5kW", "1500", "1500W"},   {"2KW", "2000", "2000W"},
+        {"1,25kW", "1250", "1250W"},  {"0,0005kW", "0.5", "0,5W"},  {"500mW", "0.5", "0,5W"},
+        {"0,5mW", "0.0005", "0,0005W"}, {"1.5kW", "1500", "1500W"}, {"1,5 kW", "1500", "1500W"},
+        {"100W", "100", "100W"},      {"2,5W", "2.5", "2,5W"},
+    };
+    testutil::TempAppDir dir;
+    QByteArray adif = AdifHeader("https://h.example");
+    for (const Case& c : cases) {
+        TDS ds = Sample();
+        ds[dsTxPwr] = c.log;
+        QByteArray rec;
+        AppendAdifRecord(rec, ds);
+        const QByteArray item = "<TX_PWR:" + QByteArray::number(qstrlen(c.adif)) + ">" + c.adif + "\r\n";
+        EXPECT_TRUE(rec.contains(item)) << c.log << ": " << rec.constData();
+        adif += rec;
+    }
+    dir.write("x.adi", adif);
+    ImportAdif(dir.file("x.adi"), dir.file("a.log"));
+    const auto got = testutil::ReadAllRecords(dir.file("a.log"));
+    ASSERT_EQ(got.size(), std::size(cases));
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i][dsTxPwr], cases[i].back) << cases[i].log;
+        EXPECT_TRUE(got[i][dsComments].isEmpty()) << cases[i].log;
+    }
+}
+
 TEST(AdifRead, HeadersAndRecordBoundaries) {
     struct Case { const char* what; QByteArray text; int records; };
     const Case cases[] = {
