@@ -88,6 +88,7 @@ ImportResult ImportAdif(const QString& sourcePath, const QString& targetLog) {
         AddLine(lines, ds);
         ++result.appended;
     }
+    if (result.appended == 0) return result;  // the caller says so
     TLogFile target(targetLog);
     AppendAndRepair(target, lines);
     return result;

@@ -20,7 +20,8 @@ struct ImportResult {
 };
 
 // Appends the QSOs of an ADIF file to a log (created when missing) and repairs the log.
-// The source is read completely before the log is touched.
+// The source is read completely before the log is touched; when it holds no QSO (appended is
+// 0) the log is not touched at all: not created, not repaired.
 ImportResult ImportAdif(const QString& sourcePath, const QString& targetLog);
 
 // Appends grid rows startRow .. last (grid row 1 is table.rows[0]) to a log (created when

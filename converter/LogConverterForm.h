@@ -78,7 +78,7 @@ public:
     void Repair();
     void Verbinden();
     bool AtLeastOneChecked(QListWidget* listBox) const;
-    void ImportAdif();
+    bool ImportAdif();  // false: the source held no QSO, which it has said
     void ExportAdif();
     void LoadHtml();
     void ImportStringGrid();

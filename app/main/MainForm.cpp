@@ -32,6 +32,7 @@
 #include "app/logic/functionkeys.h"
 #include "app/reference/DxccAccess.h"
 #include "Program.h"
+#include "converter/ConverterText.h"
 #include "converter/HomePage.h"
 #include "converter/LogConverterForm.h"
 #include "app/language/UiText.h"
@@ -505,7 +506,9 @@ language::LanguageMenuItems TMainForm::LanguageItems() const { return {LanguageM
 
 void TMainForm::LoadLanguage() {
     ApplyLanguage(*Logbook->Ini);
-    SetToolkitLanguage(language::LanguageFileName(*Logbook->Ini).compare("english.lng", Qt::CaseInsensitive) == 0 ? "en" : "de");
+    const QString code = language::LanguageFileName(*Logbook->Ini).compare("english.lng", Qt::CaseInsensitive) == 0 ? "en" : "de";
+    SetToolkitLanguage(code);
+    SetConverterLanguage(code);
     BuildMenu();
     EingabeTS->NewButtonCaption();
 }

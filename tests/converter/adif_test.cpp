@@ -5,6 +5,7 @@
 #include "platform/sysutils.h"
 #include "support/testutil.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace converter;
@@ -266,14 +267,25 @@ TEST(AdifImport, FailuresLeaveTheLogAsItWas) {
     EXPECT_THROW(ImportAdif(dir.file("missing.adi"), dir.file("b.log")), EInOutError);
 }
 
-TEST(AdifImport, NoHeaderEndImportsNothingButRepairs) {
+// A file that gives no QSO (no ADIF at all, no header end, only incomplete records) once
+// left a new empty log, or repaired an existing one, and reported nothing. The target is now
+// not touched; the wizard says so.
+TEST(AdifImport, NoQsoLeavesTheTargetAlone) {
     testutil::TempAppDir dir;
-    dir.write("a.log", QByteArray(kLogHeader) + "\r\n5;010106;1234;20M;ssb;dl1a;59;59;;;;;100;;;\r\n");
-    dir.write("x.adi", "header without end\r\n" + kMin + "<EOR>");
-    EXPECT_EQ(ImportAdif(dir.file("x.adi"), dir.file("a.log")).appended, 0);
-    const auto got = testutil::ReadAllRecords(dir.file("a.log"));
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0][dsNr], "1");
-    EXPECT_EQ(got[0][dsDate], "01.01.2006");
-    EXPECT_EQ(got[0][dsBand], "20m");
+    const QByteArray log = QByteArray(kLogHeader) + "\r\n5;010106;1234;20M;ssb;dl1a;59;59;;;;;100;;;\r\n";
+    dir.write("a.log", log);
+    const QByteArray sources[] = {
+        QByteArray("\xff\xd8\xff\xe0\0\x10JFIF\0\x01<\x01\x01\0H\0H\0\0\xff\xdb", 24),
+        "header without end\r\n" + kMin + "<EOR>",
+        "<EOH><CALL:4>DL1A<BAND:3>20m<EOR>",
+        "",
+    };
+    for (const QByteArray& src : sources) {
+        dir.write("x.adi", src);
+        const ImportResult r = ImportAdif(dir.file("x.adi"), dir.file("a.log"));
+        EXPECT_EQ(r.appended, 0);
+        EXPECT_EQ(dir.read("a.log"), log);
+        EXPECT_EQ(ImportAdif(dir.file("x.adi"), dir.file("new.log")).appended, 0);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.log", "x.adi"}));
+    }
 }
