@@ -3,7 +3,8 @@
 #include "platform/codec.h"
 #include "platform/sysutils.h"
 
-#include <QRegularExpression>
+#include <array>
+#include <bit>
 #include <cstring>
 
 using namespace platform;
@@ -23,23 +24,86 @@ constexpr TagName kTags[] = {
     {"COMMENT", 7}, {"QSLSDATE", 8}, {"QSLRDATE", 8}, {"QSL_SENT", 8}, {"QSL_RCVD", 8},
     {"EOR", 3}, {"EOH", 3}};
 
-bool EqualsUpper(const char* a, const char* upper, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        char c = a[i];
-        if (c >= 'a' && c <= 'z') c = char(c - 32);
-        if (c != upper[i]) return false;
+// What each byte is to the reader, looked up once per byte on the hot paths.
+enum : unsigned char { kLetter = 1, kDigit = 2, kUnderscore = 4, kSpecEnd = 8 /* : > < */ };
+constexpr std::array<unsigned char, 256> kClass = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 'A'; c <= 'Z'; ++c) t[size_t(c)] = t[size_t(c + 32)] = kLetter;
+    for (int c = '0'; c <= '9'; ++c) t[size_t(c)] = kDigit;
+    t['_'] = kUnderscore;
+    t[':'] = t['>'] = t['<'] = kSpecEnd;
+    return t;
+}();
+unsigned char ClassOf(char c) { return kClass[uchar(c)]; }
+
+// The longest tag name the import knows.
+constexpr qsizetype kLongestTag = 10;
+
+// A tag name in upper case as two numbers (characters 1-8 and 9-10), compared in one step each.
+struct PackedName { quint64 head = 0, tail = 0; };
+constexpr quint64 UpperByte(char c) {
+    const uchar b = uchar(c);
+    return quint64(b - (uchar(b - 'a') < 26 ? 32 : 0));
+}
+constexpr PackedName Pack(const char* s, size_t n) {
+    PackedName p;
+    const size_t h = n < 8 ? n : 8;
+    for (size_t i = 0; i < h; ++i) p.head |= UpperByte(s[i]) << (8 * i);
+    for (size_t i = 8; i < n; ++i) p.tail |= UpperByte(s[i]) << (8 * (i - 8));
+    return p;
+}
+constexpr std::array<PackedName, tOther> kPacked = [] {
+    std::array<PackedName, tOther> a{};
+    for (size_t i = 0; i < a.size(); ++i) a[i] = Pack(kTags[i].name, kTags[i].len);
+    return a;
+}();
+
+// ASCII letters of eight bytes in upper case at once; other bytes stay.
+quint64 UpperBytes(quint64 x) {
+    constexpr quint64 ones = 0x0101010101010101ull, high = ones * 0x80;
+    const quint64 seven = x & ~high;
+    const quint64 fromA = seven + ones * (0x80 - 'a'), pastZ = seven + ones * (0x80 - 'z' - 1);
+    const quint64 lower = fromA & ~pastZ & ~x & high;
+    return x ^ (lower >> 2);
+}
+
+static_assert(std::endian::native == std::endian::little, "names are packed with their first byte lowest");
+
+// `available`: how many bytes from name may be read (at least len).
+AdifTag LookUp(const char* name, qsizetype len, qsizetype available) {
+    if (len < 3 || len > kLongestTag) return tOther;
+    PackedName p;
+    if (available >= 16) {  // two plain loads, the bytes past the name masked off
+        std::memcpy(&p.head, name, 8);
+        std::memcpy(&p.tail, name + 8, 8);
+        if (len < 8) p.head &= (quint64(1) << (8 * len)) - 1;
+        p.tail = len > 8 ? p.tail & ((quint64(1) << (8 * (len - 8))) - 1) : 0;
+    } else {
+        unsigned char bytes[16] = {};
+        std::memcpy(bytes, name, size_t(len));
+        std::memcpy(&p.head, bytes, 8);
+        std::memcpy(&p.tail, bytes + 8, 8);
     }
-    return true;
+    p.head = UpperBytes(p.head);
+    p.tail = UpperBytes(p.tail);
+    auto among = [&](std::initializer_list<AdifTag> candidates) {  // of that length, in list order
+        for (AdifTag t : candidates)
+            if (p.head == kPacked[t].head && p.tail == kPacked[t].tail) return t;
+        return tOther;
+    };
+    switch (len) {
+    case 3: return among({tDok, tQth, tEor, tEoh});
+    case 4: return among({tBand, tMode, tCall, tName});
+    case 6: return among({tTxPwr});
+    case 7: return among({tTimeOn, tComment});
+    case 8: return among({tQsoDate, tRstSent, tRstRcvd, tQslsDate, tQslrDate, tQslSent, tQslRcvd});
+    case 10: return among({tGridsquare});
+    default: return tOther;
+    }
 }
 
-AdifTag LookUp(const char* name, qsizetype len) {
-    for (int i = 0; i <= tEoh; ++i)
-        if (size_t(len) == kTags[i].len && EqualsUpper(name, kTags[i].name, kTags[i].len)) return AdifTag(i);
-    return tOther;
-}
-
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiLetter(char c) { return ClassOf(c) & kLetter; }
+bool IsDigit(char c) { return ClassOf(c) & kDigit; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // One data specifier: "<" name [":" length [":" type]] ">".
@@ -56,17 +120,14 @@ bool ParseSpec(const char* d, qsizetype n, qsizetype p, Spec& s) {
     qsizetype q = p + 1;
     s.nameFrom = q;
     bool plainName = true;
-    while (q < n && d[q] != ':' && d[q] != '>' && d[q] != '<') {
-        const char c = d[q];
-        if (!(IsAsciiLetter(c) || IsDigit(c) || c == '_')) plainName = false;
-        ++q;
-    }
+    for (unsigned char k; q < n && !((k = ClassOf(d[q])) & kSpecEnd); ++q)
+        if (k == 0) plainName = false;
     if (q >= n || d[q] == '<' || q == s.nameFrom) return false;
     s.nameTo = q;
     s.length = -1;
     if (d[q] == '>') {
         s.valueFrom = q + 1;
-        const AdifTag t = LookUp(d + s.nameFrom, s.nameTo - s.nameFrom);
+        const AdifTag t = LookUp(d + s.nameFrom, s.nameTo - s.nameFrom, n - s.nameFrom);
         s.wellFormed = t == tEor || t == tEoh;
         return true;
     }
@@ -105,12 +166,21 @@ qsizetype AfterCharacters(const char* d, qsizetype n, qsizetype from, qint64 cou
     return qMin(q, n);
 }
 
-// An ADIF number ("0.5") as the log writes numbers ("0,5"); any other text stays.
+// An ADIF number ("0.5": an optional minus, digits with one point, a digit on at least one
+// side, and at most a line feed after it) as the log writes numbers ("0,5"); any other text
+// stays.
 void ToLogNumber(QString& v) {
     const qsizetype dot = v.indexOf('.');
     if (dot < 0) return;
-    static const QRegularExpression number(QStringLiteral("^-?([0-9]+[.][0-9]*|[.][0-9]+)$"));
-    if (number.match(v).hasMatch()) v[dot] = ',';
+    const qsizetype from = v.startsWith('-') ? 1 : 0;
+    const qsizetype to = v.endsWith('\n') ? v.size() - 1 : v.size();
+    bool digit = false;
+    for (qsizetype i = from; i < to; ++i) {
+        const char16_t c = v[i].unicode();
+        if (c >= '0' && c <= '9') digit = true;
+        else if (i != dot) return;
+    }
+    if (digit) v[dot] = ',';
 }
 
 bool WellFormedAt(const char* d, qsizetype n, qsizetype p) {
@@ -342,41 +412,45 @@ QString AdifReader::Decode(qsizetype from, qsizetype to) const {
 void AdifReader::DecodeInto(QString& dst, qsizetype from, qsizetype to) const {
     const char* d = data_.constData() + from;
     const qsizetype len = to - from;
-    if (!utf8_) {
-        bool ascii = true;
-        for (qsizetype k = 0; k < len && ascii; ++k) ascii = uchar(d[k]) < 0x80;
-        if (ascii) {  // the common case, into the field's own storage
-            dst.resize(len);
-            QChar* out = dst.data();
-            for (qsizetype k = 0; k < len; ++k) out[k] = QChar(char16_t(uchar(d[k])));
-            return;
-        }
+    // ASCII, the common case and the same in both encodings, goes into the field's own storage.
+    if (dst.size() != len || !dst.isDetached()) dst.resize(len);
+    QChar* out = dst.data();
+    uchar any = 0;
+    for (qsizetype k = 0; k < len; ++k) {
+        any |= uchar(d[k]);
+        out[k] = QChar(char16_t(uchar(d[k])));
     }
-    dst = Decode(from, to);
+    if (any & 0x80) dst = Decode(from, to);
 }
 
 void AdifReader::Apply(TDS& ds, int tag, qsizetype from, qsizetype to) {
     const char* d = data_.constData();
+    // The field this item sets; what an earlier record left there is no longer stale.
+    auto field = [&](int f) -> QString& {
+        set_ |= 1u << f;
+        return ds[f];
+    };
+    auto empty = [&](int f) { return !(set_ & (1u << f)) || ds[f].isEmpty(); };
     switch (AdifTag(tag)) {
     // An empty date or time is no date or time: such a record lacks it and is dropped.
-    case tQsoDate: if (to > from) { DecodeInto(scratch_, from, to); SetDate(ds[dsDate], scratch_); } break;
-    case tTimeOn: if (to > from) { DecodeInto(scratch_, from, to); SetTime(ds[dsUtc], scratch_); } break;
-    case tBand: DecodeInto(ds[dsBand], from, to); LowerInPlace(ds[dsBand]); break;
-    case tMode: DecodeInto(ds[dsMode], from, to); UpperInPlace(ds[dsMode]); break;
-    case tCall: DecodeInto(ds[dsCall], from, to); UpperInPlace(ds[dsCall]); break;
-    case tRstSent: DecodeInto(ds[dsRstTx], from, to); break;
-    case tRstRcvd: DecodeInto(ds[dsRstRx], from, to); break;
-    case tDok: DecodeInto(ds[dsDok], from, to); UpperInPlace(ds[dsDok]); break;
-    case tName: DecodeInto(ds[dsName], from, to); break;
-    case tQth: DecodeInto(ds[dsQth], from, to); break;
-    case tGridsquare: DecodeInto(ds[dsLocator], from, to); UpperInPlace(ds[dsLocator]); break;
-    case tTxPwr: DecodeInto(ds[dsTxPwr], from, to); ToLogNumber(ds[dsTxPwr]); ds[dsTxPwr] += 'W'; break;
-    case tComment: DecodeInto(ds[dsComments], from, to); break;
-    case tQslsDate: if (to > from) { DecodeInto(scratch_, from, to); SetDate(ds[dsQslOut], scratch_); } break;
-    case tQslrDate: if (to > from) { DecodeInto(scratch_, from, to); SetDate(ds[dsQslIn], scratch_); } break;
+    case tQsoDate: if (to > from) { DecodeInto(scratch_, from, to); SetDate(field(dsDate), scratch_); } break;
+    case tTimeOn: if (to > from) { DecodeInto(scratch_, from, to); SetTime(field(dsUtc), scratch_); } break;
+    case tBand: DecodeInto(field(dsBand), from, to); LowerInPlace(ds[dsBand]); break;
+    case tMode: DecodeInto(field(dsMode), from, to); UpperInPlace(ds[dsMode]); break;
+    case tCall: DecodeInto(field(dsCall), from, to); UpperInPlace(ds[dsCall]); break;
+    case tRstSent: DecodeInto(field(dsRstTx), from, to); break;
+    case tRstRcvd: DecodeInto(field(dsRstRx), from, to); break;
+    case tDok: DecodeInto(field(dsDok), from, to); UpperInPlace(ds[dsDok]); break;
+    case tName: DecodeInto(field(dsName), from, to); break;
+    case tQth: DecodeInto(field(dsQth), from, to); break;
+    case tGridsquare: DecodeInto(field(dsLocator), from, to); UpperInPlace(ds[dsLocator]); break;
+    case tTxPwr: DecodeInto(field(dsTxPwr), from, to); ToLogNumber(ds[dsTxPwr]); ds[dsTxPwr] += 'W'; break;
+    case tComment: DecodeInto(field(dsComments), from, to); break;
+    case tQslsDate: if (to > from) { DecodeInto(scratch_, from, to); SetDate(field(dsQslOut), scratch_); } break;
+    case tQslrDate: if (to > from) { DecodeInto(scratch_, from, to); SetDate(field(dsQslIn), scratch_); } break;
     // Only "Y" in upper case says that a card went out or came in.
-    case tQslSent: if (to - from == 1 && d[from] == 'Y' && ds[dsQslOut].isEmpty()) ds[dsQslOut] = QStringLiteral("01.01.1901"); break;
-    case tQslRcvd: if (to - from == 1 && d[from] == 'Y' && ds[dsQslIn].isEmpty()) ds[dsQslIn] = QStringLiteral("01.01.1901"); break;
+    case tQslSent: if (to - from == 1 && d[from] == 'Y' && empty(dsQslOut)) field(dsQslOut) = QStringLiteral("01.01.1901"); break;
+    case tQslRcvd: if (to - from == 1 && d[from] == 'Y' && empty(dsQslIn)) field(dsQslIn) = QStringLiteral("01.01.1901"); break;
     default: break;
     }
 }
@@ -384,11 +458,16 @@ void AdifReader::Apply(TDS& ds, int tag, qsizetype from, qsizetype to) {
 bool AdifReader::Next(TDS& ds) {
     const char* d = data_.constData();
     const qsizetype n = data_.size();
-    // Emptied, not freed: the fields keep their storage from record to record.
-    auto reset = [&] { for (int i = 1; i <= kTdsFields; ++i) ds[i].resize(0); };
-    reset();
+    // The fields keep their storage from record to record: each is overwritten by its item,
+    // and only those that this record left unset are emptied, at its end.
+    set_ = 0;
+    auto emptyUnset = [&] {
+        for (int i = 1; i <= kTdsFields; ++i)
+            if (!(set_ & (1u << i)) && !ds[i].isEmpty()) ds[i].resize(0);
+    };
     bool gathered = false;
     auto finish = [&] {
+        emptyUnset();
         if (ds[dsTxPwr].isEmpty()) ds[dsTxPwr] = QStringLiteral("1W");
     };
     while (pos_ < n) {
@@ -397,14 +476,14 @@ bool AdifReader::Next(TDS& ds) {
         const qsizetype p = static_cast<const char*>(lt) - d;
         Spec s;
         if (!ParseSpec(d, n, p, s)) { pos_ = p + 1; continue; }
-        const AdifTag tag = LookUp(d + s.nameFrom, s.nameTo - s.nameFrom);
+        const AdifTag tag = LookUp(d + s.nameFrom, s.nameTo - s.nameFrom, n - s.nameFrom);
         if (tag == tEor || tag == tEoh) {
             pos_ = s.valueFrom;
             if (tag == tEoh) {
                 // Whatever came before the header's end was header, also in a file that
                 // starts with "<".
                 inHeader_ = false;
-                reset();
+                set_ = 0;
                 gathered = false;
                 continue;
             }
@@ -447,7 +526,10 @@ bool AdifReader::Next(TDS& ds) {
         gathered = true;
         if (tag != tOther) Apply(ds, tag, s.valueFrom, end);
     }
-    if (inHeader_ || !gathered) return false;
+    if (inHeader_ || !gathered) {
+        emptyUnset();
+        return false;
+    }
     finish();
     return true;
 }

@@ -45,6 +45,7 @@ private:
     qsizetype pos_ = 0;
     bool utf8_ = false;
     bool inHeader_ = false;
+    quint32 set_ = 0;  // bit f: field f holds a value of the current record
     QString scratch_;
 };
 

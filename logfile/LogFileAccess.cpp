@@ -129,20 +129,34 @@ QString TLogFile::StripSeparator(const QString& text) {
 }
 
 QByteArray TLogFile::BuildLine(const TDS& ds) {
-    QByteArray line;
-    line.reserve(128);
+    qsizetype size = kTdsFields - 1;
+    for (int i = 1; i <= kTdsFields; ++i) size += ds[i].size();
+    QByteArray line(size, Qt::Uninitialized);
+    char* d = line.data();
+    bool breaks = false;
     for (int i = 1; i <= kTdsFields; ++i) {
-        if (i > 1) line += ';';
-        AppendAnsi(line, StripSeparator(ds[i]));
+        if (i > 1) *d++ = ';';
+        for (QChar c : ds[i]) {
+            // As StripSeparator: only a ";" of the text itself encodes to ";".
+            const char b = AnsiChar(c.unicode());
+            if (b == ';') continue;
+            breaks |= b == '\r' || b == '\n';
+            *d++ = b;
+        }
     }
+    line.truncate(d - line.constData());
     // Line breaks are stored as the six characters #13#10; a lone CR or LF counts as one too,
     // so that nothing written here can split the record's line.
-    if (line.contains('\r') || line.contains('\n')) {
-        line.replace("\r\n", "#13#10");
-        line.replace('\r', "#13#10");
-        line.replace('\n', "#13#10");
+    if (!breaks) return line;
+    QByteArray stored;
+    stored.reserve(line.size() + 32);
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c != '\r' && c != '\n') { stored += c; continue; }
+        stored += "#13#10";
+        if (c == '\r' && i + 1 < line.size() && line[i + 1] == '\n') ++i;  // CR LF is one break
     }
-    return line;
+    return stored;
 }
 
 bool TLogFile::SplitLine(const char* data, qsizetype size, TDS& ds) {
@@ -150,12 +164,12 @@ bool TLogFile::SplitLine(const char* data, qsizetype size, TDS& ds) {
     qsizetype start = 0;
     for (qsizetype i = 0; i < size; ++i) {
         if (data[i] != ';') continue;
-        ds[field] = FromAnsi(std::string_view(data + start, size_t(i - start)));
+        AssignAnsi(ds[field], std::string_view(data + start, size_t(i - start)));
         start = i + 1;
         if (field == kTdsFields) return false;  // a 17th field follows
         ++field;
     }
-    ds[field] = FromAnsi(std::string_view(data + start, size_t(size - start)));
+    AssignAnsi(ds[field], std::string_view(data + start, size_t(size - start)));
     for (int i = field + 1; i <= kTdsFields; ++i) ds[i].clear();
     static const QString kBreak = QStringLiteral("#13#10"), kCrLf = QStringLiteral("\r\n");
     if (ds[dsComments].contains(kBreak)) ds[dsComments].replace(kBreak, kCrLf);
@@ -298,8 +312,8 @@ void RepairRecord(TDS& ds, int number) {
     }
     // A number that cannot be read before "MW" or "KW" is an unreadable power like any other,
     // not an error that stops the repair of the whole log.
-    const qsizetype mw = pwr.indexOf(QLatin1String("MW"));
-    const qsizetype kw = mw < 0 ? pwr.indexOf(QLatin1String("KW")) : -1;
+    const qsizetype mw = pwr.indexOf(u"MW");
+    const qsizetype kw = mw < 0 ? pwr.indexOf(u"KW") : -1;
     if (mw >= 0 || kw >= 0) {
         double v;
         if (TryStrToFloat(pwr.left(mw >= 0 ? mw : kw), v) && std::isfinite(v = mw >= 0 ? v / 1000 : v * 1000))
