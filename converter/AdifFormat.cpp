@@ -304,36 +304,75 @@ QString AdifPower(const QString& power) {
     return value.replace(',', '.');
 }
 
-void AppendItem(QByteArray& out, const char* name, const QString& value) {
-    out += '<';
-    out += name;
-    out += ':';
+// The writers add many short pieces: each grows the buffer once and is written in place.
+char* Grow(QByteArray& out, qsizetype n) {
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    return out.data() + at;
+}
+
+template <size_t N>
+void Put(QByteArray& out, const char (&text)[N]) { std::memcpy(Grow(out, qsizetype(N - 1)), text, N - 1); }
+
+// "<", the name, ":", the length and ">": the specifier of a value of `length` characters,
+// into buf; returns its size.
+template <size_t N>
+qsizetype Specifier(char* buf, const char (&name)[N], qsizetype length) {
+    qsizetype k = 0;
+    buf[k++] = '<';
+    std::memcpy(buf + k, name, N - 1);
+    k += qsizetype(N - 1);
+    buf[k++] = ':';
+    if (length < 10) {
+        buf[k++] = char('0' + length);
+    } else {
+        char digits[20];
+        int n = 0;
+        for (qsizetype v = length; v > 0; v /= 10) digits[n++] = char('0' + v % 10);
+        while (n > 0) buf[k++] = digits[--n];
+    }
+    buf[k++] = '>';
+    return k;
+}
+
+void PutDigits(char* to, int v, int width) {
+    for (int i = width - 1; i >= 0; --i) { to[i] = char('0' + v % 10); v /= 10; }
+}
+
+template <size_t N>
+void AppendItem(QByteArray& out, const char (&name)[N], const QString& value) {
     // One byte per character in Windows-1252.
-    char digits[20];
-    int n = 0;
-    for (qsizetype v = value.size(); n == 0 || v > 0; v /= 10) digits[n++] = char('0' + v % 10);
-    while (n > 0) out += digits[--n];
-    out += '>';
-    AppendAnsi(out, value);
+    char spec[48];
+    const qsizetype k = Specifier(spec, name, value.size());
+    char* to = Grow(out, k + value.size());
+    std::memcpy(to, spec, size_t(k));
+    to += k;
+    for (QChar c : value) *to++ = AnsiChar(c.unicode());
 }
 
-void AppendDigits(QByteArray& out, int v, int width) {
-    char buf[8];
-    for (int i = width - 1; i >= 0; --i) { buf[i] = char('0' + v % 10); v /= 10; }
-    out.append(buf, width);
+// A specifier and a value of fixed digits: <NAME:8>yyyymmdd, <TIME_ON:6>hhnnss.
+template <size_t N>
+void AppendDigitsItem(QByteArray& out, const char (&name)[N], std::initializer_list<std::pair<int, int>> parts) {
+    int width = 0;
+    for (const auto& part : parts) width += part.second;
+    char spec[48];
+    const qsizetype k = Specifier(spec, name, width);
+    char* to = Grow(out, k + width);
+    std::memcpy(to, spec, size_t(k));
+    to += k;
+    for (const auto& [value, digits] : parts) {
+        PutDigits(to, value, digits);
+        to += digits;
+    }
 }
 
-void AppendDateItem(QByteArray& out, const char* name, const QString& date) {
+template <size_t N>
+void AppendDateItem(QByteArray& out, const char (&name)[N], const QString& date) {
     TDateTime dt;
     if (!TryStrToDate(date, dt)) dt = Date();
     int y, m, d;
     DecodeDate(dt, y, m, d);
-    out += '<';
-    out += name;
-    out += ":8>";
-    AppendDigits(out, y, 4);
-    AppendDigits(out, m, 2);
-    AppendDigits(out, d, 2);
+    AppendDigitsItem(out, name, {{y, 4}, {m, 2}, {d, 2}});
 }
 
 }  // namespace
@@ -351,38 +390,42 @@ void AppendAdifRecord(QByteArray& out, const TDS& ds) {
     if (!TryStrToTime(ds[dsUtc], t)) t = Time();
     int h, n, s, ms;
     DecodeTime(t, h, n, s, ms);
-    out += "<TIME_ON:6>";
-    AppendDigits(out, h % 24, 2);
-    AppendDigits(out, n, 2);
-    AppendDigits(out, s, 2);
+    AppendDigitsItem(out, "TIME_ON", {{h % 24, 2}, {n, 2}, {s, 2}});
     AppendItem(out, "BAND", ds[dsBand]);
     AppendItem(out, "MODE", ds[dsMode]);
     AppendItem(out, "CALL", ds[dsCall]);
-    out += "\r\n";
+    Put(out, "\r\n");
 
     AppendItem(out, "RST_SENT", ds[dsRstTx]);
     AppendItem(out, "RST_RCVD", ds[dsRstRx]);
     if (!ds[dsDok].isEmpty()) AppendItem(out, "DOK", ds[dsDok]);
     if (!ds[dsName].isEmpty()) AppendItem(out, "NAME", ds[dsName]);
     if (!ds[dsQth].isEmpty()) AppendItem(out, "QTH", ds[dsQth]);
-    out += "\r\n";
+    Put(out, "\r\n");
 
     if (!ds[dsLocator].isEmpty()) AppendItem(out, "GRIDSQUARE", ds[dsLocator]);
     AppendItem(out, "TX_PWR", AdifPower(ds[dsTxPwr]));
     if (!ds[dsComments].isEmpty()) {
-        QString c = ds[dsComments];
-        c.replace("\r\n", " ");
-        c.replace('\r', ' ');
-        c.replace('\n', ' ');
-        AppendItem(out, "COMMENT", c);
+        // Each line break (CR LF, or a CR or LF alone) becomes one blank.
+        const QString& c = ds[dsComments];
+        QString flat;
+        flat.reserve(c.size());
+        for (qsizetype i = 0; i < c.size(); ++i) {
+            if (c[i] != '\r' && c[i] != '\n') { flat += c[i]; continue; }
+            flat += ' ';
+            if (c[i] == '\r' && i + 1 < c.size() && c[i + 1] == '\n') ++i;
+        }
+        AppendItem(out, "COMMENT", flat);
     }
-    out += "\r\n";
+    Put(out, "\r\n");
 
     if (!ds[dsQslOut].isEmpty()) AppendDateItem(out, "QSLSDATE", ds[dsQslOut]);
-    out += ds[dsQslOut].isEmpty() ? "<QSL_SENT:1>N" : "<QSL_SENT:1>Y";
+    if (ds[dsQslOut].isEmpty()) Put(out, "<QSL_SENT:1>N");
+    else Put(out, "<QSL_SENT:1>Y");
     if (!ds[dsQslIn].isEmpty()) AppendDateItem(out, "QSLRDATE", ds[dsQslIn]);
-    out += ds[dsQslIn].isEmpty() ? "<QSL_RCVD:1>N" : "<QSL_RCVD:1>Y";
-    out += "<EOR>\r\n";
+    if (ds[dsQslIn].isEmpty()) Put(out, "<QSL_RCVD:1>N");
+    else Put(out, "<QSL_RCVD:1>Y");
+    Put(out, "<EOR>\r\n");
 }
 
 // ---- reading -----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "platform/codec.h"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace platform;
 
@@ -107,13 +108,21 @@ void HtmlTableWriter::Begin(const QString& title) {
 }
 
 void HtmlTableWriter::Row(const TDS& ds) {
-    out_ += " <tr>\r\n";
+    out_.append(" <tr>\r\n", 7);
+    static constexpr char kOpen[] = "  <td>", kClose[] = "</td>\r\n";
+    constexpr qsizetype kOpenSize = sizeof kOpen - 1, kCloseSize = sizeof kClose - 1;
     for (int i = 1; i <= kTdsFields; ++i) {
-        out_ += "  <td>";
-        AppendAnsi(out_, HtmlEscape(ds[i]));
-        out_ += "</td>\r\n";
+        const QString cell = HtmlEscape(ds[i]);
+        // The cell's line in place: its tags and the text, one byte a character.
+        const qsizetype start = out_.size();
+        out_.resize(start + kOpenSize + cell.size() + kCloseSize);
+        char* to = out_.data() + start;
+        std::memcpy(to, kOpen, kOpenSize);
+        to += kOpenSize;
+        for (QChar c : cell) *to++ = AnsiChar(c.unicode());
+        std::memcpy(to, kClose, kCloseSize);
     }
-    out_ += " </tr>\r\n";
+    out_.append(" </tr>\r\n", 8);
 }
 
 void HtmlTableWriter::End(const QString& footer, const QString& homePage) {
