@@ -70,7 +70,7 @@ quint64 UpperBytes(quint64 x) {
 static_assert(std::endian::native == std::endian::little, "names are packed with their first byte lowest");
 
 // `available`: how many bytes from name may be read (at least len).
-AdifTag LookUp(const char* name, qsizetype len, qsizetype available) {
+[[gnu::always_inline]] inline AdifTag LookUp(const char* name, qsizetype len, qsizetype available) {
     if (len < 3 || len > kLongestTag) return tOther;
     PackedName p;
     if (available >= 16) {  // two plain loads, the bytes past the name masked off
@@ -116,7 +116,7 @@ struct Spec {
 
 // Parses the specifier that the "<" at p opens; false when there is none (no ">" before the
 // next "<" or the end, or an empty name).
-bool ParseSpec(const char* d, qsizetype n, qsizetype p, Spec& s) {
+[[gnu::always_inline]] inline bool ParseSpec(const char* d, qsizetype n, qsizetype p, Spec& s) {
     qsizetype q = p + 1;
     s.nameFrom = q;
     bool plainName = true;
@@ -181,6 +181,15 @@ void ToLogNumber(QString& v) {
         else if (i != dot) return;
     }
     if (digit) v[dot] = ',';
+}
+
+// The first "<" of the n bytes at d, or null. Values and the gaps between items are mostly a
+// few bytes long: those are looked at directly.
+inline const void* FindLt(const char* d, qsizetype n) {
+    const qsizetype direct = n < 16 ? n : 16;
+    for (qsizetype i = 0; i < direct; ++i)
+        if (d[i] == '<') return d + i;
+    return n > direct ? std::memchr(d + direct, '<', size_t(n - direct)) : nullptr;
 }
 
 bool WellFormedAt(const char* d, qsizetype n, qsizetype p) {
@@ -452,7 +461,7 @@ QString AdifReader::Decode(qsizetype from, qsizetype to) const {
     return s;
 }
 
-void AdifReader::DecodeInto(QString& dst, qsizetype from, qsizetype to) const {
+inline void AdifReader::DecodeInto(QString& dst, qsizetype from, qsizetype to) const {
     const char* d = data_.constData() + from;
     const qsizetype len = to - from;
     // ASCII, the common case and the same in both encodings, goes into the field's own storage.
@@ -514,7 +523,7 @@ bool AdifReader::Next(TDS& ds) {
         if (ds[dsTxPwr].isEmpty()) ds[dsTxPwr] = QStringLiteral("1W");
     };
     while (pos_ < n) {
-        const void* lt = std::memchr(d + pos_, '<', size_t(n - pos_));
+        const void* lt = FindLt(d + pos_, n - pos_);
         if (!lt) { pos_ = n; break; }
         const qsizetype p = static_cast<const char*>(lt) - d;
         Spec s;
@@ -546,7 +555,7 @@ bool AdifReader::Next(TDS& ds) {
                 if (EndsAWord(d, n, chars)) end = chars;
             }
             for (qsizetype q = s.valueFrom; q < end;) {
-                const void* next = std::memchr(d + q, '<', size_t(end - q));
+                const void* next = FindLt(d + q, end - q);
                 if (!next) break;
                 const qsizetype at = static_cast<const char*>(next) - d;
                 if (WellFormedAt(d, n, at)) { end = at; fallback = true; break; }
