@@ -3,6 +3,7 @@
 #include "LogFileAccess.h"
 
 #include <QByteArray>
+#include <functional>
 
 // Adds lines (each as TLogFile::BuildLine makes it, ended by CR LF) at the end of the log and
 // repairs the whole of it, through one complete copy ("name.tmp") that replaces the log in one
@@ -10,3 +11,8 @@
 // The log holds its old content or the whole new one, never a part: an import or append that
 // fails leaves it as it was.
 void AppendAndRepair(TLogFile& log, const QByteArray& lines);
+
+// The same with a change to the log's own records first: edit(n, record) for every record n
+// (from 1) as read, each then taken as if written and read back before it is repaired.
+// ENoLogFile, with the log unchanged and no copy left, when the file is no log.
+void EditAndRepair(TLogFile& log, const QByteArray& lines, const std::function<void(int record, TDS&)>& edit);

@@ -1,6 +1,8 @@
 #include "LogFileAccess.h"
+#include "AppendCalls.h"
 #include "LogAppend.h"
 
+#include "platform/application.h"
 #include "platform/codec.h"
 #include "platform/exceptions.h"
 #include "platform/fileio.h"
@@ -53,6 +55,12 @@ public:
         if (!file_.flush()) IoError("Datei kann nicht geschrieben werden", name_, file_.errorString());
         file_.close();
     }
+    // Gives the file up: what was written goes with it.
+    void Discard() {
+        buf_.clear();
+        file_.close();
+        QFile::remove(name_);
+    }
 
 private:
     QString name_;
@@ -61,6 +69,22 @@ private:
 };
 
 }  // namespace
+
+// ---- ENoLogFile ------------------------------------------------------------------------
+
+QString ENoLogFile::Text(const QString& fileName, Reason reason, bool english) {
+    if (english)
+        return QString("\"%1\" is no log file (%2); nothing is written to it.")
+            .arg(fileName, reason == NulByte ? QString("it holds NUL bytes") : QString("none of its lines holds a \";\""));
+    return QString("\"%1\" ist keine Log-Datei (%2); es wird nichts in sie geschrieben.")
+        .arg(fileName, reason == NulByte ? QString("sie enth\u00e4lt Null-Bytes")
+                                         : QString("keine ihrer Zeilen enth\u00e4lt ein \";\""));
+}
+
+ENoLogFile::ENoLogFile(const QString& fileName, Reason reason) : ENoLogFile(fileName, reason, ToolkitLanguage() == "en") {}
+
+ENoLogFile::ENoLogFile(const QString& fileName, Reason reason, bool english)
+    : EInOutError(Text(fileName, reason, english)), file_(fileName), reason_(reason) {}
 
 // ---- LineReader ------------------------------------------------------------------------
 
@@ -81,7 +105,22 @@ bool TLogFile::LineReader::Fill() {
     if (got < 0) IoError("Log-Datei kann nicht gelesen werden", name_, file_->errorString());
     buf_.resize(old + got);
     if (got == 0) eof_ = true;
+    // What tells a log from other files, taken from every byte as it passes.
+    const char* p = buf_.constData() + old;
+    const size_t n = size_t(got);
+    if (!nul_ && std::memchr(p, 0, n)) nul_ = true;
+    if (!separator_ && std::memchr(p, ';', n)) separator_ = true;
+    for (size_t i = 0; !text_ && i < n; ++i) text_ = p[i] != '\r' && p[i] != '\n';
     return got > 0;
+}
+
+void TLogFile::LineReader::CheckIsLog() {
+    while (!eof_) {
+        pos_ = buf_.size();  // the rest is only looked at, not kept
+        Fill();
+    }
+    if (nul_) throw ENoLogFile(name_, ENoLogFile::NulByte);
+    if (text_ && !separator_) throw ENoLogFile(name_, ENoLogFile::NoSeparator);
 }
 
 bool TLogFile::LineReader::AtEnd() {
@@ -135,6 +174,7 @@ QByteArray TLogFile::BuildLine(const TDS& ds) {
         if (i > 1) line += ';';
         AppendAnsi(line, StripSeparator(ds[i]));
     }
+    if (line.contains('\0')) line.replace(QByteArray(1, '\0'), QByteArray());
     // Line breaks are stored as the six characters #13#10; a lone CR or LF counts as one too,
     // so that nothing written here can split the record's line.
     if (line.contains('\r') || line.contains('\n')) {
@@ -196,6 +236,11 @@ bool TLogFile::ReadNext(TDS& ds) {
 
 void TLogFile::CloseFile() { FFile.reset(); }
 
+void TLogFile::CheckIsLog() {
+    if (!FFile) IoError("Log-Datei ist nicht zum Lesen ge\u00f6ffnet", FFileName, "kein Lesevorgang aktiv");
+    FFile->CheckIsLog();
+}
+
 bool TLogFile::ReadAt(TDS& ds, int n) {
     if (n < 1) n = 1;
     OpenForRead();
@@ -240,6 +285,11 @@ bool TLogFile::ReplaceRecord(const TDS& ds, int n) {
     return true;
 }
 
+TAppendCalls& AppendCalls() {
+    static TAppendCalls calls{::write, ::fdatasync, ::ftruncate};
+    return calls;
+}
+
 void TLogFile::AppendRecord(const TDS& ds) {
     const QByteArray native = QFile::encodeName(FFileName);
     if (!FileExists(FFileName)) IoError("Log-Datei nicht gefunden", FFileName, "Datei existiert nicht");
@@ -251,22 +301,45 @@ void TLogFile::AppendRecord(const TDS& ds) {
     // the new record never runs on in the same line. An empty file has no line to end.
     struct stat st;
     if (::fstat(fd, &st) != 0) IoError("Log-Datei kann nicht gelesen werden", FFileName, LastSystemError());
-    if (st.st_size > 0) {
+    const off_t oldSize = st.st_size;
+    if (oldSize > 0) {
         char last = 0;
-        if (::pread(fd, &last, 1, st.st_size - 1) != 1) IoError("Log-Datei kann nicht gelesen werden", FFileName, LastSystemError());
+        if (::pread(fd, &last, 1, oldSize - 1) != 1) IoError("Log-Datei kann nicht gelesen werden", FFileName, LastSystemError());
         if (last == '\r') bytes += '\n';
         else if (last != '\n') bytes += "\r\n";
     }
     bytes += BuildLine(ds);
     bytes += "\r\n";
+    const TAppendCalls& sys = AppendCalls();
+    QString failed, why;
     for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t w = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        const ssize_t w = sys.write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) IoError("Datei kann nicht geschrieben werden", FFileName, LastSystemError());
+        if (w <= 0) {
+            failed = "Datei kann nicht geschrieben werden";
+            why = w < 0 ? LastSystemError() : QString("es wurde nichts geschrieben");
+            break;
+        }
         done += w;
     }
     // The saved QSO is on the disk when the save returns, not only in the system's cache.
-    if (::fdatasync(fd) != 0) IoError("Datei kann nicht auf die Platte geschrieben werden", FFileName, LastSystemError());
+    if (failed.isEmpty() && sys.fdatasync(fd) != 0) {
+        failed = "Datei kann nicht auf die Platte geschrieben werden";
+        why = LastSystemError();
+    }
+    if (failed.isEmpty()) return;
+    // Whatever part of the record reached the file goes again: a half line would turn into a
+    // record of its own with the next save, and the lists would no longer match the file.
+    if (sys.ftruncate(fd, oldSize) != 0) {
+        why += QString("; die Datei konnte nicht auf ihre alte L\u00e4nge von %1 Bytes zur\u00fcckgesetzt werden (%2), "
+                       "ihr Ende kann einen unvollst\u00e4ndigen Datensatz enthalten")
+                   .arg(qint64(oldSize))
+                   .arg(LastSystemError());
+    } else {
+        sys.fdatasync(fd);
+        why += "; die Datei ist unver\u00e4ndert";
+    }
+    IoError(failed, FFileName, why);
 }
 
 namespace {
@@ -335,7 +408,9 @@ void TLogFile::Repair() {
     AppendAndRepair(*this, QByteArray());
 }
 
-void AppendAndRepair(TLogFile& log, const QByteArray& lines) {
+void AppendAndRepair(TLogFile& log, const QByteArray& lines) { EditAndRepair(log, lines, {}); }
+
+void EditAndRepair(TLogFile& log, const QByteArray& lines, const std::function<void(int, TDS&)>& edit) {
     const QString& FFileName = log.FileName();
     const QString copyName = FFileName + ".tmp";
     {
@@ -345,13 +420,36 @@ void AppendAndRepair(TLogFile& log, const QByteArray& lines) {
         TDS ds;
         int number = 0;
         if (FileExists(FFileName)) {
-            TLogFile reader(FFileName);
-            reader.OpenForRead();
-            while (reader.ReadNext(ds)) {
-                RepairRecord(ds, ++number);
-                out.WriteLine(TLogFile::BuildLine(ds));
+            TLogFile::LineReader in(FFileName);
+            try {
+                const char* d;
+                qsizetype n;
+                in.Next(d, n);  // the header, unread
+                while (in.Next(d, n)) {
+                    if (!TLogFile::SplitLine(d, n, ds))
+                        throw ERangeError(QString("Log-Datei \"%1\", Zeile %2: mehr als %3 Felder")
+                                              .arg(FFileName).arg(in.LineNumber()).arg(kTdsFields));
+                    if (edit) {
+                        edit(number + 1, ds);
+                        // As if the record had been written and read back before the repair.
+                        const QByteArray line = TLogFile::BuildLine(ds);
+                        TLogFile::SplitLine(line.constData(), line.size(), ds);
+                    }
+                    RepairRecord(ds, ++number);
+                    out.WriteLine(TLogFile::BuildLine(ds));
+                }
+                in.CheckIsLog();
+            } catch (const Exception&) {
+                // A file that is no log is refused as such, also when its bytes first look
+                // like a line with too many fields; it gets no copy.
+                try {
+                    in.CheckIsLog();
+                } catch (const ENoLogFile&) {
+                    out.Discard();
+                    throw;
+                }
+                throw;
             }
-            reader.CloseFile();
         }
         // The new lines, each read as the log's reader would read it after an append.
         const char* p = lines.constData();

@@ -42,7 +42,17 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setFont(font);
 }
 
+namespace {
+QString& ToolkitCode() {
+    static QString code = QStringLiteral("de");
+    return code;
+}
+}  // namespace
+
+QString ToolkitLanguage() { return ToolkitCode(); }
+
 void SetToolkitLanguage(const QString& code) {
+    ToolkitCode() = code;
     static QTranslator* translator = nullptr;
     if (translator) {
         QCoreApplication::removeTranslator(translator);

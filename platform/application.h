@@ -17,6 +17,8 @@ public:
 // The toolkit's own texts (dialog buttons, key names such as "Strg+T") in the program's
 // language: "de" or "en".
 void SetToolkitLanguage(const QString& code);
+// The code last given to SetToolkitLanguage; "de" before the first.
+QString ToolkitLanguage();
 
 QString ApplicationTitle();
 void SetApplicationTitle(const QString& title);

@@ -17,15 +17,18 @@ const QStringList& TLogListModel::Headings() {
 void TLogListModel::ClearRows(qint64 sizeHint) {
     pool_.clear();
     rows_.clear();
+    index_.Clear();
     if (sizeHint > 0 && sizeHint < std::numeric_limits<quint32>::max()) {
         pool_.reserve(qsizetype(sizeHint));
         rows_.reserve(size_t(sizeHint / 64));  // a record line is rarely shorter
+        index_.Reserve(size_t(sizeHint / 64));
     }
 }
 
 void TLogListModel::FinishRefill() {
     pool_.squeeze();
     rows_.shrink_to_fit();
+    index_.Squeeze();
     endResetModel();
 }
 
@@ -34,6 +37,21 @@ void TLogListModel::AddLine(const char* data, qsizetype size) {
         throw platform::ERangeError("Die Liste kann nicht mehr als 4 GB an QSOs aufnehmen");
     rows_.push_back({quint32(pool_.size()), quint32(size)});
     pool_.append(data, size);
+    const char* call = nullptr;
+    qsizetype callSize = 0;
+    FieldBytes(RecordCount(), dsCall, call, callSize);
+    index_.Add(std::string_view(call, size_t(callSize)));
+}
+
+void TLogListModel::RebuildIndex() {
+    index_.Clear();
+    index_.Reserve(rows_.size());
+    for (int n = 1; n <= RecordCount(); ++n) {
+        const char* call = nullptr;
+        qsizetype callSize = 0;
+        FieldBytes(n, dsCall, call, callSize);
+        index_.Add(std::string_view(call, size_t(callSize)));
+    }
 }
 
 void TLogListModel::StoreLine(const QByteArray& line) { AddLine(line.constData(), line.size()); }
@@ -105,11 +123,30 @@ void TLogListModel::SetField(int n, int field, const QString& text) {
         r = {quint32(pool_.size()), quint32(line.size())};
         pool_.append(line);
     }
+    if (field == dsCall) RebuildIndex();  // rare: the chains keep their rows in order
     emit dataChanged(index(n - 1, field - 1), index(n - 1, field - 1));
 }
 
 qint64 TLogListModel::MemoryBytes() const {
-    return qint64(sizeof(*this)) + pool_.capacity() + qint64(rows_.capacity() * sizeof(Row));
+    return qint64(sizeof(*this)) + pool_.capacity() + qint64(rows_.capacity() * sizeof(Row)) + index_.MemoryBytes();
+}
+
+// ---- the duplicate check's view -------------------------------------------------------------
+
+QStringView TLogDupRows::Field(int row, int column) const {
+    if (!m_ || row < 1) return {};
+    cell_ = m_->Field(row, column + 1);
+    return cell_;
+}
+
+int TLogDupRows::FirstCandidate(QStringView call) const {
+    if (!m_ || !index_) return TDupRows::FirstCandidate(call);
+    return m_->CallIndex().First(call);
+}
+
+int TLogDupRows::NextCandidate(int row) const {
+    if (!m_ || !index_) return TDupRows::NextCandidate(row);
+    return m_->CallIndex().Next(row);
 }
 
 int TLogListModel::rowCount(const QModelIndex& parent) const {
