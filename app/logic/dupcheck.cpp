@@ -46,21 +46,22 @@ qint64 TCallIndex::MemoryBytes() const {
     return qint64(next_.capacity() * sizeof(quint32) + slots_.capacity() * sizeof(Slot));
 }
 
-quint64 TCallIndex::Key(const char* p, size_t n) {
-    // FNV-1a over the ASCII upper case; never 0, so that no key looks like a free slot's.
-    quint64 h = 14695981039346656037ull;
+quint32 TCallIndex::Key(const char* p, size_t n) {
+    // FNV-1a over the ASCII upper case. Calls of the same key share a ring; the check compares
+    // every row it is given in full, so that costs time, never a result.
+    quint32 h = 2166136261u;
     for (size_t i = 0; i < n; ++i) {
         unsigned char c = static_cast<unsigned char>(p[i]);
         if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
-        h = (h ^ c) * 1099511628211ull;
+        h = (h ^ c) * 16777619u;
     }
-    return h ? h : 1;
+    return h;
 }
 
-size_t TCallIndex::SlotOf(quint64 key) const {
+size_t TCallIndex::SlotOf(quint32 key) const {
     const size_t mask = slots_.size() - 1;
-    size_t i = size_t(key ^ (key >> 29)) & mask;
-    while (slots_[i].first != 0 && slots_[i].key != key) i = (i + 1) & mask;
+    size_t i = size_t((key ^ (key >> 15)) * 2654435761u) & mask;
+    while (slots_[i].last != 0 && slots_[i].key != key) i = (i + 1) & mask;
     return i;
 }
 
@@ -69,20 +70,22 @@ void TCallIndex::Grow() {
     old.swap(slots_);
     slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot());
     for (const Slot& s : old)
-        if (s.first != 0) slots_[SlotOf(s.key)] = s;
+        if (s.last != 0) slots_[SlotOf(s.key)] = s;
 }
 
 void TCallIndex::Add(std::string_view call) {
-    if ((used_ + 1) * 2 > slots_.size()) Grow();
-    const quint64 key = Key(call.data(), call.size());
+    if ((used_ + 1) * 4 > slots_.size() * 3) Grow();  // at most three quarters full
+    const quint32 key = Key(call.data(), call.size());
     const quint32 row = quint32(next_.size() + 1);
-    next_.push_back(0);
     Slot& s = slots_[SlotOf(key)];
-    if (s.first == 0) {
-        s = {key, row, row};
+    if (s.last == 0) {
+        next_.push_back(row);  // a ring of one
+        s = {key, row};
         ++used_;
     } else {
-        next_[s.last - 1] = row;
+        const size_t last = s.last - 1;
+        next_.push_back(next_[last]);  // the new last names the first
+        next_[last] = row;
         s.last = row;
     }
 }
@@ -93,7 +96,7 @@ int TCallIndex::First(QStringView call) const {
     // code page lacks only widens the rows looked at, which the check compares in full.
     const QByteArray bytes = platform::ToAnsi(call.toString());
     const Slot& s = slots_[SlotOf(Key(bytes.constData(), size_t(bytes.size())))];
-    return int(s.first);
+    return s.last == 0 ? 0 : int(next_[s.last - 1]);
 }
 
 // ---- rows -----------------------------------------------------------------------------------

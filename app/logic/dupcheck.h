@@ -30,7 +30,9 @@ public:
 
 // The rows of a log by call sign, so that the check reads only the rows of the call it looks
 // for, however long the log. Rows are added in their order, each with its call as the log's
-// bytes (Windows-1252). One number per row and a small slot per distinct call.
+// bytes (Windows-1252). Each call's rows form a ring in ascending order (every row names the
+// next, the last names the first); a slot per distinct call names its last row. Four bytes a
+// row and a few a distinct call.
 class TCallIndex {
 public:
     void Clear();
@@ -41,19 +43,23 @@ public:
     // The first row whose call may be `call` (ASCII case aside); 0 when none.
     int First(QStringView call) const;
     // The next row after `row` that First's call may be; 0 when none.
-    int Next(int row) const { return row >= 1 && row <= RowCount() ? int(next_[size_t(row - 1)]) : 0; }
+    int Next(int row) const {
+        if (row < 1 || row > RowCount()) return 0;
+        const quint32 next = next_[size_t(row - 1)];
+        return next > quint32(row) ? int(next) : 0;  // the ring closes at the first row
+    }
     void Squeeze();
     qint64 MemoryBytes() const;
 
 private:
     struct Slot {
-        quint64 key = 0;
-        quint32 first = 0, last = 0;  // first 0: a free slot
+        quint32 key = 0;
+        quint32 last = 0;  // 0: a free slot
     };
-    static quint64 Key(const char* p, size_t n);
-    size_t SlotOf(quint64 key) const;  // where key is, or the free slot where it would go
+    static quint32 Key(const char* p, size_t n);
+    size_t SlotOf(quint32 key) const;  // where key is, or the free slot where it would go
     void Grow();
-    std::vector<quint32> next_;  // per row: the next row of the same key, 0 at the end
+    std::vector<quint32> next_;  // per row: the next row of its ring
     std::vector<Slot> slots_;    // open addressing over a power of two
     size_t used_ = 0;
 };
