@@ -40,7 +40,9 @@ void TCallIndex::Clear() {
 
 void TCallIndex::Reserve(size_t rows) { next_.reserve(rows); }
 
-void TCallIndex::Squeeze() { next_.shrink_to_fit(); }
+void TCallIndex::Squeeze() {
+    if (next_.capacity() > 2 * next_.size() + 1024) next_.shrink_to_fit();
+}
 
 qint64 TCallIndex::MemoryBytes() const {
     return qint64(next_.capacity() * sizeof(quint32) + slots_.capacity() * sizeof(Slot));

@@ -48,6 +48,7 @@ public:
         const quint32 next = next_[size_t(row - 1)];
         return next > quint32(row) ? int(next) : 0;  // the ring closes at the first row
     }
+    // Gives back a reservation far larger than the rows.
     void Squeeze();
     qint64 MemoryBytes() const;
 

@@ -26,8 +26,11 @@ void TLogListModel::ClearRows(qint64 sizeHint) {
 }
 
 void TLogListModel::FinishRefill() {
-    pool_.squeeze();
-    rows_.shrink_to_fit();
+    // The room reserved from the file's size (its line ends are not kept) stays for the QSOs
+    // saved next, so the first save after a refill does not copy the whole pool; only a
+    // reservation far too large is given back.
+    if (pool_.capacity() - pool_.size() > pool_.size() / 4 + 4096) pool_.squeeze();
+    if (rows_.capacity() > 2 * rows_.size() + 1024) rows_.shrink_to_fit();
     index_.Squeeze();
     endResetModel();
 }
