@@ -4,7 +4,6 @@
 // bytes with a bare file.
 #include "benchutil.h"
 #include "loggen.h"
-#include "peakmem.h"
 
 #include "app/logic/dupcheck.h"
 #include "app/logic/entrymask.h"
@@ -82,7 +81,7 @@ int main(int argc, char** argv) {
         bench::GenerateLog(path, n);
         TLogListModel rows;
         double fillMs = 0;
-        const double fillPeak = bench::PeakMb([&] { fillMs = bench::TimeMs([&] { Fill(rows, path); }, 1); });
+        const double fillPeak = bench::PeakGrowthMb([&] { fillMs = bench::TimeMs([&] { Fill(rows, path); }, 1); });
         std::printf("\nlog list of %d QSOs (%.1f MB file): filled in %.1f ms, peak %.1f MB, rows %.1f MB\n", n,
                     QFileInfo(path).size() / 1e6, fillMs, fillPeak, rows.MemoryBytes() / 1e6);
         const qint64 indexBytes = rows.CallIndex().MemoryBytes();

@@ -15,7 +15,6 @@
 #include "support/appfolder.h"
 #include "support/benchutil.h"
 #include "support/loggen.h"
-#include "support/peakmem.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -70,7 +69,7 @@ struct Figure {
 template <class Fn>
 Figure Measure(Fn&& fn, int runs = 1) {
     Figure f;
-    f.peakMb = bench::PeakMb([&] { f.ms = bench::TimeMs(fn, runs); });
+    f.peakMb = bench::PeakGrowthMb([&] { f.ms = bench::TimeMs(fn, runs); });
     return f;
 }
 
@@ -97,7 +96,7 @@ int main(int argc, char** argv) {
         TPlePage& p = *form.PleTS;
         const double fileMb = QFileInfo(path).size() / 1e6;
         std::printf("\nlog of %d QSOs (%.1f MB), on the paper-log page; main window resident %.1f MB\n", n, fileMb,
-                    bench::ResidentMb());
+                    bench::RssMb());
 
         // The commit: a call typed, then Enter on the empty field.
         for (const char* t : {"1.2.05", "20m", "cw", "100W", "12:30"}) Token(p, t);

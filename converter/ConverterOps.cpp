@@ -8,7 +8,6 @@
 #include "platform/sysutils.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 using namespace platform;
 
@@ -17,29 +16,24 @@ namespace {
 
 constexpr qsizetype kChunk = 1 << 20;
 
-// An export target that replaces the old file only once it is complete.
+// An export target that replaces the old file only once it is complete, through the one
+// durable replace (a read-only target is refused, its mode kept, a failed export leaves no copy).
 class ExportFile {
 public:
-    explicit ExportFile(const QString& path) : file_(path) {
-        if (!file_.open(QIODevice::WriteOnly))
-            throw EInOutError(QString("Datei \"%1\" kann nicht erstellt werden: %2").arg(path, file_.errorString()));
-    }
+    explicit ExportFile(const QString& path) : file_(path) {}
     QByteArray& Buffer() { return buf_; }
     void FlushIfFull() { if (buf_.size() >= kChunk) Flush(); }
     void Commit() {
         Flush();
-        if (!file_.commit())
-            throw EInOutError(QString("Datei \"%1\" kann nicht geschrieben werden: %2").arg(file_.fileName(), file_.errorString()));
+        file_.Commit();
     }
 
 private:
     void Flush() {
-        if (buf_.isEmpty()) return;
-        if (file_.write(buf_) != buf_.size())
-            throw EInOutError(QString("Datei \"%1\" kann nicht geschrieben werden: %2").arg(file_.fileName(), file_.errorString()));
+        file_.Write(buf_);
         buf_.clear();
     }
-    QSaveFile file_;
+    TFileReplacement file_;
     QByteArray buf_;
 };
 

@@ -55,17 +55,28 @@ public:
         if (!file_.flush()) IoError("Datei kann nicht geschrieben werden", name_, file_.errorString());
         file_.close();
     }
-    // Gives the file up: what was written goes with it.
-    void Discard() {
-        buf_.clear();
-        file_.close();
-        QFile::remove(name_);
-    }
 
 private:
     QString name_;
     QFile file_;
     QByteArray buf_;
+};
+
+// Lines of a complete copy that replaces the log in one step (keeping its mode, refusing a
+// read-only log); a copy that is not committed is removed.
+class CopyWriter {
+public:
+    CopyWriter(const QString& log, const QString& copy) : out_(log, copy) {}
+    void WriteLine(const char* data, qsizetype size) {
+        out_.Write(data, size);
+        out_.Write("\r\n", 2);
+    }
+    void WriteLine(const QByteArray& line) { WriteLine(line.constData(), line.size()); }
+    void Commit() { out_.Commit(); }
+    void Discard() { out_.Discard(); }
+
+private:
+    TFileReplacement out_;
 };
 
 }  // namespace
@@ -255,33 +266,22 @@ bool TLogFile::ReadAt(TDS& ds, int n) {
 
 bool TLogFile::ReplaceRecord(const TDS& ds, int n) {
     if (n < 1) n = 1;
-    const QString copyName = ReplaceCopyName(FFileName);
     LineReader in(FFileName);
-    bool done = false;
-    try {
-        LineWriter out(copyName, QIODevice::WriteOnly | QIODevice::Truncate);
-        const char* d;
-        qsizetype size;
-        for (int i = 0; i < n; ++i) {  // the header and records 1 .. n-1
-            // An empty file has not even the header: it holds no record n either.
-            const bool got = in.Next(d, size);
-            if (got) out.WriteLine(d, size);
-            if (!got || in.AtEnd()) {
-                out.Close();
-                QFile::remove(copyName);
-                return false;
-            }
-        }
-        in.Next(d, size);  // the old record n
-        out.WriteLine(BuildLine(ds));
-        while (in.Next(d, size)) out.WriteLine(d, size);
-        out.Close();
-        done = true;
-        CommitReplace(copyName, FFileName);
-    } catch (...) {
-        if (!done) QFile::remove(copyName);  // the log is untouched; a complete copy stays on a failed rename
-        throw;
+    // Any failure before the commit, and a record that is not there, leave the log untouched
+    // and take the copy away with the replacement.
+    CopyWriter out(FFileName, ReplaceCopyName(FFileName));
+    const char* d;
+    qsizetype size;
+    for (int i = 0; i < n; ++i) {  // the header and records 1 .. n-1
+        // An empty file has not even the header: it holds no record n either.
+        const bool got = in.Next(d, size);
+        if (got) out.WriteLine(d, size);
+        if (!got || in.AtEnd()) return false;
     }
+    in.Next(d, size);  // the old record n
+    out.WriteLine(BuildLine(ds));
+    while (in.Next(d, size)) out.WriteLine(d, size);
+    out.Commit();
     return true;
 }
 
@@ -412,10 +412,9 @@ void AppendAndRepair(TLogFile& log, const QByteArray& lines) { EditAndRepair(log
 
 void EditAndRepair(TLogFile& log, const QByteArray& lines, const std::function<void(int, TDS&)>& edit) {
     const QString& FFileName = log.FileName();
-    const QString copyName = FFileName + ".tmp";
     {
-        // One stream for the whole copy; on any error the log stays as it was.
-        LineWriter out(copyName, QIODevice::WriteOnly | QIODevice::Truncate);
+        // One stream for the whole copy; on any error the log stays as it was and the copy goes.
+        CopyWriter out(FFileName, FFileName + ".tmp");
         out.WriteLine(kLogHeader, qsizetype(std::strlen(kLogHeader)));
         TDS ds;
         int number = 0;
@@ -464,7 +463,6 @@ void EditAndRepair(TLogFile& log, const QByteArray& lines, const std::function<v
             out.WriteLine(TLogFile::BuildLine(ds));
             p = nl ? nl + 1 : end;
         }
-        out.Close();
+        out.Commit();
     }
-    CommitReplace(copyName, FFileName);
 }

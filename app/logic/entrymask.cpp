@@ -1,6 +1,5 @@
 #include "entrymask.h"
 
-#include "platform/exceptions.h"
 #include "platform/inifile.h"
 
 #include <climits>

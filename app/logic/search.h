@@ -131,6 +131,8 @@ public:
     virtual ~SearchQueryBuilder() = default;
     // Puts the five rows on the page (check boxes, fields, operators, values).
     virtual void SetQuery(const SearchQuery& query) = 0;
+    // The five rows as the page holds them now.
+    virtual SearchQuery Query() const = 0;
     // Runs the rows as they stand; false, with nothing run, when no row is checked.
     virtual bool Run() = 0;
     // The hits of the last run, in file order (the rows of the result grid).

@@ -1,10 +1,6 @@
 #include "EditierenPage.h"
 
-#include "AuswertungenPage.h"
 #include "CheckDatePicker.h"
-#include "EingabePage.h"
-#include "ListePage.h"
-#include "SuchePage.h"
 #include "LogGrid.h"
 #include "Logbook.h"
 #include "NamedWidgets.h"

@@ -77,8 +77,9 @@ TEingabePage::TEingabePage(TLogbook& book, QWidget* parent) : QWidget(parent), b
         g->addWidget(ed, 3, col);
         ++col;
     }
+    // The row is as high as the comments memo; the one-line fields stay right under their captions.
     g->addWidget(NameLabel, 4, 0);
-    g->addWidget(NameEdit, 5, 0);
+    g->addWidget(NameEdit, 5, 0, Qt::AlignTop);
 
     CommentsLabel = MakeLabel(p, "CommentsLabel", "Comments");
     CommentsMemo = Make<QPlainTextEdit>(p, "CommentsMemo");
@@ -94,9 +95,9 @@ TEingabePage::TEingabePage(TLogbook& book, QWidget* parent) : QWidget(parent), b
     QslInPicker = Make<QDateEdit>(p, "QslInPicker");
     QslInPicker->setDisplayFormat("dd.MM.yyyy");
     g->addWidget(QslOutLabel, 4, 4);
-    g->addWidget(QslOutPicker, 5, 4);
+    g->addWidget(QslOutPicker, 5, 4, Qt::AlignTop);
     g->addWidget(QslInLabel, 4, 5);
-    g->addWidget(QslInPicker, 5, 5);
+    g->addWidget(QslInPicker, 5, 5, Qt::AlignTop);
 
     DxccLabel = MakeLabel(p, "DxccLabel", "DXCC:");
     DxccValueLabel = MakeLabel(p, "DxccValueLabel", QString());

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <array>
 #include <functional>
+#include <vector>
 
 class QDateEdit;
 class QTimeEdit;
@@ -188,4 +189,5 @@ private:
     QWidget* bounceFrom_ = nullptr;   // an open editor taking the focus back
     bool returning_ = false;          // that editor is taking it now
     bool linkDoubleClick_ = false;    // the release after a double click on a link label
+    std::vector<int> refShown_;       // the reference table's entry of each yellow row
 };

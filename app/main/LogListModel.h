@@ -34,6 +34,25 @@ public:
     // Inside Refill: one record line as the file holds it (without its line end).
     void AddLine(const char* data, qsizetype size);
 
+    // The rows anew as lines of bytes held elsewhere (the reference table's): the bytes are
+    // shared, not copied, and stay alive while the rows show them; fill calls AddSharedLine.
+    // A later change to the rows first copies the lines they show into rows of their own.
+    template <class Fill> void RefillShared(const QByteArray& lines, Fill&& fill) {
+        beginResetModel();
+        ClearRows(0);
+        pool_ = lines;
+        sharedLines_ = true;
+        try {
+            fill();
+        } catch (...) {
+            FinishRefill();
+            throw;
+        }
+        FinishRefill();
+    }
+    // Inside RefillShared: the line at start, size bytes long, of the shared bytes.
+    void AddSharedLine(quint32 start, quint32 size);
+
     void Clear();
     // A record added at the end, stored as the file would store it.
     void AppendRecord(const TDS& ds);
@@ -61,12 +80,16 @@ private:
     void ClearRows(qint64 sizeHint);
     void FinishRefill();
     void StoreLine(const QByteArray& line);
+    void Unshare();
     bool FieldBytes(int n, int field, const char*& data, qsizetype& size) const;
 
+    // The call of row n (the next one) into the index, and all rows anew.
+    void IndexRow(int n);
     void RebuildIndex();
 
     QByteArray pool_;
     std::vector<Row> rows_;
+    bool sharedLines_ = false;  // pool_ holds the lines of another owner, not only the rows'
     kivo::TCallIndex index_;
 };
 

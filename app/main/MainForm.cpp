@@ -31,7 +31,6 @@
 #include "app/language/Language.h"
 #include "app/logic/functionkeys.h"
 #include "app/reference/DxccAccess.h"
-#include "Program.h"
 #include "converter/HomePage.h"
 #include "converter/LogConverterForm.h"
 #include "app/language/UiText.h"
@@ -606,6 +605,7 @@ void TMainForm::ListeNeuFuellen() {
     Liste2StringGrid->SetLogModel(LogRows);
     Liste2StringGrid->SetColor(Qt::white);
     Logbook->RefTable.Clear();
+    EingabeTS->RefRows->Clear();  // its rows share the table's bytes
     RefillGrid(*LogRows, true);
 }
 

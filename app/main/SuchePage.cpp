@@ -1,10 +1,10 @@
 #include "SuchePage.h"
 
-#include "EditierenPage.h"
 #include "LogGrid.h"
 #include "LogListModel.h"
 #include "Logbook.h"
 #include "ReferenceSeams.h"
+#include "app/logic/editpage.h"
 #include "platform/sysutils.h"
 
 #include <QApplication>

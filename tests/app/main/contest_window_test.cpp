@@ -11,6 +11,8 @@
 #include "platform/automation.h"
 #include "platform/exceptions.h"
 #include "platform/opendialog.h"
+#include "platform/shell.h"
+#include "platform/xlsxapplication.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -206,6 +208,26 @@ TEST_F(ContestTabTest, ExportSendsTheResultGrid) {
     EXPECT_TRUE(dialogs.seen.empty());
     EXPECT_EQ(server->formulas, (QStringList{"=SUMME(R2:R5)", "=SUMME(S2:S5)", "=R6*S6"}));
     EXPECT_EQ(server->calls, 5 + 19 * 5 * 7 + 3 * 3 + 3 * 4);
+}
+
+TEST_F(ContestTabTest, TheSpreadsheetExportSaysWhereTheWorkbookLiesAndThatNoProgramOpenedIt) {
+    ResetAutomationForTesting();  // the built-in spreadsheet, writing .xlsx files
+    ExcelApp() = Variant();
+    platform::SetXlsxWorkbookFolderForTesting(dir.path());
+    platform::SetShellOpenerForTesting("false");  // a desktop without a program for .xlsx
+    form->Logbook->Ini->WriteString("Language", "Language", "english.lng");
+    form->LoadLanguage();
+    Rules({{"", "1", "PKT", ""}});
+    Evaluate();
+    QTest::mouseClick(t->tstExcelBtn, Qt::LeftButton);
+    for (int i = 0; i < 150 && dialogs.seen.size() < 2; ++i) QTest::qWait(20);
+    platform::SetShellOpenerForTesting({});
+    platform::SetXlsxWorkbookFolderForTesting({});
+    form->Logbook->Ini->WriteString("Language", "Language", "deutsch.lng");
+    form->LoadLanguage();
+    const QString book = dir.file("Mappe1.xlsx");
+    EXPECT_TRUE(dir.exists("Mappe1.xlsx"));
+    EXPECT_EQ(dialogs.texts(), (QStringList{"The workbook was written to \"" + book + "\".", "No program opened \"" + book + "\"."}));
 }
 
 TEST_F(ContestTabTest, TheLanguageFileSetsTheTabsTexts) {
