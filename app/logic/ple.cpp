@@ -112,7 +112,7 @@ PleTokenResult ApplyPleToken(const QString& t, TDS& qso) {
         if (at + 1 < t.size()) set(dsQth, t.mid(at + 1));
         break;
     }
-    case PleClass::Call: set(dsCall, AnsiUpper(t)); break;
+    case PleClass::Call: set(dsCall, AnsiUpper(TrimCall(t))); break;
     }
     qso = next;
     return r;

@@ -1,5 +1,7 @@
 #include "CheckDatePicker.h"
 
+#include "DateEdit.h"
+
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -29,7 +31,7 @@ TCheckDatePicker::TCheckDatePicker(const QString& name, QWidget* parent) : QWidg
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     CheckBox = new QCheckBox(this);
-    DateEdit = new QDateEdit(this);
+    DateEdit = new TDateEdit(this);
     DateEdit->setDisplayFormat("dd.MM.yyyy");
     DateEdit->setMinimumDate(QDate(100, 1, 1));
     DateEdit->setCalendarPopup(true);

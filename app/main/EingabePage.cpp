@@ -1,5 +1,6 @@
 #include "EingabePage.h"
 
+#include "DateEdit.h"
 #include "LogGrid.h"
 #include "Logbook.h"
 #include "NamedWidgets.h"
@@ -89,10 +90,10 @@ TEingabePage::TEingabePage(TLogbook& book, QWidget* parent) : QWidget(parent), b
     g->addWidget(CommentsMemo, 5, 1, 1, 3);
 
     QslOutLabel = MakeLabel(p, "QslOutLabel", "QSL out");
-    QslOutPicker = Make<QDateEdit>(p, "QslOutPicker");
+    QslOutPicker = Make<TDateEdit>(p, "QslOutPicker");
     QslOutPicker->setDisplayFormat("dd.MM.yyyy");
     QslInLabel = MakeLabel(p, "QslInLabel", "QSL in");
-    QslInPicker = Make<QDateEdit>(p, "QslInPicker");
+    QslInPicker = Make<TDateEdit>(p, "QslInPicker");
     QslInPicker->setDisplayFormat("dd.MM.yyyy");
     g->addWidget(QslOutLabel, 4, 4);
     g->addWidget(QslOutPicker, 5, 4, Qt::AlignTop);

@@ -23,13 +23,7 @@ public:
     template <class Fill> void Refill(qint64 sizeHint, Fill&& fill) {
         beginResetModel();
         ClearRows(sizeHint);
-        try {
-            fill();
-        } catch (...) {
-            FinishRefill();
-            throw;
-        }
-        FinishRefill();
+        RunFill(fill);
     }
     // Inside Refill: one record line as the file holds it (without its line end).
     void AddLine(const char* data, qsizetype size);
@@ -42,13 +36,7 @@ public:
         ClearRows(0);
         pool_ = lines;
         sharedLines_ = true;
-        try {
-            fill();
-        } catch (...) {
-            FinishRefill();
-            throw;
-        }
-        FinishRefill();
+        RunFill(fill);
     }
     // Inside RefillShared: the line at start, size bytes long, of the shared bytes.
     void AddSharedLine(quint32 start, quint32 size);
@@ -79,6 +67,16 @@ private:
     struct Row { quint32 start; quint32 size; };
     void ClearRows(qint64 sizeHint);
     void FinishRefill();
+    // Runs a refill's fill and tells the views, also when fill throws (the rows added so far stay).
+    template <class Fill> void RunFill(Fill& fill) {
+        try {
+            fill();
+        } catch (...) {
+            FinishRefill();
+            throw;
+        }
+        FinishRefill();
+    }
     void StoreLine(const QByteArray& line);
     void Unshare();
     bool FieldBytes(int n, int field, const char*& data, qsizetype& size) const;

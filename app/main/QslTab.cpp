@@ -3,11 +3,13 @@
 #include "Logbook.h"
 #include "NamedWidgets.h"
 #include "CheckDatePicker.h"
+#include "DateEdit.h"
 #include "QslCardList.h"
 #include "QslOptionsTab.h"
 #include "StringGrid.h"
 #include "app/language/UiText.h"
 #include "app/logic/editpage.h"
+#include "app/logic/entrymask.h"
 #include "app/logic/qslcards.h"
 #include "app/logic/search.h"
 #include "platform/dialogs.h"
@@ -63,7 +65,7 @@ TQslTab::TQslTab(TLogbook& book, QWidget* tabPage) : QWidget(tabPage), book_(boo
     qslCallEdit = Make<QLineEdit>(QslInGroupBox, "qslCallEdit");
     qslDateEdit = Make<QLineEdit>(QslInGroupBox, "qslDateEdit");
     qslUtcEdit = Make<QLineEdit>(QslInGroupBox, "qslUtcEdit");
-    qslInDatePicker = Make<QDateEdit>(QslInGroupBox, "qslInDatePicker");
+    qslInDatePicker = Make<TDateEdit>(QslInGroupBox, "qslInDatePicker");
     qslInDatePicker->setDisplayFormat("dd.MM.yyyy");
     qslInDatePicker->setDate(ToQDate(Date()));
     qslInBtn = Make<QPushButton>(QslInGroupBox, "qslInBtn", "QSO suchen");
@@ -165,6 +167,8 @@ void TQslTab::OpenForCard(int n) {
 }
 
 void TQslTab::qslInBtnClick() {
+    TypedDate(qslInDatePicker);  // the day of arrival as typed; one that does not exist stops here
+    qslCallEdit->setText(kivo::TrimCall(qslCallEdit->text()));  // as the call is searched and stored
     SearchQueryBuilder& search = *book_.QueryBuilder;
     // Each step sets its own row: a date or time that does not read stops the entry with the
     // rows set before it, and the later rows keep what they held.

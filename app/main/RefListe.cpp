@@ -6,6 +6,7 @@
 #include "Logbook.h"
 #include "SettingsKeys.h"
 #include "app/logic/editpage.h"
+#include "app/logic/entrymask.h"
 #include "app/logic/reflogs.h"
 
 #include <QEvent>
@@ -53,7 +54,7 @@ bool TEingabePage::RefListShown() const { return Liste2StringGrid->Color() == kR
 void TEingabePage::StandartfunktionReferenzLogs() {
     if (!book_.Ini) return;
     const QString openLog = book_.LogFile ? book_.LogFile->FileName() : QString();
-    const std::optional<TDS> match = FindFirstByBaseCall(openLog, RefLogPathsOf(*book_.Ini), CallEdit->text());
+    const std::optional<TDS> match = FindFirstByBaseCall(openLog, RefLogPathsOf(*book_.Ini), kivo::TrimCall(CallEdit->text()));
     if (!match) return;
     LocatorEdit->setText((*match)[dsLocator]);
     DokEdit->setText((*match)[dsDok]);
@@ -72,7 +73,7 @@ void TEingabePage::BuildRefListe() {
 
 void TEingabePage::ChangeRefListe() {
     const TRefTable& table = book_.RefTable;
-    refShown_ = table.Filter(CallEdit->text(), DokEdit->text(), LocatorEdit->text());
+    refShown_ = table.Filter(kivo::TrimCall(CallEdit->text()), DokEdit->text(), LocatorEdit->text());
     // The rows share the table's bytes: a list of every entry costs no second copy of them.
     RefRows->RefillShared(table.Lines(), [&] {
         for (int i : refShown_) RefRows->AddSharedLine(table.LineStart(i), quint32(table.Line(i).size()));

@@ -116,7 +116,9 @@ TEST_F(ReplaceSteps, ThePrivateFileKeepsItsModeOwnerAndGroup) {
     const bool root = ::geteuid() == 0;  // only root may give the file to another owner
     for (const Step& s : Steps()) {
         const QString path = Prepare(s, 0600);
-        if (root) ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 4321, 8765), 0);
+        if (root) {
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 4321, 8765), 0);
+        }
         const QByteArray before = testutil::ReadFile(path);
         s.run(path, sources);
         EXPECT_NE(testutil::ReadFile(path), before) << s.what << ": the step did nothing";
