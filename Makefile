@@ -5,27 +5,37 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME  ?= 60
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps build run test test-asan bench fuzz clean
+.PHONY: all deps build programs run test test-asan bench fuzz clean
 
 all: build
 
 deps:
 	./scripts/install-deps.sh
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# configure BUILD-FOLDER CMAKE-ARGS...: runs after the install (make -j must not race it), and a
+# folder whose configure did not finish loses its cache, so the next make configures it anew.
+configure = cmake -S . -B $(1) $(2) && touch $(1)/Makefile || { rm -f $(1)/CMakeCache.txt $(1)/Makefile; exit 1; }
 
-build: deps $(BUILD)/CMakeCache.txt
+# The generated Makefile, not the cache, marks a finished configure; the top CMakeLists.txt names
+# the targets this Makefile builds, so a change to it configures again.
+$(BUILD)/Makefile: CMakeLists.txt | deps
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+
+build: deps $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The programs and their data only: what `make run` needs, without the tests.
+programs: deps $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS) --target programs
+
+run: programs
 	cd $(BUILD)/bin && ./Kivo
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKIVO_SANITIZE=ON
+	$(call configure,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DKIVO_SANITIZE=ON)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
@@ -34,10 +44,11 @@ bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	./bench/run-all.sh $(BUILD)/bench
 
+FUZZ_CONFIG = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVO_FUZZ=ON -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+
 # The fuzz targets of tests/fuzz, built with clang in their own folder; each runs FUZZ_TIME seconds.
 fuzz: deps
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVO_FUZZ=ON \
-	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+	$(call configure,$(FUZZ_BUILD),$(FUZZ_CONFIG))
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	./tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_TIME)
 

@@ -1,8 +1,11 @@
-// Start-up with a 100,000-QSO log as the last log, and switching to it from the menu, beside
-// the log file's own sequential read measured in the same run.
+// Start-up with a long last log, switching to it from the menu, and a search on the search page,
+// at 100,000 and 1,000,000 QSOs, beside the log file's own sequential read measured in the same
+// run; with the memory of both lists and what start-up and the search add at their peak.
+#include "app/logic/search.h"
 #include "app/main/LogGrid.h"
 #include "app/main/LogListModel.h"
 #include "app/main/MainForm.h"
+#include "app/main/SuchePage.h"
 #include "logfile/vru.h"
 #include "platform/application.h"
 #include "platform/codec.h"
@@ -19,55 +22,87 @@
 #include <cstdio>
 #include <cstdlib>
 
-int main(int argc, char** argv) {
-    bench::WindowBenchApp bench(argc, argv);
-    const QString& folder = bench.folder;
-    const int kQsos = 100000;
-    bench::GenerateLog(folder + "big.log", kQsos);
-    TLogFile small(folder + "small.log");
-    small.CreateNew();
-    const qint64 fileSize = QFileInfo(folder + "big.log").size();
+namespace {
+
+void WriteIni(const QString& folder, const QString& last) {
+    QFile f(folder + "Kivo.ini");
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write("[Allgemein]\r\nLastLogFileName=" + last.toLatin1() + "\r\n");
+}
+
+void Run(const QString& folder, int qsos, int runs) {
+    char what[96];
+    const QString name = QString("log%1.log").arg(qsos);
+    bench::GenerateLog(folder + name, qsos);
+    const qint64 fileSize = QFileInfo(folder + name).size();
+    const double fileMb = fileSize / (1024.0 * 1024.0);
+    std::printf("log of %d QSOs, %.1f MB\n", qsos, fileSize / 1e6);
 
     const double readMs = bench::TimeMs([&] {
-        if (bench::ReadAllRecords(folder + "big.log") != kQsos) std::abort();
+        if (bench::ReadAllRecords(folder + name) != qsos) std::abort();
+    }, runs);
+
+    WriteIni(folder, name);
+    const double startPeak = bench::PeakGrowthMb([&] {
+        TMainForm form;
+        if (form.ListeStringGrid->RowCount() != qsos + 1) std::abort();
     });
-
-    auto writeIni = [&](const char* last) {
-        QFile f(folder + "Kivo.ini");
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(QByteArray("[Allgemein]\r\nLastLogFileName=") + last + "\r\n");
-    };
-
-    writeIni("big.log");
     const double startMs = bench::TimeMs([&] {
         TMainForm form;
-        if (form.ListeStringGrid->RowCount() != kQsos + 1) std::abort();
-    });
+        if (form.ListeStringGrid->RowCount() != qsos + 1) std::abort();
+    }, runs);
 
     qint64 memory = 0;
-    writeIni("small.log");
+    WriteIni(folder, "small.log");
     TMainForm form;
     form.show();  // the views are on screen, as in the running program
     QCoreApplication::processEvents();
-    QAction big("big.log");
+    QAction big(name);
     QAction back("small.log");
     const double switchMs = bench::TimeMs([&] {
         form.LogFileMenuClick(&back);
         form.LogFileMenuClick(&big);
         QCoreApplication::processEvents();  // the views lay out and paint their rows
-        if (form.Liste2StringGrid->RowCount() != kQsos + 1) std::abort();
+        if (form.Liste2StringGrid->RowCount() != qsos + 1) std::abort();
         memory = form.LogRows->MemoryBytes();
-    });
-    const double refillMs = bench::TimeMs([&] { form.ListeNeuFuellen(); });
+    }, runs);
+    const double refillMs = bench::TimeMs([&] { form.ListeNeuFuellen(); }, runs);
     const double fitMs = bench::TimeMs([&] { form.ListeStringGrid->FitColumnsToContent(); }, 1);
 
-    std::printf("log of %d QSOs, %.1f MB\n", kQsos, fileSize / 1e6);
-    bench::Report("start-up with the log, both lists filled", startMs, "sequential read (ReadNext)", readMs, 2);
-    bench::Report("switching to the log from the menu", switchMs, "sequential read (ReadNext)", readMs, 2);
-    bench::Report("Listen neu laden (both lists)", refillMs, "sequential read (ReadNext)", readMs, 2);
-    bench::Report("Ctrl+click on the heading: fit 16 columns", fitMs, "sequential read (ReadNext)", readMs, 0);
-    const double ratio = double(memory) / double(fileSize);
-    std::printf("%-44s %10.1f MB   %-30s %10.1f MB   ratio %6.2f   target <= 3.0  %s\n", "memory of both lists",
-                memory / 1e6, "log file size", fileSize / 1e6, ratio, ratio <= 3 ? "ok" : "MISSED");
+    // A search every QSO answers: the page holds as many hits as the log has QSOs.
+    form.Logbook->QueryBuilder->SetQuery(SearchQuery::Of({Cond(sfCall, soNotEquals, "")}));
+    size_t hits = 0;
+    const double searchPeak = bench::PeakGrowthMb([&] {
+        form.Logbook->QueryBuilder->Run();
+        hits = size_t(form.SucheTS->HitCount());
+    });
+    const double searchMs = bench::TimeMs([&] { form.Logbook->QueryBuilder->Run(); }, runs);
+    std::printf("search page: %zu hits\n", hits);
+
+    auto line = [&](const char* op, double ms, double target) {
+        std::snprintf(what, sizeof what, "%s, %d QSOs", op, qsos);
+        bench::Report(what, ms, "sequential read (ReadNext)", readMs, target);
+    };
+    line("start-up with the log, both lists filled", startMs, 2);
+    line("switching to the log from the menu", switchMs, 2);
+    line("Listen neu laden (both lists)", refillMs, 2);
+    line("Ctrl+click on the heading: fit 16 columns", fitMs, 0);
+    line("search page: Call ist nicht empty (all hit)", searchMs, 3);
+    std::snprintf(what, sizeof what, "memory of both lists, %d QSOs", qsos);
+    bench::ReportMemory(what, memory / (1024.0 * 1024.0), "log file size", fileMb, 3.0);
+    std::snprintf(what, sizeof what, "start-up at its peak, %d QSOs", qsos);
+    bench::ReportMemory(what, startPeak, "log file size", fileMb, 3.0);
+    std::snprintf(what, sizeof what, "search page at its peak, %d QSOs", qsos);
+    bench::ReportMemory(what, searchPeak, "log file size", fileMb, 3.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::WindowBenchApp bench(argc, argv);
+    TLogFile small(bench.folder + "small.log");
+    small.CreateNew();
+    Run(bench.folder, 100000, 3);
+    Run(bench.folder, 1000000, 2);
     return 0;
 }

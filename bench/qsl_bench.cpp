@@ -1,43 +1,100 @@
-// The card list with "erste QSO mit dem Call" per band and mode, and the QSO statistics, over
-// a 100,000-QSO log beside the log's sequential read in the same run.
-#include "benchutil.h"
-#include "loggen.h"
-
+// The list of cards to send: the rule "erste QSO mit dem Call" per band and mode over a
+// 100,000-QSO log, and the QSO statistics, beside the log's sequential read; then the button
+// "Liste erstellen" of the QSL tab on the real main window with a 1,000,000-QSO log: its time
+// beside the sequential read, its peak memory beside the log's size.
 #include "app/logic/qslcards.h"
 #include "app/logic/statistics.h"
+#include "app/main/AuswertungenPage.h"
+#include "app/main/MainForm.h"
+#include "app/main/QslTab.h"
+#include "app/main/QslCardList.h"
 #include "logfile/LogFileAccess.h"
+#include "support/appfolder.h"
+#include "support/benchutil.h"
+#include "support/loggen.h"
+#include "support/childlog.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
+#include <QFile>
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void WriteIni(const QString& folder, const QByteArray& qsl) {
+    QFile f(folder + "Kivo.ini");
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
+    f.write("[Allgemein]\r\nUtcDiffAuto=0\r\nUtcDiff=0\r\nLastLogFileName=big.log\r\n[QSL]\r\n" + qsl);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    const int n = 100000;
-    const QString path = dir.filePath("big.log");
-    bench::GenerateLog(path, n);
+    bench::WindowBenchApp bench(argc, argv);
+    const QString& folder = bench.folder;
 
-    size_t cards = 0;
-    auto cardList = [&] {
-        kivo::QslCardRule rule({true, true, true, false, false});
-        TLogFile log(path);
-        log.OpenForRead();
-        TDS ds;
-        cards = 0;
-        while (log.ReadNext(ds)) cards += rule.NeedsCard(ds);
-        log.CloseFile();
+    {
+        const int n = 100000;
+        const QString path = folder + "small.log";
+        bench::GenerateLog(path, n);
+        size_t cards = 0;
+        auto cardList = [&] {
+            kivo::QslCardRule rule({true, true, true, false, false});
+            TLogFile log(path);
+            log.OpenForRead();
+            TDS ds;
+            cards = 0;
+            while (log.ReadNext(ds)) cards += rule.NeedsCard(ds);
+            log.CloseFile();
+        };
+        int bands = 0;
+        auto statistics = [&] {
+            TLogFile log(path);
+            bands = kivo::CountQsos(log).Bands();
+        };
+        const double read = bench::TimeMs([&] { bench::ReadAllRecords(path); }, 5);
+        const double list = bench::TimeMs(cardList, 5);
+        const double stats = bench::TimeMs(statistics, 5);
+        std::printf("log of %d QSOs: %zu cards to write (first QSO per call, band and mode), %d bands\n", n, cards, bands);
+        bench::Report("card rule: first QSO per call, band, mode", list, "sequential read", read, 3.0);
+        bench::Report("QSO statistics", stats, "sequential read", read, 3.0);
+    }
+
+    const int big = 1000000;
+    const QString path = folder + "big.log";
+    bench::GenerateLogsApart({{path, 1}}, big);
+    const double logMb = bench::FileMb(path);
+    const double read = bench::TimeMs([&] { bench::ReadAllRecords(path); }, 1);
+    std::printf("log of %d QSOs, %.1f MB\n", big, logMb);
+
+    struct Case {
+        const char* what;
+        QByteArray qsl;
     };
-    int bands = 0;
-    auto statistics = [&] {
-        TLogFile log(path);
-        bands = kivo::CountQsos(log).Bands();
+    const Case cases[] = {
+        {"Liste erstellen, 1M: every QSO", "FirstQso=0\r\n"},
+        {"Liste erstellen, 1M: first per call+band+mode", "FirstQso=1\r\nBand=1\r\nMode=1\r\n"},
     };
-    const double read = bench::TimeMs([&] { bench::ReadAllRecords(path); }, 5);
-    const double list = bench::TimeMs(cardList, 5);
-    const double stats = bench::TimeMs(statistics, 5);
-    std::printf("log of %d QSOs: %zu cards to write (first QSO per call, band and mode), %d bands\n", n, cards, bands);
-    bench::Report("card list: first QSO per call, band, mode", list, "sequential read", read, 3.0);
-    bench::Report("QSO statistics", stats, "sequential read", read, 3.0);
+    for (const Case& c : cases) {
+        WriteIni(folder, c.qsl);
+        TMainForm form;
+        form.show();
+        QCoreApplication::processEvents();
+        TQslTab& tab = *form.AuswertungenTS->QslTab;
+        form.MainPageControl->setCurrentWidget(form.AuswertungenTS);
+        QCoreApplication::processEvents();
+        double ms = 0;
+        const double peak = bench::PeakGrowthMb([&] {
+            ms = bench::TimeMs([&] {
+                tab.qslCreateListBtnClick();
+                QCoreApplication::processEvents();  // the list lays out and paints its rows
+            }, 1);
+        });
+        std::printf("%s: %d rows\n", c.what, tab.qslStringGrid->RowCount() - 1);
+        // The button also fills both log lists anew: no target for its time.
+        bench::Report(c.what, ms, "sequential read", read);
+        char what[96];
+        std::snprintf(what, sizeof what, "%s, at its peak", c.what);
+        bench::ReportMemory(what, peak, "log file size", logMb, 3.0);
+    }
     return 0;
 }

@@ -1,15 +1,19 @@
 // The reference list on the real main window: an open log and four reference logs of 100,000
 // QSOs each. The first character of a call reads all five into the table and shows the yellow
 // list; a further character only filters it. Baseline: reading the five logs record by record.
+// Then the same with five logs of 1,000,000 QSOs: the peak memory of the first character (the
+// table built, the list shown) and what the yellow list keeps, beside the five logs' size.
 #include "app/main/EingabePage.h"
 #include "app/main/LogGrid.h"
 #include "app/main/MainForm.h"
 #include "support/appfolder.h"
 #include "support/benchutil.h"
 #include "support/loggen.h"
+#include "support/childlog.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTimer>
 #include <chrono>
@@ -32,19 +36,21 @@ int main(int argc, char** argv) {
     bench::WindowBenchApp bench(argc, argv);
     const QString& folder = bench.folder;
     const int n = 100000;
+    auto writeIni = [&](const QStringList& paths) {
+        QByteArray text = "[Allgemein]\r\nUtcDiffAuto=0\r\nUtcDiff=0\r\nLastLogFileName=" +
+                          QFileInfo(paths[0]).fileName().toUtf8() + "\r\n[Referenz-Logs]\r\nLuxusfunktion=1\r\n";
+        for (int i = 1; i < paths.size(); ++i) text += QString("Log%1=%2\r\n").arg(i).arg(paths[i]).toUtf8();
+        QFile out(folder + "Kivo.ini");
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
+        out.write(text);
+    };
     QStringList logs{folder + "open.log"};
     bench::GenerateLog(logs[0], n, 1);
-    QByteArray ini = "[Allgemein]\r\nUtcDiffAuto=0\r\nUtcDiff=0\r\nLastLogFileName=open.log\r\n"
-                     "[Referenz-Logs]\r\nLuxusfunktion=1\r\n";
     for (int i = 1; i <= 4; ++i) {
         logs << folder + QString("ref%1.log").arg(i);
         bench::GenerateLog(logs.back(), n, unsigned(i + 1));
-        ini += QString("Log%1=%2\r\n").arg(i).arg(logs.back()).toUtf8();
     }
-    QFile f(folder + "Kivo.ini");
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
-    f.write(ini);
-    f.close();
+    writeIni(logs);
     int most = 0;
     const QString frequent = bench::MostFrequentCall(bench::GenerateRecords(n, 1), &most);
     std::printf("open log and four reference logs of %d QSOs each\n", n);
@@ -56,43 +62,85 @@ int main(int argc, char** argv) {
         sink = total;
     }, runs);
 
+    {
+        TMainForm form;
+        form.show();
+        QCoreApplication::processEvents();
+        TEingabePage& e = *form.EingabeTS;
+        e.AutoDateTimeTimer->stop();
+        const QString first = frequent.left(1), two = frequent.left(2), longer = frequent.left(3);
+
+        double build = 1e300, narrow = 1e300, narrowLonger = 1e300;
+        int shownFirst = 0, shownTwo = 0;
+        for (int r = 0; r < runs; ++r) {
+            e.CallEdit->clear();
+            QCoreApplication::processEvents();
+            build = std::min(build, Ms([&] {
+                e.CallEdit->setText(first);
+                QCoreApplication::processEvents();
+            }));
+            shownFirst = form.Liste2StringGrid->RowCount() - 1;
+            narrow = std::min(narrow, Ms([&] {
+                e.CallEdit->setText(two);
+                QCoreApplication::processEvents();
+            }));
+            shownTwo = form.Liste2StringGrid->RowCount() - 1;
+            narrowLonger = std::min(narrowLonger, Ms([&] {
+                e.CallEdit->setText(longer);
+                QCoreApplication::processEvents();
+            }));
+        }
+        if (form.Liste2StringGrid->Color() != kRefListColor) {
+            std::printf("the list did not turn yellow\n");
+            return 1;
+        }
+        std::printf("first character \"%s\": %d rows; then \"%s\": %d rows\n", qPrintable(first), shownFirst,
+                    qPrintable(two), shownTwo);
+        bench::Report("first character: five logs read, list shown", build, "reading the five logs", read, 2.0);
+        bench::Report("one narrowing key", narrow, "reading the five logs", read);
+        bench::Report("  one more key", narrowLonger, "reading the five logs", read);
+        const double worst = std::max(narrow, narrowLonger);
+        std::printf("narrowing key, worst %.2f ms, target < 50 ms: %s\n", worst, worst < 50 ? "ok" : "MISSED");
+        e.CallEdit->clear();
+        QCoreApplication::processEvents();
+        form.close();
+    }
+    const int big = 1000000;
+    QStringList bigLogs;
+    std::vector<std::pair<QString, unsigned>> made;
+    for (int i = 0; i <= 4; ++i) {
+        bigLogs << folder + QString("big%1.log").arg(i);
+        made.emplace_back(bigLogs.back(), unsigned(i + 1));
+    }
+    bench::GenerateLogsApart(made, big);
+    double logsMb = 0;
+    for (const QString& p : bigLogs) logsMb += bench::FileMb(p);
+    writeIni(bigLogs);
+    std::printf("open log and four reference logs of %d QSOs each, %.1f MB in all\n", big, logsMb);
     TMainForm form;
     form.show();
     QCoreApplication::processEvents();
     TEingabePage& e = *form.EingabeTS;
     e.AutoDateTimeTimer->stop();
-    const QString first = frequent.left(1), two = frequent.left(2), longer = frequent.left(3);
-
-    double build = 1e300, narrow = 1e300, narrowLonger = 1e300;
-    int shownFirst = 0, shownTwo = 0;
-    for (int r = 0; r < runs; ++r) {
-        e.CallEdit->clear();
-        QCoreApplication::processEvents();
-        build = std::min(build, Ms([&] {
-            e.CallEdit->setText(first);
+    double ms = 0;
+    const double first = bench::PeakGrowthMb([&] {
+        ms = Ms([&] {
+            e.CallEdit->setText("D");
             QCoreApplication::processEvents();
-        }));
-        shownFirst = form.Liste2StringGrid->RowCount() - 1;
-        narrow = std::min(narrow, Ms([&] {
-            e.CallEdit->setText(two);
-            QCoreApplication::processEvents();
-        }));
-        shownTwo = form.Liste2StringGrid->RowCount() - 1;
-        narrowLonger = std::min(narrowLonger, Ms([&] {
-            e.CallEdit->setText(longer);
-            QCoreApplication::processEvents();
-        }));
-    }
+        });
+    });
     if (form.Liste2StringGrid->Color() != kRefListColor) {
         std::printf("the list did not turn yellow\n");
         return 1;
     }
-    std::printf("first character \"%s\": %d rows; then \"%s\": %d rows\n", qPrintable(first), shownFirst,
-                qPrintable(two), shownTwo);
-    bench::Report("first character: five logs read, list shown", build, "reading the five logs", read, 2.0);
-    bench::Report("one narrowing key", narrow, "reading the five logs", read);
-    bench::Report("  one more key", narrowLonger, "reading the five logs", read);
-    const double worst = std::max(narrow, narrowLonger);
-    std::printf("narrowing key, worst %.2f ms, target < 50 ms: %s\n", worst, worst < 50 ? "ok" : "MISSED");
+    std::printf("first character \"D\", 1M: %d rows in %.0f ms\n", form.Liste2StringGrid->RowCount() - 1, ms);
+    bench::ReportMemory("first character, five 1M logs, at its peak", first, "the five logs", logsMb, 3.0);
+    const double narrow = bench::PeakGrowthMb([&] {
+        for (const char* call : {"DL", "DL1", "D", "DL"}) {
+            e.CallEdit->setText(call);
+            QCoreApplication::processEvents();
+        }
+    });
+    bench::ReportMemory("four narrowing keys, 1M, at their peak", narrow, "the five logs", logsMb, 3.0);
     return 0;
 }

@@ -8,7 +8,6 @@
 #include "platform/sysutils.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 using namespace platform;
 
@@ -17,39 +16,42 @@ namespace {
 
 constexpr qsizetype kChunk = 1 << 20;
 
-// An export target that replaces the old file only once it is complete.
+// An export target that replaces the old file only once it is complete, through the one
+// durable replace (a read-only target is refused, its mode kept, a failed export leaves no copy).
 class ExportFile {
 public:
-    explicit ExportFile(const QString& path) : file_(path) {
-        if (!file_.open(QIODevice::WriteOnly))
-            throw EInOutError(QString("Datei \"%1\" kann nicht erstellt werden: %2").arg(path, file_.errorString()));
-    }
+    explicit ExportFile(const QString& path) : file_(path) {}
     QByteArray& Buffer() { return buf_; }
     void FlushIfFull() { if (buf_.size() >= kChunk) Flush(); }
     void Commit() {
         Flush();
-        if (!file_.commit())
-            throw EInOutError(QString("Datei \"%1\" kann nicht geschrieben werden: %2").arg(file_.fileName(), file_.errorString()));
+        file_.Commit();
     }
 
 private:
     void Flush() {
-        if (buf_.isEmpty()) return;
-        if (file_.write(buf_) != buf_.size())
-            throw EInOutError(QString("Datei \"%1\" kann nicht geschrieben werden: %2").arg(file_.fileName(), file_.errorString()));
+        file_.Write(buf_);
         buf_.clear();
     }
-    QSaveFile file_;
+    TFileReplacement file_;
     QByteArray buf_;
 };
 
-// Calls fn for every record of the log in file order.
+// Calls fn for every record of the log in file order. A file that is no log ends the task
+// with ENoLogFile once it is read (also when its bytes first look like a line with too many
+// fields), before anything is written from it.
 template <class Fn>
 void ForEachRecord(const QString& logPath, Fn fn) {
     TLogFile log(logPath);
     log.OpenForRead();
     TDS ds;
-    while (log.ReadNext(ds)) fn(ds);
+    try {
+        while (log.ReadNext(ds)) fn(ds);
+    } catch (const ERangeError&) {
+        log.CheckIsLog();
+        throw;
+    }
+    log.CheckIsLog();
     log.CloseFile();
 }
 

@@ -27,6 +27,8 @@
 
 using namespace platform;
 
+TLogConverterForm* LogConverterForm = nullptr;
+
 namespace {
 
 // The hourglass while a long task runs, the normal cursor again at every end.

@@ -149,3 +149,6 @@ private:
     QString LogPath(const QString& entry) const;
     QStringList SelectedLogs() const;
 };
+
+// The converter window of the running program, made with the other side windows.
+extern TLogConverterForm* LogConverterForm;

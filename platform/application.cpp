@@ -5,19 +5,11 @@
 
 #include <QFont>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
 
 namespace platform {
-namespace {
-QString& Title() {
-    static QString title;
-    return title;
-}
-}  // namespace
-
-QString ApplicationTitle() { return Title(); }
-void SetApplicationTitle(const QString& title) { Title() = title; }
 
 void ShowException(const QString& message) {
     if (HasDialogHook()) {
@@ -42,7 +34,26 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setFont(font);
 }
 
+namespace {
+QString& ToolkitCode() {
+    static QString code = QStringLiteral("de");
+    return code;
+}
+}  // namespace
+
+QString ToolkitLanguage() { return ToolkitCode(); }
+
 void SetToolkitLanguage(const QString& code) {
+    ToolkitCode() = code;
+    // What the toolkit draws itself (month and day names of date editors, dates in the file
+    // dialogs) follows the program's language; the program's own conversions keep their
+    // fixed regional formats and never read this locale.
+    QLocale::setDefault(code == "de" ? QLocale(QLocale::German, QLocale::Germany)
+                                     : QLocale(QLocale::English, QLocale::UnitedStates));
+    // Windows made before take it as after a change of the system's locale.
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(qApp, &change);
+
     static QTranslator* translator = nullptr;
     if (translator) {
         QCoreApplication::removeTranslator(translator);

@@ -14,12 +14,12 @@ public:
     static void HandleCurrentException();
 };
 
-// The toolkit's own texts (dialog buttons, key names such as "Strg+T") in the program's
-// language: "de" or "en".
+// The toolkit's own texts (dialog buttons, key names such as "Strg+T") and its default locale
+// (month and day names it draws) in the program's language: "de" or "en".
 void SetToolkitLanguage(const QString& code);
+// The code last given to SetToolkitLanguage; "de" before the first.
+QString ToolkitLanguage();
 
-QString ApplicationTitle();
-void SetApplicationTitle(const QString& title);
 // The default error box: the application's title, the error symbol, OK.
 void ShowException(const QString& message);
 

@@ -2,12 +2,15 @@
 
 #include "exceptions.h"
 #include "sysutils.h"
-#include "xlsxapplication.h"
 
 #include <QHash>
 #include <cmath>
 
 namespace platform {
+
+// The built-in "Excel.Application", made by the spreadsheet server (xlsxapplication.cpp), which
+// itself builds on this layer.
+DispatchRef CreateXlsxExcelApplication();
 
 namespace {
 

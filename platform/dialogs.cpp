@@ -1,7 +1,5 @@
 #include "dialogs.h"
 
-#include "application.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -14,6 +12,11 @@
 
 namespace platform {
 namespace {
+
+QString& Title() {
+    static QString title;
+    return title;
+}
 
 DialogHook& Hook() {
     static DialogHook hook;
@@ -55,6 +58,9 @@ bool Show(MsgKind kind, const QString& text) {
 }
 
 }  // namespace
+
+QString ApplicationTitle() { return Title(); }
+void SetApplicationTitle(const QString& title) { Title() = title; }
 
 void MessageError(const QString& text) { Show(MsgKind::Error, text); }
 bool MessageQuestion(const QString& text) { return Show(MsgKind::Question, text); }

@@ -8,6 +8,10 @@ class QWidget;
 
 namespace platform {
 
+// The program's name: the caption of the plain box and of the default error box.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& title);
+
 enum class MsgKind { Error, Question, Information, Plain, Warning };
 
 // "Fehler" with OK; "Bestätigen" with "&Ja" and "&Nein"; "Information" with OK.

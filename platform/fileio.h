@@ -8,11 +8,59 @@ namespace platform {
 bool FileExists(const QString& path);
 // The whole file; EInOutError naming the file when it cannot be read.
 QByteArray ReadWholeFile(const QString& path);
-// Writes data to tmpPath, flushes it to disk and renames it over target in one step,
-// so target holds either its old or its new content at every moment.
+
+// True when the file exists and may not be written: its access rights refuse it, or, for a
+// process that may write anything, no write permission is set at all (a file made read-only).
+bool IsReadOnlyFile(const QString& path);
+// EInOutError with the message of a log that cannot be opened for writing when the file is
+// read-only (as IsReadOnlyFile says); nothing otherwise.
+void CheckWritable(const QString& path);
+
+// A new content for a file, written to a complete copy beside it and put in its place in one
+// step, so the file holds either its old or its new content at every moment.
+//  - A read-only target is refused before anything is written (CheckWritable).
+//  - The copy (copyPath, default target + ".~tmp", in the target's folder) is created
+//    exclusively and never through a link; a copy of that name left by a run that was killed
+//    is removed first.
+//  - The copy takes the target's mode, and its owner and group where the process may set
+//    them; a new target gets the usual mode for new files.
+//  - Commit flushes the copy to the disk and renames it over the target. A replacement that is
+//    destroyed without a successful Commit removes its copy: the target stays as it was.
+// Every failure is an EInOutError naming the file.
+class TFileReplacement {
+public:
+    explicit TFileReplacement(const QString& target, const QString& copyPath = QString());
+    ~TFileReplacement();
+    TFileReplacement(const TFileReplacement&) = delete;
+    TFileReplacement& operator=(const TFileReplacement&) = delete;
+
+    void Write(const char* data, qsizetype size);
+    void Write(const QByteArray& data) { Write(data.constData(), data.size()); }
+    void Commit();
+    // Gives the copy up at once (the destructor does the same for a copy not committed).
+    void Discard();
+    const QString& CopyPath() const { return copy_; }
+    // For a library that opens its output by name: a name that reaches this very copy (the
+    // open file itself, "/proc/self/fd/N"), so it can lead to no other file. What the library
+    // writes there is committed like what Write wrote.
+    QString OpenCopyName() const;
+
+private:
+    void Flush();
+    QString target_, copy_;
+    int fd_ = -1;
+    QByteArray buf_;
+};
+
+// The whole content through one TFileReplacement.
 void WriteFileAtomic(const QString& target, const QByteArray& data, const QString& tmpPath = QString());
-// Flushes an already written file to disk and renames it over target.
-void CommitReplace(const QString& tmpPath, const QString& target);
+
+// A folder of this user's own in the temporary folder ("Kivo-" and the user's number), mode
+// 0700, made when missing. One that another user made, that is a link, or that others may
+// enter, is never used: a fresh private folder is made in its place. EInOutError when none
+// can be made.
+QString PrivateTempFolder();
+
 // The reason of the last failed system call, in words.
 QString LastSystemError();
 

@@ -1,6 +1,7 @@
 #include "xlsxapplication.h"
 
 #include "application.h"
+#include "dialogs.h"
 #include "exceptions.h"
 #include "fileio.h"
 #include "shell.h"
@@ -28,7 +29,8 @@ constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
 
 struct CellData {
-    QString content;  // a formula when it begins with "="
+    QString content;  // a formula when it begins with "=", unless quoted
+    bool quoted = false;  // put with a leading apostrophe: text whatever it holds, without the apostrophe
     QString fontName;
     bool bold = false;
     bool fontSet = false;
@@ -112,7 +114,11 @@ public:
                 NeedCell(id);
                 if (kind == InvokeKind::PropertyPut) {
                     if (args.size() != 1) Refuse(id, "ein Wert wird erwartet");
-                    sheet_->cells[{row_, col_}].content = args[0].ToString();
+                    // As the spreadsheet does: a leading apostrophe makes the rest text.
+                    CellData& cell = sheet_->cells[{row_, col_}];
+                    const QString v = args[0].ToString();
+                    cell.quoted = args[0].type() == Variant::Type::String && v.startsWith('\'');
+                    cell.content = cell.quoted ? v.mid(1) : v;
                     Changed(wb_);
                     return {};
                 }
@@ -334,6 +340,7 @@ private:
         const auto it = sheet_.cells.find({row, col});
         if (it == sheet_.cells.end() || it->second.content.isEmpty()) return 0.0;
         const QString& c = it->second.content;
+        if (it->second.quoted) return inSum ? std::optional<double>(0.0) : std::nullopt;
         if (c.startsWith('=')) {
             if (!visiting_.insert({row, col}).second) return std::nullopt;
             FormulaValue inner(sheet_, visiting_);
@@ -404,10 +411,12 @@ QString ChooseFile(int number) {
 
 void WriteWorkbook(WorkbookData& wb) {
     const QString path = wb.path.isEmpty() ? ChooseFile(wb.number) : wb.path;
-    const QString tmp = path + ".tmp";
+    // The copy beside the workbook is made exclusively; the library writes into it by a name
+    // that cannot lead elsewhere, and a failure takes it away again.
+    TFileReplacement out(path, path + ".tmp");
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    const QByteArray tmpName = QFile::encodeName(tmp);
+    const QByteArray tmpName = QFile::encodeName(out.OpenCopyName());
     lxw_workbook* book = workbook_new_opt(tmpName.constData(), &options);
     if (!book) throw EInOutError("Die Arbeitsmappe " + path + " kann nicht angelegt werden");
     std::map<std::pair<QString, bool>, lxw_format*> formats;
@@ -433,6 +442,8 @@ void WriteWorkbook(WorkbookData& wb) {
             lxw_error e;
             if (cell.content.isEmpty()) {
                 e = f ? worksheet_write_blank(ws, r, c, f) : LXW_NO_ERROR;
+            } else if (cell.quoted) {
+                e = worksheet_write_string(ws, r, c, cell.content.toUtf8().constData(), f);
             } else if (cell.content.startsWith('=')) {
                 std::set<std::pair<int, int>> visiting{pos};
                 const auto v = FormulaValue(*sheet, visiting).Of(XlsxFileFormula(cell.content));
@@ -451,15 +462,17 @@ void WriteWorkbook(WorkbookData& wb) {
     }
     const lxw_error closed = workbook_close(book);
     if (err == LXW_NO_ERROR) err = closed;
-    if (err != LXW_NO_ERROR) {
-        QFile::remove(tmp);
+    if (err != LXW_NO_ERROR)
         throw EInOutError(QString("Die Arbeitsmappe %1 kann nicht geschrieben werden: %2").arg(path, QString::fromUtf8(lxw_strerror(err))));
-    }
-    CommitReplace(tmp, path);
+    out.Commit();
     const bool first = wb.path.isEmpty();
     wb.path = path;
     wb.dirty = false;
-    if (first && AppOfWorkbookVisible(&wb)) ShellExecuteOpen(path);
+    if (first && AppOfWorkbookVisible(&wb)) {
+        // Where it lies first: the operator may have to find it when no program opens it.
+        MessageInformation(XlsxWrittenText(path));
+        ShellExecuteOpen(path);
+    }
 }
 
 }  // namespace
@@ -514,7 +527,13 @@ QString XlsxWorkbookFolder() {
     if (!g_folderForTesting.isEmpty()) return g_folderForTesting;
     const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!docs.isEmpty() && QDir(docs).exists()) return docs;
-    return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    // Others may write into the temporary folder itself: a folder of the operator's own in it.
+    return PrivateTempFolder();
+}
+
+QString XlsxWrittenText(const QString& path) {
+    return ToolkitLanguage() == "en" ? QString("The workbook was written to \"%1\".").arg(path)
+                                     : QString("Die Arbeitsmappe wurde in \"%1\" geschrieben.").arg(path);
 }
 
 void SetXlsxWorkbookFolderForTesting(const QString& folder) { g_folderForTesting = folder; }

@@ -2,7 +2,7 @@
 // The in-process "Excel.Application" of the automation layer. It keeps the workbooks that the
 // calls build (values, formulas, fonts); once the calls have returned to the event loop it
 // writes each new or changed workbook as an .xlsx file and opens a new one with the shell in the
-// operator's spreadsheet program, while the application is visible.
+// operator's spreadsheet program, while the application is visible, saying where it lies.
 //
 // Objects and members: Application (Visible, Workbooks, Name), Workbooks (Add, Count, Item),
 // Workbook (Worksheets, Sheets, Name), Sheets (Item by name or number, Count), Worksheet (Cells,
@@ -13,6 +13,7 @@
 
 namespace platform {
 
+// The application object (declared for the automation layer's registry as well).
 DispatchRef CreateXlsxExcelApplication();
 
 // Writes every workbook changed since it was last written now. A file that cannot be written
@@ -23,8 +24,11 @@ void FlushXlsxWorkbooks();
 // and ";" between arguments as ",", both outside quoted text; without the leading "=".
 QString XlsxFileFormula(const QString& formula);
 
-// The folder the workbooks go to: the operator's documents folder, else the temporary one.
+// The folder the workbooks go to: the operator's documents folder, else a private folder of
+// the operator's own in the temporary one (PrivateTempFolder).
 QString XlsxWorkbookFolder();
+// The information shown once a new workbook is written and handed to the spreadsheet program.
+QString XlsxWrittenText(const QString& path);
 void SetXlsxWorkbookFolderForTesting(const QString& folder);  // empty: the normal folder
 
 }  // namespace platform

@@ -15,9 +15,14 @@ packages=(
   clang-14 libclang-rt-14-dev
 )
 
+# One query for the whole list: an installed package prints "<name> install ok installed".
+mapfile -t installed < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '$2 == "install" && $3 == "ok" && $4 == "installed" { sub(/:.*/, "", $1); print $1 }')
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  found=0
+  for i in "${installed[@]}"; do [ "$i" = "$p" ] && { found=1; break; }; done
+  [ $found -eq 1 ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -12,6 +12,7 @@ Variant& ExcelApp() {
 namespace {
 
 const QString kFont = QStringLiteral("Courier New");
+constexpr int kPktColumn = 17, kMltColumn = 18;  // grid columns of "PKT" and "MLT"
 
 Variant CellAt(const Variant& sheet, int row, int col) {
     return OlePropertyGet(OleFunction(sheet, "Cells"), "Item", {Variant(row), Variant(col)});
@@ -19,6 +20,24 @@ Variant CellAt(const Variant& sheet, int row, int col) {
 
 void SetFont(const Variant& sheet, int row, int col) {
     OlePropertyPut(OleFunction(CellAt(sheet, row, col), "Font"), "Name", kFont);
+}
+
+// Decimal digits with an optional minus sign.
+bool IsWholeNumber(const QString& text) {
+    const qsizetype start = text.startsWith('-') ? 1 : 0;
+    if (text.size() <= start || text.size() > 11) return false;
+    for (qsizetype i = start; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
+// What comes from the log is text, whatever it begins with: the spreadsheet would take "=..."
+// for a formula and "-5" for a number. A leading apostrophe says so to the spreadsheet, as an
+// operator would type it. Only the points and multipliers of the QSO rows stay numbers, for
+// the sums below them.
+QString CellValue(const QString& text, int row, int col) {
+    if (row > 0 && (col == kPktColumn || col == kMltColumn) && IsWholeNumber(text)) return text;
+    return '\'' + text;
 }
 
 }  // namespace
@@ -37,7 +56,7 @@ void ExportContestToExcel(const TErgGridText& grid) {
         for (int r = 0; r < grid.rowCount; ++r) {
             QString text = grid.cell(r, c);
             text.replace("\r\n", "\n");
-            OlePropertyPut(CellAt(sheet, r + 1, c + 1), "Value", text);
+            OlePropertyPut(CellAt(sheet, r + 1, c + 1), "Value", CellValue(text, r, c));
             SetFont(sheet, r + 1, c + 1);
         }
     const int g = grid.rowCount;

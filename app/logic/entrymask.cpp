@@ -1,6 +1,5 @@
 #include "entrymask.h"
 
-#include "platform/exceptions.h"
 #include "platform/inifile.h"
 
 #include <climits>
@@ -169,9 +168,14 @@ bool ExitChecksRun(int skipFlag, bool listHasFocus, const QString& text, ExitChe
 
 }  // namespace
 
-ExitCheck CallExitCheck(int skipFlag, bool listHasFocus, const QString& call) {
+QString TrimCall(const QString& call) { return TrimCtl(call); }
+
+ExitCheck CallExitCheck(int skipFlag, bool listHasFocus, const QString& typed) {
     ExitCheck r;
-    if (!ExitChecksRun(skipFlag, listHasFocus, call, r)) return r;
+    if (!ExitChecksRun(skipFlag, listHasFocus, typed, r)) return r;
+    const QString call = TrimCall(typed);
+    r.text = call;
+    r.textChanged = call != typed;
     r.markInvalid = NeedsInvalidMark(call);
     r.lookForDuplicate = !call.isEmpty();
     return r;

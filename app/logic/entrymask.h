@@ -99,7 +99,11 @@ struct ExitCheck {
     bool markInvalid = false;
     bool lookForDuplicate = false;  // the call field only: a call to look up in the log list
 };
+// A typed call sign as it is checked, looked up and stored: blanks (and control characters)
+// at either end taken off, blanks inside kept as typed.
+QString TrimCall(const QString& call);
 // `skipFlag` is the Tag of CallEdit; `listHasFocus` whether Liste2StringGrid took the focus.
+// The checks run on the trimmed call; `text` is it, `textChanged` when the field must take it.
 ExitCheck CallExitCheck(int skipFlag, bool listHasFocus, const QString& call);
 // The trimmed contest text is appended (after one blank) when it does not occur in the report.
 ExitCheck RstTxExitCheck(int skipFlag, bool listHasFocus, const QString& rstTx,
@@ -171,14 +175,14 @@ TDS BuildMaskRecord(const MaskValues& values);
 QString CrLfBreaks(const QString& s);
 
 // Fields 1 and 4..14 of a record from a value struct of the mask or the edit page, which name
-// them alike: taken as they stand, the comments with CR LF breaks. Date, time and the QSL dates
+// them alike: taken as they stand, the call trimmed, the comments with CR LF breaks. Date, time and the QSL dates
 // are the caller's, as the two pages hold them apart.
 template <class Values>
 void PutTextFields(TDS& ds, const Values& v) {
     ds[dsNr] = v.number;
     ds[dsBand] = v.band;
     ds[dsMode] = v.mode;
-    ds[dsCall] = v.call;
+    ds[dsCall] = TrimCall(v.call);
     ds[dsRstTx] = v.rstTx;
     ds[dsRstRx] = v.rstRx;
     ds[dsDok] = v.dok;

@@ -1,6 +1,5 @@
 #include "evalfilter.h"
 
-#include "platform/exceptions.h"
 
 using namespace platform;
 

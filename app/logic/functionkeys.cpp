@@ -186,4 +186,23 @@ EntryKeyCommand DecideEntryKey(int qtKey, bool ctrlHeld, bool onEntryPage) {
     }
 }
 
+void TKeysDown::Press(int qtKey, bool ctrl) {
+    for (auto& [key, held] : down_)
+        if (key == qtKey) {
+            held = ctrl;  // a press whose release went astray is replaced
+            return;
+        }
+    down_.emplace_back(qtKey, ctrl);
+}
+
+std::optional<bool> TKeysDown::Release(int qtKey) {
+    for (auto it = down_.begin(); it != down_.end(); ++it)
+        if (it->first == qtKey) {
+            const bool ctrl = it->second;
+            down_.erase(it);
+            return ctrl;
+        }
+    return std::nullopt;
+}
+
 }  // namespace kivo

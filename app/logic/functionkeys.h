@@ -7,6 +7,8 @@
 #include <array>
 #include <bitset>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform { class TMemIniFile; }
@@ -102,5 +104,23 @@ struct EntryKeyCommand {
 };
 // A released key (Qt key code) on the entry page; nothing on any other page.
 EntryKeyCommand DecideEntryKey(int qtKey, bool ctrlHeld, bool onEntryPage);
+
+// The keys that went down in the main window, each with whether Ctrl was held at its press.
+// A key acts on its release only when its press was seen there (a popup closed by the press
+// gets no release in the main window), and with the Ctrl of its press (a quick stroke lifts
+// Ctrl a moment before the letter).
+class TKeysDown {
+public:
+    // A fresh press (not a key's auto-repeat) of the key.
+    void Press(int qtKey, bool ctrl);
+    // Whether Ctrl was held when the key went down, or nothing when its press was not seen.
+    // The press is forgotten.
+    std::optional<bool> Release(int qtKey);
+    // The main window lost the keyboard: what comes up later went down elsewhere.
+    void Clear() { down_.clear(); }
+
+private:
+    std::vector<std::pair<int, bool>> down_;  // a handful at most: the keys held at once
+};
 
 }  // namespace kivo

@@ -5,7 +5,11 @@
 namespace kivo {
 
 QString QslCardRule::Key(const TDS& ds) const {
-    QString key = ds[dsCall];
+    QString key;
+    // One allocation for the whole key: the set holds one per call (band, mode, day, year).
+    key.reserve(ds[dsCall].size() + (options_.band ? ds[dsBand].size() + 1 : 0) +
+                (options_.mode ? ds[dsMode].size() + 1 : 0) + (options_.day || options_.year ? 2 * ds[dsDate].size() + 4 : 0));
+    key += ds[dsCall];
     auto add = [&key](const QString& part) {
         key += QChar(0);
         key += part;
@@ -25,14 +29,16 @@ QString QslCardRule::Key(const TDS& ds) const {
 }
 
 bool QslCardRule::NeedsCard(const TDS& ds) {
-    bool card;
-    if (!ds[dsQslOut].isEmpty()) card = false;
-    else if (ds[dsComments].toLower().contains("no qsl")) card = false;
-    else if (!options_.firstQso) card = true;
-    else card = !earlier_.contains(Key(ds));
     // Every QSO counts as an earlier one for the later ones, whatever its own card state.
-    if (options_.firstQso) earlier_.insert(Key(ds));
-    return card;
+    bool first = true;
+    if (options_.firstQso) {
+        const qsizetype before = earlier_.size();
+        earlier_.insert(Key(ds));
+        first = earlier_.size() != before;
+    }
+    if (!ds[dsQslOut].isEmpty()) return false;
+    if (ds[dsComments].contains(QLatin1String("no qsl"), Qt::CaseInsensitive)) return false;
+    return first;
 }
 
 QString ToggleNoQsl(const QString& comments) {

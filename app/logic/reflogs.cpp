@@ -69,6 +69,7 @@ void TRefTable::Clear() {
     lines_.clear();
     bases_.clear();
     entries_.clear();
+    ownBegin_ = ownEnd_ = 0;
 }
 
 void TRefTable::AddLog(const QString& fileName, bool keepNumber) {
@@ -79,6 +80,7 @@ void TRefTable::AddLog(const QString& fileName, bool keepNumber) {
     const qint64 size = QFileInfo(fileName).size();
     lines_.reserve(lines_.size() + qsizetype(size));
     bases_.reserve(bases_.size() + qsizetype(size / 8));
+    if (keepNumber) ownBegin_ = ownEnd_ = Count();
     while (in.Next(d, n)) {
         const std::string_view line(d, size_t(n));
         if (std::count(line.begin(), line.end(), ';') >= kTdsFields)
@@ -99,6 +101,7 @@ void TRefTable::AddLog(const QString& fileName, bool keepNumber) {
             AppendAnsi(bases_, ExtractCall(FromAnsi(call)));
         it.baseSize = quint32(bases_.size()) - it.base;
         entries_.push_back(it);
+        if (keepNumber) ownEnd_ = Count();
     }
 }
 

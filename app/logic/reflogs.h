@@ -29,9 +29,13 @@ public:
     bool Empty() const { return entries_.empty(); }
 
     // Appends every record of the file in file order; keepNumber false empties column 0.
-    // EInOutError when it cannot be read, ERangeError for a line with more than 16 fields
-    // (the entries read so far stay).
+    // The entries added with keepNumber are the open log's (one such log per table): each
+    // keeps its position in that file. EInOutError when it cannot be read, ERangeError for a
+    // line with more than 16 fields (the entries read so far stay).
     void AddLog(const QString& fileName, bool keepNumber);
+
+    // The position in the open log of entry i (from 1); 0 for an entry of a reference log.
+    int OpenLogPosition(int i) const { return i >= ownBegin_ && i < ownEnd_ ? i - ownBegin_ + 1 : 0; }
 
     // The entries, in table order, whose base call begins with the base call of call, whose
     // DOK begins with dok when that is not empty and whose locator begins with locator when
@@ -41,6 +45,10 @@ public:
     // Entry i as the file line (fields joined by ";", Windows-1252) and as a record.
     std::string_view Line(int i) const;
     TDS Entry(int i) const;
+    // The bytes that hold every entry's line, and where entry i's line starts in them: a list
+    // can show the entries by sharing these bytes instead of copying them.
+    const QByteArray& Lines() const { return lines_; }
+    quint32 LineStart(int i) const { return entries_[size_t(i)].line; }
 
 private:
     struct Item {
@@ -52,6 +60,7 @@ private:
     QByteArray lines_;
     QByteArray bases_;  // the base calls, Windows-1252
     std::vector<Item> entries_;
+    int ownBegin_ = 0, ownEnd_ = 0;  // the entries of the open log
 };
 
 // Fills the table anew: the open log (when openLog is not empty), then the reference logs in

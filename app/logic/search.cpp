@@ -41,6 +41,16 @@ bool SearchQuery::AnyChecked() const {
     return false;
 }
 
+int UnreadableDateRow(const SearchQuery& query) {
+    for (int n = 1; n <= kSearchRows; ++n) {
+        const SearchCondition& r = query.Row(n);
+        const bool dateField = r.field == sfDate || r.field == sfQslOut || r.field == sfQslIn;
+        double d;
+        if (r.checked && dateField && (r.op == soGreater || r.op == soLess) && !TryStrToDate(r.value, d)) return n;
+    }
+    return 0;
+}
+
 bool SearchFieldIsOrdered(int field) {
     switch (field) {
         case sfNr: case sfDate: case sfUtc: case sfTxPwr: case sfQslOut: case sfQslIn: return true;

@@ -81,6 +81,9 @@ bool ApplyOperatorRestriction(SearchQuery& query);
 // Typing into a row's value: an empty field selection becomes "Call", an empty operator
 // selection "enthält". True when the row changed.
 bool ApplyTypingDefaults(SearchCondition& row);
+// The first checked row (1 .. 5) whose typed value an ordering operator reads as a date
+// (Date, QSL Out, QSL In) and that names no date, such as 31.02.2026; 0 when there is none.
+int UnreadableDateRow(const SearchQuery& query);
 
 // The condition test of one row against one record. Case is ignored everywhere; the ordering
 // operators compare dates, times of day or numbers and fail when either side does not convert.
@@ -131,6 +134,8 @@ public:
     virtual ~SearchQueryBuilder() = default;
     // Puts the five rows on the page (check boxes, fields, operators, values).
     virtual void SetQuery(const SearchQuery& query) = 0;
+    // The five rows as the page holds them now.
+    virtual SearchQuery Query() const = 0;
     // Runs the rows as they stand; false, with nothing run, when no row is checked.
     virtual bool Run() = 0;
     // The hits of the last run, in file order (the rows of the result grid).

@@ -1,27 +1,12 @@
 #include "CheckDatePicker.h"
 
+#include "DateEdit.h"
+
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <cmath>
 
 using namespace platform;
-
-namespace {
-const QDate kZeroDate(1899, 12, 30);
-}
-
-QDate ToQDate(TDateTime dt) { return kZeroDate.addDays(qint64(std::floor(dt))); }
-
-QTime ToQTime(TDateTime dt) {
-    const double frac = dt - std::floor(dt);
-    const int ms = int(std::llround(frac * 86400000.0)) % 86400000;
-    return QTime(0, 0).addMSecs(ms);
-}
-
-TDateTime FromQDate(const QDate& d) { return TDateTime(kZeroDate.daysTo(d)); }
-
-TDateTime FromQTime(const QTime& t) { return QTime(0, 0).msecsTo(t) / 86400000.0; }
 
 TCheckDatePicker::TCheckDatePicker(const QString& name, QWidget* parent) : QWidget(parent) {
     setObjectName(name);
@@ -29,7 +14,7 @@ TCheckDatePicker::TCheckDatePicker(const QString& name, QWidget* parent) : QWidg
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     CheckBox = new QCheckBox(this);
-    DateEdit = new QDateEdit(this);
+    DateEdit = new TDateEdit(this);
     DateEdit->setDisplayFormat("dd.MM.yyyy");
     DateEdit->setMinimumDate(QDate(100, 1, 1));
     DateEdit->setCalendarPopup(true);

@@ -1,16 +1,14 @@
 #include "EditierenPage.h"
 
-#include "AuswertungenPage.h"
 #include "CheckDatePicker.h"
-#include "EingabePage.h"
-#include "ListePage.h"
-#include "SuchePage.h"
+#include "DateEdit.h"
 #include "LogGrid.h"
 #include "Logbook.h"
 #include "NamedWidgets.h"
 #include "ReferenceSeams.h"
 #include "SettingsKeys.h"
 #include "app/logic/dokeval.h"
+#include "app/logic/entrymask.h"
 #include "app/reference/DokAccess.h"
 #include "app/windows/QslInShow.h"
 #include "app/windows/QslPictures.h"
@@ -71,7 +69,7 @@ void TEditierenPage::BuildControls() {
     eNrLabel = MakeLabel(this, "eNrLabel", "#");
     eNumberLabel = MakeLabel(this, "eNumberLabel", QString());
     eDateLabel = MakeLabel(this, "eDateLabel", "Date");
-    eDatePicker = Make<QDateEdit>(this, "eDatePicker");
+    eDatePicker = Make<TDateEdit>(this, "eDatePicker");
     eDatePicker->setDisplayFormat("dd.MM.yyyy");
     eDatePicker->setMinimumDate(QDate(100, 1, 1));
     eDatePicker->setCalendarPopup(true);
@@ -301,7 +299,7 @@ void TEditierenPage::SetLabelValid(QLabel* label, bool valid) {
 
 void TEditierenPage::eChange(QObject* sender) {
     const EditLabelValidity v = EditValidity({eBandComboBox->currentText(), eModeComboBox->currentText(),
-                                              eCallEdit->text(), eRstTxEdit->text(), eRstRxEdit->text(),
+                                              kivo::TrimCall(eCallEdit->text()), eRstTxEdit->text(), eRstRxEdit->text(),
                                               eLocatorEdit->text(), eTxPwrEdit->text()});
     SetLabelValid(eBandLabel, v.band);
     SetLabelValid(eModeLabel, v.mode);
@@ -313,7 +311,7 @@ void TEditierenPage::eChange(QObject* sender) {
 
     const TReferenceLookups& lookups = ReferenceLookups();
     if (sender == eCallEdit) {
-        const QString call = eCallEdit->text();
+        const QString call = kivo::TrimCall(eCallEdit->text());
         eDxccLabel->setText(EditCallLooksUp(call) && lookups.DxccLookupName ? lookups.DxccLookupName(call) : QString());
     } else if (sender == eDokEdit) {
         const QString dok = eDokEdit->text();
@@ -349,7 +347,7 @@ QString TEditierenPage::QslFolder() const {
     return book_.Ini ? settings::ReadText(*book_.Ini, "Allgemein", "QslPath") : GetAppPath();
 }
 
-bool TEditierenPage::eQslInFileExists() const { return !QslPictureFiles(QslFolder(), eCallEdit->text()).isEmpty(); }
+bool TEditierenPage::eQslInFileExists() const { return !QslPictureFiles(QslFolder(), kivo::TrimCall(eCallEdit->text())).isEmpty(); }
 
 void TEditierenPage::eQslInAddBtnClick() {
     OpenPictureDialog.Title = eQslInAddBtn->text();
@@ -359,7 +357,7 @@ void TEditierenPage::eQslInAddBtnClick() {
     OpenPictureDialog.Preview = true;
     if (OpenPictureDialog.Execute()) {
         const QString source = OpenPictureDialog.FileName;
-        const QString target = NextFreeQslPictureName(QslFolder(), eCallEdit->text());
+        const QString target = NextFreeQslPictureName(QslFolder(), kivo::TrimCall(eCallEdit->text()));
         // A move: the file leaves its old place (copied and removed across file systems).
         if (QFile::rename(source, target)) MessageInformation(source + " --> " + target);
         else MessageError("ERROR (" + source + " --> " + target);
@@ -375,13 +373,13 @@ void TEditierenPage::eQslInShowBtnClick() {
         viewer = own.get();
     }
     viewer->FileList.clear();
-    viewer->FileList = QslPictureFiles(QslFolder(), eCallEdit->text());
+    viewer->FileList = QslPictureFiles(QslFolder(), kivo::TrimCall(eCallEdit->text()));
     viewer->ShowModal();
     // The call may have changed since the button appeared.
     eQslInShowBtn->setVisible(eQslInFileExists());
 }
 
-void TEditierenPage::eDxccLabelClick() { book_.DxccInfo(eCallEdit->text()); }
+void TEditierenPage::eDxccLabelClick() { book_.DxccInfo(kivo::TrimCall(eCallEdit->text())); }
 
 // ---- keys ------------------------------------------------------------------------------------
 
@@ -440,6 +438,10 @@ void TEditierenPage::eDistriktLabelClick() {
 }
 
 void TEditierenPage::eOkBtnClick() {
+    // Typed dates are read first: one that does not exist stops the save with its message.
+    TypedDate(eDatePicker);
+    for (TCheckDatePicker* p : {eQslOutPicker, eQslInPicker})
+        if (p->Checked()) TypedDate(p->DateEdit);
     const TDS ds = EditRecordFromValues(Values());
     if (!book_.LogFile) {
         MessageError(QStringLiteral("Es ist kein Log ge\u00f6ffnet; es wurde nichts geschrieben."));

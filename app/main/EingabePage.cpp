@@ -1,5 +1,6 @@
 #include "EingabePage.h"
 
+#include "DateEdit.h"
 #include "LogGrid.h"
 #include "Logbook.h"
 #include "NamedWidgets.h"
@@ -77,8 +78,9 @@ TEingabePage::TEingabePage(TLogbook& book, QWidget* parent) : QWidget(parent), b
         g->addWidget(ed, 3, col);
         ++col;
     }
+    // The row is as high as the comments memo; the one-line fields stay right under their captions.
     g->addWidget(NameLabel, 4, 0);
-    g->addWidget(NameEdit, 5, 0);
+    g->addWidget(NameEdit, 5, 0, Qt::AlignTop);
 
     CommentsLabel = MakeLabel(p, "CommentsLabel", "Comments");
     CommentsMemo = Make<QPlainTextEdit>(p, "CommentsMemo");
@@ -88,15 +90,15 @@ TEingabePage::TEingabePage(TLogbook& book, QWidget* parent) : QWidget(parent), b
     g->addWidget(CommentsMemo, 5, 1, 1, 3);
 
     QslOutLabel = MakeLabel(p, "QslOutLabel", "QSL out");
-    QslOutPicker = Make<QDateEdit>(p, "QslOutPicker");
+    QslOutPicker = Make<TDateEdit>(p, "QslOutPicker");
     QslOutPicker->setDisplayFormat("dd.MM.yyyy");
     QslInLabel = MakeLabel(p, "QslInLabel", "QSL in");
-    QslInPicker = Make<QDateEdit>(p, "QslInPicker");
+    QslInPicker = Make<TDateEdit>(p, "QslInPicker");
     QslInPicker->setDisplayFormat("dd.MM.yyyy");
     g->addWidget(QslOutLabel, 4, 4);
-    g->addWidget(QslOutPicker, 5, 4);
+    g->addWidget(QslOutPicker, 5, 4, Qt::AlignTop);
     g->addWidget(QslInLabel, 4, 5);
-    g->addWidget(QslInPicker, 5, 5);
+    g->addWidget(QslInPicker, 5, 5, Qt::AlignTop);
 
     DxccLabel = MakeLabel(p, "DxccLabel", "DXCC:");
     DxccValueLabel = MakeLabel(p, "DxccValueLabel", QString());

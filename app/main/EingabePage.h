@@ -7,6 +7,7 @@
 #include <QColor>
 #include <array>
 #include <functional>
+#include <vector>
 
 class QDateEdit;
 class QTimeEdit;
@@ -135,8 +136,11 @@ public:
     void RunKey(int n, bool buttonClick);
     void BClick(int n) { RunKey(n, true); }
     bool FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
-    // A key released anywhere in the application; only the main window's own keys count.
+    // Keys pressed and released anywhere in the application; only the main window's own
+    // keys count, a release only after its press.
+    void KeyPressed(QObject* watched, QEvent* event);
     bool KeyReleased(QObject* watched, QEvent* event);
+    void KeysLost(QObject* watched);
     void NewButtonCaption();
     // Settings pass: the plain fields shown at start, and the QSL pickers on today, unticked.
     void ShowStartUpFields(const kivo::StartUpFlags& flags);
@@ -188,4 +192,7 @@ private:
     QWidget* bounceFrom_ = nullptr;   // an open editor taking the focus back
     bool returning_ = false;          // that editor is taking it now
     bool linkDoubleClick_ = false;    // the release after a double click on a link label
+    std::vector<int> refShown_;       // the reference table's entry of each yellow row
+    kivo::TKeysDown keysDown_;        // the keys that went down in the main window
+    bool FirstReceiver(QObject* watched) const;
 };

@@ -3,6 +3,7 @@
 // out of the controls, ask the logic and put the results back.
 #include "EingabePage.h"
 
+#include "DateEdit.h"
 #include "LogGrid.h"
 #include "LogListModel.h"
 #include "NamedWidgets.h"
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTimeEdit>
@@ -53,22 +55,6 @@ void SetTextColor(QLabel* label, const QColor& c) {
     label->setPalette(p);
 }
 
-// The log list's rows as the duplicate check reads them.
-class TGridRows : public TDupRows {
-public:
-    explicit TGridRows(const TLogListModel* m) : m_(m) {}
-    int RowCount() const override { return m_ ? m_->RecordCount() + 1 : 1; }
-    QStringView Field(int row, int column) const override {
-        if (!m_ || row < 1) return {};
-        cell_ = m_->Field(row, column + 1);
-        return cell_;
-    }
-
-private:
-    const TLogListModel* m_;
-    mutable QString cell_;
-};
-
 }  // namespace
 
 // ---- building ------------------------------------------------------------------------------
@@ -78,7 +64,12 @@ class TKeyUpFilter : public QObject {
 public:
     explicit TKeyUpFilter(TEingabePage* page) : QObject(page), page_(page) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        return event->type() == QEvent::KeyRelease && page_->KeyReleased(watched, event);
+        switch (event->type()) {
+        case QEvent::KeyPress: page_->KeyPressed(watched, event); return false;
+        case QEvent::KeyRelease: return page_->KeyReleased(watched, event);
+        case QEvent::WindowDeactivate: page_->KeysLost(watched); return false;
+        default: return false;
+        }
     }
 
 private:
@@ -88,7 +79,7 @@ private:
 
 void TEingabePage::BuildEntryMask() {
     QWidget* p = EingabePanel;
-    DatePicker = new QDateEdit(p);
+    DatePicker = new TDateEdit(p);
     DatePicker->setObjectName("DatePicker");
     DatePicker->setDisplayFormat("dddd', 'dd'. 'MMMM' 'yyyy");
     UtcPicker = new QTimeEdit(p);
@@ -207,15 +198,35 @@ void TEingabePage::SetTag(QWidget* w, int tag) { w->setProperty("Tag", tag); }
 
 // ---- events --------------------------------------------------------------------------------
 
-bool TEingabePage::KeyReleased(QObject* watched, QEvent* event) {
+bool TEingabePage::FirstReceiver(QObject* watched) const {
     // Only the first receiver of a key of the main window: the focused widget, or the
-    // window itself when nothing has the focus.
+    // window itself when nothing has the focus. A menu bar in keyboard mode is a menu.
     auto* w = qobject_cast<QWidget*>(watched);
     QWidget* target = QApplication::focusWidget();
-    if (!w || w->window() != window() || (target ? w != target : w != window())) return false;
+    return w && w->window() == window() && (target ? w == target : w == window()) && !qobject_cast<QMenuBar*>(w);
+}
+
+void TEingabePage::KeyPressed(QObject* watched, QEvent* event) {
     auto* ke = static_cast<QKeyEvent*>(event);
-    if (ke->isAutoRepeat()) return false;
-    return FormKeyUp(ke->key(), ke->modifiers());
+    if (ke->isAutoRepeat() || !FirstReceiver(watched)) return;
+    keysDown_.Press(ke->key(), ke->modifiers() & Qt::ControlModifier);
+}
+
+bool TEingabePage::KeyReleased(QObject* watched, QEvent* event) {
+    // Every release ends the key's press, wherever it comes up; the first widget it reaches
+    // sees it first (the window's own delivery is no widget's).
+    auto* ke = static_cast<QKeyEvent*>(event);
+    if (ke->isAutoRepeat() || !qobject_cast<QWidget*>(watched)) return false;
+    const std::optional<bool> ctrlAtPress = keysDown_.Release(ke->key());
+    // A key acts only when it went down here too: the release of an Esc that closed a popup
+    // reaches the main window without its press. Ctrl counts when it was held at the press,
+    // also when it came up a moment before the key.
+    if (!ctrlAtPress || !FirstReceiver(watched)) return false;
+    return FormKeyUp(ke->key(), ke->modifiers() | (*ctrlAtPress ? Qt::ControlModifier : Qt::NoModifier));
+}
+
+void TEingabePage::KeysLost(QObject* watched) {
+    if (watched == window()) keysDown_.Clear();
 }
 
 bool TEingabePage::eventFilter(QObject* watched, QEvent* event) {
@@ -311,6 +322,7 @@ bool TEingabePage::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
         QChar key;
+        if (enter && (w == QslOutPicker || w == QslInPicker)) TypedDate(static_cast<QDateEdit*>(w));
         if (enter) key = (ke->modifiers() & Qt::ControlModifier) ? QChar(10) : QChar(13);
         else if (ke->text().size() == 1 && ke->text()[0].isPrint() && !(ke->modifiers() & Qt::ControlModifier))
             key = ke->text()[0];
@@ -426,9 +438,10 @@ void TEingabePage::CallEditExit() {
     SetTextColor(CallLabel, kLabelGreen);
     const ExitCheck c = CallExitCheck(Tag(CallEdit), Liste2StringGrid->hasFocus(), CallEdit->text());
     if (c.resetSkipFlag) SetTag(CallEdit, 0);
+    if (c.textChanged) CallEdit->setText(c.text);
     if (c.markInvalid) SetMarked(CallEdit, true);
     if (!c.lookForDuplicate) return;
-    const TGridRows rows(book_.ListeStringGrid->LogModel());
+    const TLogDupRows rows(book_.ListeStringGrid->LogModel());
     const int row = FindDuplicate(rows, {CallEdit->text(), BandLabel->text(), ModeLabel->text(), DateLabel->text(),
                                          unsigned(book_.DupCheckMask)});
     if (row == 0) return;
@@ -447,7 +460,7 @@ void TEingabePage::CallEditExit() {
 void TEingabePage::CallEditChange() {
     RefListeCallChange();
     const auto& lookup = ReferenceLookups().DxccLookupName;
-    DxccValueLabel->setText(DxccValueCaption(lookup ? lookup(CallEdit->text()) : QString()));
+    DxccValueLabel->setText(DxccValueCaption(lookup ? lookup(TrimCall(CallEdit->text())) : QString()));
 }
 
 // ---- the save ------------------------------------------------------------------------------
@@ -461,6 +474,9 @@ void TEingabePage::SetQslChecked(QDateEdit* picker, bool checked) {
 }
 
 void TEingabePage::SaveQso() {
+    // Typed QSL dates are read before anything is stored; one that does not exist stops here.
+    for (QDateEdit* picker : {QslOutPicker, QslInPicker})
+        if (QslChecked(picker)) TypedDate(picker);
     MaskValues v;
     v.number = NumberLabel->text();
     v.date = DateLabel->text();
@@ -589,6 +605,7 @@ void TEingabePage::ModeLabelDblClick() { OpenEditor(ModeListBox); }
 void TEingabePage::TxPwrLabelDblClick() { OpenEditor(TxPwrEdit); }
 
 void TEingabePage::CloseEditor(QWidget* editor) {
+    if (editor == DatePicker) TypedDate(DatePicker);  // a date that does not exist keeps it open
     editor->hide();
     if (editor == DatePicker) {
         AutoDateTimeTimer->stop();
@@ -645,7 +662,7 @@ void TEingabePage::TxPwrEditChange() {
     SetTag(TxPwrEdit, fix.stepValue);
 }
 
-void TEingabePage::DxccValueLabelClick() { book_.DxccInfo(CallEdit->text()); }
+void TEingabePage::DxccValueLabelClick() { book_.DxccInfo(TrimCall(CallEdit->text())); }
 
 void TEingabePage::LinkMouseEnter(QLabel* sender) {
     QFont f = sender->font();

@@ -1,6 +1,7 @@
 #include "EvalTab.h"
 
 #include "CheckDatePicker.h"
+#include "DateEdit.h"
 #include "Logbook.h"
 #include "NamedWidgets.h"
 
@@ -19,7 +20,7 @@ const char* const kEvalResultStart = "Auf \"anzeigen!\" clicken, um ein Ergebnis
 namespace {
 
 QDateTimeEdit* DatePicker(QWidget* parent, const QString& name, const QDate& date) {
-    auto* p = new QDateTimeEdit(parent);
+    auto* p = new TDateTimeEdit(parent);
     p->setObjectName(name);
     // The picker shows the date and keeps its time of day; a picked date keeps it too.
     p->setTimeSpec(Qt::UTC);
@@ -42,6 +43,8 @@ EvalFilter TEvalFilterStrip::Value() const {
     EvalFilter f;
     f.bands = BandEdit->text();
     f.modes = ModeEdit->text();
+    TypedDate(StartDatePicker);  // typed dates that do not exist stop the evaluation
+    TypedDate(StopDatePicker);
     f.start = MomentOf(StartDatePicker);
     f.stop = MomentOf(StopDatePicker);
     f.startNumber = StartNumberEdit->text();

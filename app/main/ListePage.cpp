@@ -1,6 +1,5 @@
 #include "ListePage.h"
 
-#include "EditierenPage.h"
 #include "LogGrid.h"
 #include "Logbook.h"
 

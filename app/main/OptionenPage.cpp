@@ -12,8 +12,25 @@
 #include "QslOptionsTab.h"
 #include "VorgabenEingabeTab.h"
 
+#include <QApplication>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+namespace {
+// Eleven option tabs share one row at the window's default width, in either language: less
+// room beside each caption than usual keeps all of them in sight, without scroll arrows.
+class NarrowTabsStyle : public QProxyStyle {
+public:
+    NarrowTabsStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? value * 2 / 3 : value;
+    }
+};
+}  // namespace
 
 TOptionenPage::TOptionenPage(TLogbook& book, QWidget* parent) : QWidget(parent), book_(book) {
     setObjectName("OptionenTS");
@@ -21,6 +38,9 @@ TOptionenPage::TOptionenPage(TLogbook& book, QWidget* parent) : QWidget(parent),
     layout->setContentsMargins(2, 2, 2, 2);
     OptionenPageControl = new QTabWidget(this);
     OptionenPageControl->setObjectName("OptionenPageControl");
+    auto* narrow = new NarrowTabsStyle;
+    narrow->setParent(OptionenPageControl->tabBar());
+    OptionenPageControl->tabBar()->setStyle(narrow);
     layout->addWidget(OptionenPageControl);
     // Tabs whose options come later stay empty pages of their name until then.
     auto empty = [this](const char* name, const QString& caption) {

@@ -1,6 +1,5 @@
 #include "OrdnungEingabeTab.h"
 
-#include "EingabePage.h"
 #include "Logbook.h"
 #include "NamedWidgets.h"
 

@@ -18,8 +18,7 @@
 #include "converter/ConverterText.h"
 #include "converter/LogConverterForm.h"
 #include "platform/application.h"
-
-TLogConverterForm* LogConverterForm = nullptr;
+#include "platform/dialogs.h"
 
 TProgram::TProgram() = default;
 TProgram::~TProgram() { DestroyWindows(); }
@@ -51,6 +50,9 @@ void TProgram::CreateWindows() {
     add(MapForm, new TMapForm);
     MapForm->Ini = MainForm->Logbook->Ini.get();
     MapForm->HamCapRequest = [main](const QString& breit, const QString& lang) { main->HamCapLink->MapHamCapBtnRequest(breit, lang); };
+    // What the language file sets beyond the windows: the locator message and the converter's table.
+    SetInvalidLocatorText([] { return UiText()[6]; });
+    language::SetConverterTextSink([](int i, const QString& t) { ConverterText()[size_t(i)] = t; });
 }
 
 void TProgram::DestroyWindows() {
@@ -90,8 +92,6 @@ int RunKivo(int argc, char** argv) {
     program.CreateWindows();
     TMainForm* main = program.Main();
     QObject::connect(main, &TMainForm::Closed, &app, &QCoreApplication::quit);
-    SetInvalidLocatorText([] { return UiText()[6]; });
-    language::SetConverterTextSink([](int i, const QString& t) { ConverterText()[size_t(i)] = t; });
     if (const int rc = language::RunFirstLanguageLoad([main] { main->LoadLanguage(); })) return rc;
     main->show();
     ClockForm->FollowShowSetting();

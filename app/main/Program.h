@@ -6,9 +6,6 @@
 #include <vector>
 
 class TMainForm;
-class TLogConverterForm;
-
-extern TLogConverterForm* LogConverterForm;
 
 class TProgram {
 public:

@@ -3,10 +3,13 @@
 #include "Logbook.h"
 #include "NamedWidgets.h"
 #include "CheckDatePicker.h"
+#include "DateEdit.h"
+#include "QslCardList.h"
 #include "QslOptionsTab.h"
 #include "StringGrid.h"
 #include "app/language/UiText.h"
 #include "app/logic/editpage.h"
+#include "app/logic/entrymask.h"
 #include "app/logic/qslcards.h"
 #include "app/logic/search.h"
 #include "platform/dialogs.h"
@@ -19,13 +22,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <limits>
 
 using namespace platform;
 
 namespace {
-const QStringList kCardHeadings = {"#", "Call", "Date", "UTC", "Band", "Mode", "RST TX", "Comments", "QSL out"};
-const int kCardFields[] = {dsNr, dsCall, dsDate, dsUtc, dsBand, dsMode, dsRstTx, dsComments, dsQslOut};
-
 QString Today() { return FormatDateTime("dd.mm.yyyy", Date()); }
 
 // Record n of the open log; the platform's error when the log has no such record.
@@ -50,31 +51,35 @@ TQslTab::TQslTab(TLogbook& book, QWidget* tabPage) : QWidget(tabPage), book_(boo
                         "Feld auf das aktuelle Datum zu setzen)");
     Label92->setWordWrap(true);
     qslCreateListBtn = Make<QPushButton>(QslOutGroupBox, "qslCreateListBtn", "Liste erstellen");
-    qslStringGrid = new TStringGrid("qslStringGrid", 9, QslOutGroupBox);
+    qslStringGrid = new TQslCardGrid("qslStringGrid", QslOutGroupBox);
     qslStringGrid->setFocusPolicy(Qt::ClickFocus);
-    for (int c = 0; c < 9; ++c) qslStringGrid->SetCells(c, 0, kCardHeadings[c]);
     out->addWidget(Label92, 0, 0);
     out->addWidget(qslCreateListBtn, 0, 1, Qt::AlignTop);
     out->addWidget(qslStringGrid, 1, 0, 1, 2);
     outer->addWidget(QslOutGroupBox, 3);
 
     QslInGroupBox = Make<QGroupBox>(this, "QslInGroupBox", "QSL in");
-    auto* in = new QGridLayout(QslInGroupBox);
+    auto* inBox = new QVBoxLayout(QslInGroupBox);
+    auto* in = new QGridLayout;
+    inBox->addLayout(in);
     qslCallEdit = Make<QLineEdit>(QslInGroupBox, "qslCallEdit");
     qslDateEdit = Make<QLineEdit>(QslInGroupBox, "qslDateEdit");
     qslUtcEdit = Make<QLineEdit>(QslInGroupBox, "qslUtcEdit");
-    qslInDatePicker = Make<QDateEdit>(QslInGroupBox, "qslInDatePicker");
+    qslInDatePicker = Make<TDateEdit>(QslInGroupBox, "qslInDatePicker");
     qslInDatePicker->setDisplayFormat("dd.MM.yyyy");
     qslInDatePicker->setDate(ToQDate(Date()));
     qslInBtn = Make<QPushButton>(QslInGroupBox, "qslInBtn", "QSO suchen");
     int col = 0;
-    for (auto [name, caption, w] : {std::tuple{"Label93", "Call", (QWidget*)qslCallEdit},
-                                    {"Label94", "Date", qslDateEdit}, {"Label95", "UTC", qslUtcEdit},
-                                    {"Label96", "QSL in", qslInDatePicker}}) {
+    // The labels take no line of the language file: names of their own, apart from the
+    // evaluation tabs' legend labels that do.
+    for (auto [name, caption, w] : {std::tuple{"qslCallLabel", "Call", (QWidget*)qslCallEdit},
+                                    {"qslDateLabel", "Date", qslDateEdit}, {"qslUtcLabel", "UTC", qslUtcEdit},
+                                    {"qslInDateLabel", "QSL in", qslInDatePicker}}) {
         in->addWidget(MakeLabel(QslInGroupBox, name, caption), 0, col);
         in->addWidget(w, 1, col++);
     }
     in->addWidget(qslInBtn, 1, col);
+    in->setColumnStretch(col + 1, 1);
     qslSearchPanel = Make<QWidget>(QslInGroupBox, "qslSearchPanel");
     auto* sp = new QVBoxLayout(qslSearchPanel);
     sp->setContentsMargins(0, 0, 0, 0);
@@ -82,8 +87,10 @@ TQslTab::TQslTab(TLogbook& book, QWidget* tabPage) : QWidget(tabPage), book_(boo
     qslSearchStringGrid->setFocusPolicy(Qt::ClickFocus);
     sp->addWidget(qslSearchStringGrid);
     qslSearchPanel->hide();
-    in->addWidget(qslSearchPanel, 2, 0, 1, col + 1);
-    in->setColumnStretch(col + 1, 1);
+    // The hits take the room below the fields; while they are hidden the room stays empty
+    // below, and the labels stay on their fields.
+    inBox->addWidget(qslSearchPanel, 1);
+    inBox->addStretch();
     outer->addWidget(QslInGroupBox, 2);
 
     connect(qslCreateListBtn, &QPushButton::clicked, this, [this] { qslCreateListBtnClick(); });
@@ -103,42 +110,40 @@ bool TQslTab::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TQslTab::qslCreateListBtnClick() {
-    TStringGrid& g = *qslStringGrid;
-    g.SetRowCount(1);
-    g.SetRowCount(2);
-    for (int c = 0; c < 9; ++c) g.SetCells(c, 0, kCardHeadings[c]);
+    TQslCardModel& cards = *qslStringGrid->Cards();
+    cards.Clear();
     book_.ListeNeuFuellen();
     if (!book_.LogFile) return;
     kivo::QslCardRule rule(ReadQslCardOptions(*book_.Ini));
-    std::vector<TDS> cards;
     TLogFile& log = *book_.LogFile;
-    log.OpenForRead();
-    try {
-        TDS ds;
-        while (log.ReadNext(ds))
-            if (rule.NeedsCard(ds)) cards.push_back(ds);
-    } catch (...) {
+    cards.Refill([&] {
+        log.OpenForRead();
+        try {
+            TDS ds;
+            // Each card keeps its record's position: the "#" is only a label.
+            for (int position = 1; log.ReadNext(ds); ++position)
+                if (rule.NeedsCard(ds)) cards.AddCard(ds, position);
+        } catch (...) {
+            log.CloseFile();
+            throw;
+        }
         log.CloseFile();
-        throw;
-    }
-    log.CloseFile();
-    g.SetRowCount(int(cards.size()) + 1 < 2 ? 2 : int(cards.size()) + 1);
-    for (size_t r = 0; r < cards.size(); ++r)
-        for (int c = 0; c < 9; ++c) g.SetCells(c, int(r) + 1, cards[r][kCardFields[c]]);
+    });
 }
 
 void TQslTab::ToggleSelected(bool noQsl) {
-    TStringGrid& g = *qslStringGrid;
+    TQslCardGrid& g = *qslStringGrid;
     const int row = g.Row();
-    const int n = StrToInt(g.Cells(0, row));
+    // A row without a card has nothing to mark: its empty cell is no number.
+    const int n = g.Cards()->Position(row) > 0 ? g.Cards()->Position(row) : StrToInt(g.Cells(0, row));
     if (!book_.LogFile) throw EInOutError("Keine Log-Datei ge\u00f6ffnet");
     TDS ds = ReadRecord(*book_.LogFile, n);
     if (noQsl) ds[dsComments] = kivo::ToggleNoQsl(ds[dsComments]);
     else ds[dsQslOut] = ds[dsQslOut].isEmpty() ? Today() : QString();
     if (!book_.LogFile->ReplaceRecord(ds, n))
         throw EInOutError(QString("Log-Datei \"%1\": QSO Nummer %2 nicht geschrieben").arg(book_.LogFile->FileName()).arg(n));
-    if (noQsl) g.SetCells(7, row, ds[dsComments]);
-    else g.SetCells(8, row, ds[dsQslOut]);
+    if (noQsl) g.Cards()->SetField(row, dsComments, ds[dsComments]);
+    else g.Cards()->SetField(row, dsQslOut, ds[dsQslOut]);
     if (row < g.RowCount() - 1) g.SetRow(row + 1);
 }
 
@@ -162,23 +167,33 @@ void TQslTab::OpenForCard(int n) {
 }
 
 void TQslTab::qslInBtnClick() {
+    TypedDate(qslInDatePicker);  // the day of arrival as typed; one that does not exist stops here
+    qslCallEdit->setText(kivo::TrimCall(qslCallEdit->text()));  // as the call is searched and stored
     SearchQueryBuilder& search = *book_.QueryBuilder;
-    SearchQuery q;
-    q.Row(1) = SearchCondition{!qslCallEdit->text().isEmpty(), sfCall, soContains, qslCallEdit->text().toUpper()};
-    for (int r = 2; r <= kSearchRows; ++r) q.Row(r).checked = false;
+    // Each step sets its own row: a date or time that does not read stops the entry with the
+    // rows set before it, and the later rows keep what they held.
+    SearchQuery q = search.Query();
+    if (!qslCallEdit->text().isEmpty()) q.Row(1) = SearchCondition{true, sfCall, soContains, qslCallEdit->text().toUpper()};
+    else q.Row(1).checked = false;
     search.SetQuery(q);
-    if (qslDateEdit->text().size() >= 4) {
+    if (qslDateEdit->text().size() < 4) {
+        q.Row(2).checked = false;
+    } else {
         const QString text = kivo::ExpandCardDate(qslDateEdit->text(), CurrentYear());
         qslDateEdit->setText(FormatDateTime("dd.mm.yyyy", StrToDate(text)));
         q.Row(2) = SearchCondition{true, sfDate, soEquals, qslDateEdit->text()};
-        search.SetQuery(q);
     }
-    if (qslUtcEdit->text().size() >= 2) {
+    search.SetQuery(q);
+    if (qslUtcEdit->text().size() < 2) {
+        q.Row(3).checked = false;
+    } else {
         const QString text = kivo::ExpandCardTime(qslUtcEdit->text());
         qslUtcEdit->setText(FormatDateTime("hh:nn:ss", StrToTime(text)));
         q.Row(3) = SearchCondition{true, sfUtc, soEquals, qslUtcEdit->text()};
-        search.SetQuery(q);
     }
+    q.Row(4).checked = false;
+    q.Row(5).checked = false;
+    search.SetQuery(q);
     qslSearchPanel->hide();
     if (!q.AnyChecked()) {
         MessageError(UiText()[52]);
@@ -208,8 +223,12 @@ void TQslTab::qslInBtnClick() {
                     throw;
                 }
                 log.CloseFile();
+                // The next number past the range of a number is no number: nothing is written.
+                const qint64 next = qint64(last) + 1;
+                if (next > std::numeric_limits<int>::max())
+                    throw EConvertError(QString("'%1' ist kein g\u00fcltiger Integerwert").arg(next));
                 TDS ds;
-                ds[dsNr] = QString::number(last + 1);
+                ds[dsNr] = QString::number(next);
                 ds[dsCall] = qslCallEdit->text().toUpper();
                 ds[dsDate] = qslDateEdit->text();
                 ds[dsUtc] = qslUtcEdit->text();
@@ -224,6 +243,8 @@ void TQslTab::qslInBtnClick() {
         }
     } else {
         qslSearchPanel->show();
+        searchHits_.clear();
+        for (const SearchHit& hit : hits) searchHits_.push_back(hit.recordNo);
         TStringGrid& g = *qslSearchStringGrid;
         g.SetRowCount(int(hits.size()) + 1);
         for (int c = 0; c < 6; ++c) g.SetCells(c, 0, SearchResultHeadings()[c]);
@@ -240,5 +261,7 @@ void TQslTab::qslInBtnClick() {
 
 void TQslTab::qslSearchStringGridDblClick() {
     const TStringGrid& g = *qslSearchStringGrid;
-    OpenForCard(StrToInt(g.Cells(0, g.Row())));
+    const int row = g.Row();
+    // A hit opens by its position in the file, as on the search page; the "#" is only a label.
+    OpenForCard(row >= 1 && row <= int(searchHits_.size()) ? searchHits_[size_t(row - 1)] : StrToInt(g.Cells(0, row)));
 }

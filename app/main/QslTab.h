@@ -4,6 +4,7 @@
 #include "platform/sysutils.h"
 
 #include <QWidget>
+#include <vector>
 
 class QDateEdit;
 class QGroupBox;
@@ -11,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TLogbook;
+class TQslCardGrid;
 class TStringGrid;
 
 class TQslTab : public QWidget {
@@ -21,7 +23,7 @@ public:
     QGroupBox* QslOutGroupBox = nullptr;
     QLabel* Label92 = nullptr;
     QPushButton* qslCreateListBtn = nullptr;
-    TStringGrid* qslStringGrid = nullptr;
+    TQslCardGrid* qslStringGrid = nullptr;  // the cards to send
     QGroupBox* QslInGroupBox = nullptr;
     QLineEdit* qslCallEdit = nullptr;
     QLineEdit* qslDateEdit = nullptr;
@@ -50,4 +52,5 @@ private:
     void OpenForCard(int n);
 
     TLogbook& book_;
+    std::vector<int> searchHits_;  // the record position of each row of the several-hits list
 };

@@ -6,6 +6,7 @@
 #include "Logbook.h"
 #include "SettingsKeys.h"
 #include "app/logic/editpage.h"
+#include "app/logic/entrymask.h"
 #include "app/logic/reflogs.h"
 
 #include <QEvent>
@@ -53,7 +54,7 @@ bool TEingabePage::RefListShown() const { return Liste2StringGrid->Color() == kR
 void TEingabePage::StandartfunktionReferenzLogs() {
     if (!book_.Ini) return;
     const QString openLog = book_.LogFile ? book_.LogFile->FileName() : QString();
-    const std::optional<TDS> match = FindFirstByBaseCall(openLog, RefLogPathsOf(*book_.Ini), CallEdit->text());
+    const std::optional<TDS> match = FindFirstByBaseCall(openLog, RefLogPathsOf(*book_.Ini), kivo::TrimCall(CallEdit->text()));
     if (!match) return;
     LocatorEdit->setText((*match)[dsLocator]);
     DokEdit->setText((*match)[dsDok]);
@@ -63,6 +64,7 @@ void TEingabePage::StandartfunktionReferenzLogs() {
 
 void TEingabePage::BuildRefListe() {
     RefRows->Clear();
+    refShown_.clear();
     Liste2StringGrid->SetLogModel(RefRows);
     const QString openLog = book_.LogFile ? book_.LogFile->FileName() : QString();
     BuildRefTable(book_.RefTable, openLog, RefLogPathsOf(*book_.Ini));
@@ -71,14 +73,10 @@ void TEingabePage::BuildRefListe() {
 
 void TEingabePage::ChangeRefListe() {
     const TRefTable& table = book_.RefTable;
-    const std::vector<int> shown = table.Filter(CallEdit->text(), DokEdit->text(), LocatorEdit->text());
-    qint64 bytes = 0;
-    for (int i : shown) bytes += qint64(table.Line(i).size());
-    RefRows->Refill(bytes, [&] {
-        for (int i : shown) {
-            const std::string_view line = table.Line(i);
-            RefRows->AddLine(line.data(), qsizetype(line.size()));
-        }
+    refShown_ = table.Filter(kivo::TrimCall(CallEdit->text()), DokEdit->text(), LocatorEdit->text());
+    // The rows share the table's bytes: a list of every entry costs no second copy of them.
+    RefRows->RefillShared(table.Lines(), [&] {
+        for (int i : refShown_) RefRows->AddSharedLine(table.LineStart(i), quint32(table.Line(i).size()));
     });
     Liste2StringGrid->SetLogModel(RefRows);
 }
@@ -107,8 +105,10 @@ void TEingabePage::RefListeCallChange() {
 void TEingabePage::ShowOpenLogInList() {
     Liste2StringGrid->SetColor(Qt::white);
     book_.RefTable.Clear();
-    book_.Liste2NeuFuellen();
+    // Before the refill: the rows hold the table's bytes until they are cleared.
     RefRows->Clear();
+    refShown_.clear();
+    book_.Liste2NeuFuellen();
 }
 
 void TEingabePage::Liste2StringGridDblClick() {
@@ -131,7 +131,10 @@ void TEingabePage::Liste2StringGridDblClick() {
 
 void TEingabePage::Liste2StringGridMouseUp(Qt::MouseButton, Qt::KeyboardModifiers modifiers, int row) {
     if (!(modifiers & Qt::ControlModifier) || row < 1 || !RefListShown()) return;
-    bool ok = false;
-    const int n = Liste2StringGrid->Cells(0, Liste2StringGrid->Row()).toInt(&ok);
-    if (ok && n >= 1) book_.OpenQso(n, erEntryList);
+    // A QSO of the open log opens by its position there, the "#" being only its label; a row of
+    // a reference log, or one without "#" (which the edit page takes for no QSO), opens nothing.
+    const int selected = Liste2StringGrid->Row();
+    if (selected < 1 || selected > int(refShown_.size()) || Liste2StringGrid->Cells(0, selected).isEmpty()) return;
+    const int n = book_.RefTable.OpenLogPosition(refShown_[size_t(selected - 1)]);
+    if (n >= 1) book_.OpenQso(n, erEntryList);
 }

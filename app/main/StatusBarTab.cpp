@@ -2,7 +2,6 @@
 
 #include "LogGrid.h"
 #include "Logbook.h"
-#include "OptionenPage.h"
 #include "ReferenceSeams.h"
 
 #include <QGridLayout>

@@ -1,10 +1,10 @@
 #include "SuchePage.h"
 
-#include "EditierenPage.h"
 #include "LogGrid.h"
 #include "LogListModel.h"
 #include "Logbook.h"
 #include "ReferenceSeams.h"
+#include "app/logic/editpage.h"
 #include "platform/sysutils.h"
 
 #include <QApplication>
@@ -164,6 +164,12 @@ bool TSuchePage::sEdit1KeyPress(QKeyEvent* key) {
 // ---- the search ------------------------------------------------------------------------------
 
 void TSuchePage::SearchBtnClick() {
+    // A typed date that does not exist stops the search with its message; the last result
+    // stays and the value waits for its correction.
+    if (const int n = UnreadableDateRow(Query())) {
+        sEdit[size_t(n - 1)]->setFocus();
+        StrToDate(sEdit[size_t(n - 1)]->text());
+    }
     HourGlass hourGlass;
     hitRecords_.clear();
     hitsCache_.clear();

@@ -42,7 +42,7 @@ public:
     void sStringGridMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int row);
 
     // The rows as the controls hold them.
-    SearchQuery Query() const;
+    SearchQuery Query() const override;
 
     // ---- the query builder -----------------------------------------------------------------
     void SetQuery(const SearchQuery& query) override;

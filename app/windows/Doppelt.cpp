@@ -31,6 +31,10 @@ TDoppeltForm::TDoppeltForm(QWidget* parent) : QDialog(parent) {
     ValueListEditor->setColumnWidth(0, 150);
     ValueListEditor->setColumnWidth(1, 154);
     ValueListEditor->verticalHeader()->hide();
+    // The values take the room beside the names, less the scroll bar: nothing cut off at the
+    // right; rows of the log lists' height show the whole record.
+    ValueListEditor->horizontalHeader()->setStretchLastSection(true);
+    ValueListEditor->verticalHeader()->setDefaultSectionSize(18);
     ValueListEditor->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ValueListEditor->setFocusPolicy(Qt::NoFocus);
     ValueListEditor->setFrameShape(QFrame::NoFrame);

@@ -17,6 +17,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QtMath>
 #include <QVBoxLayout>
 
@@ -104,8 +105,6 @@ TDxccInfoForm::TDxccInfoForm(QWidget* parent) : QDialog(parent) {
     Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo->document()->setDocumentMargin(0);
-    // A tab reaches no further than the 14 hyphens the sizing counts for it.
-    Memo->setTabStopDistance(QFontMetrics(font).horizontalAdvance(QString(14, '-')));
 
     Image = new QLabel(ScrollContents);
     Image->setObjectName("Image");
@@ -130,14 +129,24 @@ void TDxccInfoForm::Fill(const QString& call, const dxccinfo::Inputs& in) {
     Memo->clear();
     setWindowTitle(info.Entity);
     const QStringList lines = dxccinfo::MemoLines(info, in);
+    const QFontMetrics fm(Memo->font());
+    // The values after a TAB form one column, right of the widest label in this language.
+    int labels = 0;
+    for (const QString& line : lines)
+        if (line.contains('\t')) labels = std::max(labels, fm.horizontalAdvance(line.section('\t', 0, 0)));
+    Memo->setTabStopDistance(labels + fm.horizontalAdvance("--"));
     Memo->setPlainText(lines.join('\n'));
 
-    const QFontMetrics fm(Memo->font());
     int width = 0;
     for (QString line : lines) width = std::max(width, fm.horizontalAdvance(line.replace('\t', QString(14, '-'))));
     // The first line's height as the memo lays it out (set 1000 pixels wide, no line wraps).
     QTextDocument* doc = Memo->document();
     const int lineHeight = qCeil(doc->documentLayout()->blockBoundingRect(doc->firstBlock()).height());
+    // Where the column lies further right than 14 hyphens, the memo widens to show it whole.
+    for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next()) {
+        doc->documentLayout()->blockBoundingRect(b);  // lays the line out
+        if (b.layout() && b.layout()->lineCount() > 0) width = std::max(width, qCeil(b.layout()->lineAt(0).naturalTextWidth()));
+    }
     Memo->setGeometry(10, 10, width + 10, lineHeight * int(lines.size()) + 10);
 
     QPixmap map;

@@ -6,7 +6,6 @@
 #include "platform/application.h"
 #include "platform/exceptions.h"
 #include "platform/fileio.h"
-#include "platform/inifile.h"
 #include "platform/sysutils.h"
 
 #include <QCheckBox>

@@ -2,7 +2,11 @@
 // Timing helpers: best of several runs, printed beside the baseline of the same run.
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <malloc.h>
+#include <string>
 
 namespace bench {
 
@@ -23,6 +27,52 @@ inline double TimeMs(const std::function<void()>& fn, int runs = 3) {
 inline void Report(const char* what, double ms, const char* baseline, double baseMs, double target = 0) {
     const double ratio = baseMs > 0 ? ms / baseMs : 0;
     std::printf("%-44s %10.2f ms   %-30s %10.2f ms   ratio %6.2f", what, ms, baseline, baseMs, ratio);
+    if (target > 0) std::printf("   target <= %.1f  %s", target, ratio <= target ? "ok" : "MISSED");
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// A size of the process's status ("VmHWM:", "VmRSS:") in MB.
+inline double StatusMb(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(key);
+    while (std::getline(status, line))
+        if (line.compare(0, n, key) == 0) return std::strtod(line.c_str() + n, nullptr) / 1024.0;
+    return 0;
+}
+// Peak memory of the process in MB (the kernel's high-water mark of the resident set).
+inline double PeakRssMb() { return StatusMb("VmHWM:"); }
+// The present resident set in MB.
+inline double RssMb() { return StatusMb("VmRSS:"); }
+
+// Gives freed memory back and resets the high-water mark to the present resident set, so the
+// next peak is one operation's.
+inline void ResetPeakRss() {
+    malloc_trim(0);
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+// Peak memory in MB of fn, measured from the resident set before it.
+inline double PeakMb(const std::function<void()>& fn) {
+    ResetPeakRss();
+    fn();
+    return PeakRssMb();
+}
+
+// What fn adds to the resident set at its peak, in MB.
+inline double PeakGrowthMb(const std::function<void()>& fn) {
+    ResetPeakRss();
+    const double before = RssMb();
+    fn();
+    return PeakRssMb() - before;
+}
+
+// One line: what, its peak memory, the size it works on, their ratio and the target (0: none).
+inline void ReportMemory(const char* what, double peakMb, const char* baseline, double baseMb, double target = 0) {
+    const double ratio = baseMb > 0 ? peakMb / baseMb : 0;
+    std::printf("%-44s %10.1f MB   %-30s %10.1f MB   ratio %6.2f", what, peakMb, baseline, baseMb, ratio);
     if (target > 0) std::printf("   target <= %.1f  %s", target, ratio <= target ? "ok" : "MISSED");
     std::printf("\n");
     std::fflush(stdout);

@@ -1,6 +1,6 @@
 #include "database.h"
 
-#include "raccd32a.h"
+#include "racc_codes.h"
 
 #include <errno.h>
 #include <stdlib.h>

@@ -3,6 +3,7 @@
 #include "testutil.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(Vru, AppPathIsTheProgramFolderWithDelimiter) {
@@ -45,11 +46,17 @@ TEST(Vru, FreePidlNullsThePointer) {
     EXPECT_EQ(p, nullptr);
 }
 
-TEST(Vru, ShellOpenOfAMissingFileReturnsQuietly) {
+TEST(Vru, ShellOpenOfAMissingFileReturnsAtOnceAndSaysSo) {
     QString opened;
     platform::SetShellOpenHookForTesting([&](const QString& t) { opened = t; });
     ShellOpen("/does/not/exist.htm");
     EXPECT_EQ(opened, "/does/not/exist.htm");
     platform::SetShellOpenHookForTesting({});
-    ShellOpen("/does/not/exist.htm");  // the real path: nothing reported, no exception
+    // The real path with an opener that finds nothing: no exception, and a message once it ended.
+    testutil::DialogRecorder dialogs;
+    platform::SetShellOpenerForTesting("false");
+    ShellOpen("/does/not/exist.htm");
+    for (int i = 0; i < 150 && dialogs.seen.empty(); ++i) QTest::qWait(20);
+    platform::SetShellOpenerForTesting({});
+    EXPECT_EQ(dialogs.texts(), QStringList{platform::ShellOpenFailedText("/does/not/exist.htm")});
 }

@@ -1,6 +1,7 @@
 // Every test program runs with a real application object on the offscreen platform, so
 // window tests use real widgets and logic tests may use Qt freely.
 #include "platform/application.h"
+#include "platform/dialogs.h"
 
 #include <gtest/gtest.h>
 

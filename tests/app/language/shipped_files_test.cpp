@@ -71,3 +71,20 @@ TEST(ShippedFiles, GermanAndEnglishDifferWhereTheyShould) {
     EXPECT_EQ(de[142], "deutsch.lng");
     EXPECT_EQ(en[142], "english.lng");
 }
+
+TEST(ShippedFiles, HelpAndReadmeNameTheMenuItemsAsTheProgramShowsThem) {
+    const QStringList de = language::ParseLanguageLines(ShippedFile("deutsch.lng"));
+    auto caption = [&](int line) {
+        QString c = de[line - 1];
+        c.remove('&');
+        while (c.endsWith('.') || c.endsWith(' ')) c.chop(1);
+        return c;
+    };
+    const QString help = QString::fromUtf8(testutil::ReadFile(KIVO_SOURCE_DIR "/data/help/index.htm"));
+    const QString readme = QString::fromUtf8(testutil::ReadFile(KIVO_SOURCE_DIR "/README.md"));
+    // The new-log command, the file menu, the help menu and the Tools menu.
+    for (int line : {151, 2, 3, 7, 5, 6, 299, 298, 297, 307, 326, 343, 344})
+        EXPECT_TRUE(help.contains(caption(line))) << "help: " << caption(line).toStdString();
+    for (int line : {151, 299, 326, 343, 344})
+        EXPECT_TRUE(readme.contains(caption(line))) << "README: " << caption(line).toStdString();
+}

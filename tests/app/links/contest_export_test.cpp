@@ -6,9 +6,13 @@
 #include "testutil.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 using namespace platform;
@@ -94,7 +98,7 @@ TEST_F(ExportFixture, MakesThePartsCallsInOrder) {
     // Sheet lookup, then the first cell: value in three calls, font in four.
     EXPECT_EQ(c.mid(4, 8), (QStringList{
         "Worksheets.Item get String \"Tabelle1\"", "Item.Cells call", "Cells.Item get Integer 1, Integer 1",
-        "Cell(1,1).Value put String \"fNumber\"", "Item.Cells call", "Cells.Item get Integer 1, Integer 1",
+        "Cell(1,1).Value put String \"'fNumber\"", "Item.Cells call", "Cells.Item get Integer 1, Integer 1",
         "Cell(1,1).Font call", "Font:Cell(1,1).Name put String \"Courier New\""}));
 }
 
@@ -104,9 +108,13 @@ TEST_F(ExportFixture, ColumnsOuterRowsInnerLineBreaksAndFormulas) {
     for (const QString& s : rec->calls)
         if (s.contains(".Value put") || s.contains(".Formula put")) puts << s;
     ASSERT_EQ(puts.size(), 19 * 4 + 3);
-    EXPECT_EQ(puts[1], "Cell(2,1).Value put String \"1\"");
-    EXPECT_EQ(puts[4], "Cell(1,2).Value put String \"fDate\"");
-    EXPECT_EQ(puts[12 * 4 + 2], "Cell(3,13).Value put String \"a\nb\"");
+    // Every cell is text to the spreadsheet but the points and multipliers of the QSOs.
+    EXPECT_EQ(puts[1], "Cell(2,1).Value put String \"'1\"");
+    EXPECT_EQ(puts[4], "Cell(1,2).Value put String \"'fDate\"");
+    EXPECT_EQ(puts[12 * 4 + 2], "Cell(3,13).Value put String \"'a\nb\"");
+    EXPECT_EQ(puts.mid(17 * 4, 4), (QStringList{"Cell(1,18).Value put String \"'PKT\"", "Cell(2,18).Value put String \"1\"",
+                                                "Cell(3,18).Value put String \"2\"", "Cell(4,18).Value put String \"3\""}));
+    EXPECT_EQ(puts[18 * 4 + 2], "Cell(3,19).Value put String \"0\"");
     EXPECT_EQ(puts.mid(19 * 4), (QStringList{"Cell(5,18).Formula put String \"=SUMME(R2:R4)\"",
                                              "Cell(5,19).Formula put String \"=SUMME(S2:S4)\"",
                                              "Cell(6,19).Formula put String \"=R5*S5\""}));
@@ -170,6 +178,7 @@ QHash<QString, QByteArray> Unzip(const QByteArray& zip) {
 
 TEST(XlsxServer, WritesTheThreeQsoExampleAndOpensIt) {
     testutil::TempAppDir dir;
+    testutil::DialogRecorder dialogs;
     ResetAutomationForTesting();
     ExcelApp() = Variant();
     SetXlsxWorkbookFolderForTesting(dir.path());
@@ -180,6 +189,8 @@ TEST(XlsxServer, WritesTheThreeQsoExampleAndOpensIt) {
     QCoreApplication::processEvents();
     ASSERT_TRUE(dir.exists("Mappe1.xlsx"));
     EXPECT_EQ(opened, QStringList{dir.file("Mappe1.xlsx")});
+    // It says where the workbook lies.
+    EXPECT_EQ(dialogs.texts(), QStringList{"Die Arbeitsmappe wurde in \"" + dir.file("Mappe1.xlsx") + "\" geschrieben."});
 
     const auto files = Unzip(dir.read("Mappe1.xlsx"));
     const QString sheet = QString::fromUtf8(files.value("xl/worksheets/sheet1.xml"));
@@ -202,6 +213,88 @@ TEST(XlsxServer, WritesTheThreeQsoExampleAndOpensIt) {
     SetShellOpenHookForTesting({});
     SetXlsxWorkbookFolderForTesting({});
     ResetAutomationForTesting();
+}
+
+// The sheet XML of the workbook that one export of the grid writes into dir.
+QString ExportedSheet(const testutil::TempAppDir& dir, const TErgGridText& grid) {
+    testutil::DialogRecorder dialogs;
+    ResetAutomationForTesting();
+    ExcelApp() = Variant();
+    SetXlsxWorkbookFolderForTesting(dir.path());
+    SetShellOpenHookForTesting([](const QString&) {});
+    ExportContestToExcel(grid);
+    QCoreApplication::processEvents();
+    SetShellOpenHookForTesting({});
+    SetXlsxWorkbookFolderForTesting({});
+    ResetAutomationForTesting();
+    return QString::fromUtf8(Unzip(dir.read("Mappe1.xlsx")).value("xl/worksheets/sheet1.xml"));
+}
+
+TEST(XlsxServer, TextFromTheLogNeverBecomesAFormulaOrANumber) {
+    testutil::TempAppDir dir;
+    TErgGridText g = ThreeQsos();
+    const auto base = g.cell;
+    // Name, comments, QTH, RST and DOK of QSO 1 as a hostile or a digital-mode log holds them.
+    g.cell = [base](int r, int c) -> QString {
+        if (r == 1 && c == 9) return "=HYPERLINK(\"http://x.example/\"&F2,\"klick\")";
+        if (r == 1 && c == 12) return "=1+1";
+        if (r == 1 && c == 10) return "+49 30";
+        if (r == 1 && c == 6) return "-10";
+        if (r == 1 && c == 8) return "@A01";
+        return base(r, c);
+    };
+    const QString sheet = ExportedSheet(dir, g);
+    ASSERT_FALSE(sheet.isEmpty());
+    for (const char* cell : {"J2", "M2", "K2", "G2", "I2", "A2", "A1"})
+        EXPECT_TRUE(QRegularExpression(QString("<c r=\"%1\" s=\"1\" t=\"inlineStr\"><is><t>[^<]*</t></is></c>").arg(cell))
+                        .match(sheet).hasMatch())
+            << cell << " is no text cell: " << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("<t>=1+1</t>"));
+    EXPECT_TRUE(sheet.contains("<t>-10</t>"));
+    EXPECT_EQ(sheet.count("<f>"), 3);  // the two sums and the score stay formulas
+    EXPECT_TRUE(sheet.contains("<c r=\"R5\" s=\"1\"><f>SUM(R2:R4)</f><v>6</v></c>"));
+    EXPECT_TRUE(sheet.contains("<c r=\"S6\" s=\"1\"><f>R5*S5</f><v>12</v></c>"));
+    EXPECT_TRUE(sheet.contains("<c r=\"R2\" s=\"1\"><v>1</v></c>"));
+}
+
+TEST(XlsxServer, WithoutADocumentsFolderItWritesToAPrivateFolderAndSaysWhere) {
+    testutil::TempAppDir dir;
+    QDir(dir.path()).mkdir("home");
+    QDir(dir.path()).mkdir("tmp");
+    const QByteArray oldHome = qgetenv("HOME"), oldTmp = qgetenv("TMPDIR"), oldXdg = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(dir.file("home")));  // no Documents in it
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.file("home/.config")));
+    qputenv("TMPDIR", QFile::encodeName(dir.file("tmp")));
+    // Another user's links where the workbook and its copy used to go.
+    dir.write("victim", "precious");
+    for (const char* name : {"tmp/Mappe1.xlsx.tmp", "tmp/Mappe1.xlsx"})
+        ASSERT_EQ(::symlink(QFile::encodeName(dir.file("victim")).constData(), QFile::encodeName(dir.file(name)).constData()), 0);
+
+    testutil::DialogRecorder dialogs;
+    ResetAutomationForTesting();
+    ExcelApp() = Variant();
+    QStringList opened;
+    SetShellOpenHookForTesting([&](const QString& t) { opened << t; });
+    ExportContestToExcel(ThreeQsos());
+    QCoreApplication::processEvents();
+    SetShellOpenHookForTesting({});
+    ResetAutomationForTesting();
+    const QString folder = XlsxWorkbookFolder();
+    qputenv("HOME", oldHome);
+    qputenv("TMPDIR", oldTmp);
+    if (oldXdg.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", oldXdg);
+
+    const QString book = folder + "/Mappe1.xlsx";
+    EXPECT_EQ(folder, dir.file("tmp/Kivo-") + QString::number(::geteuid()));
+    struct stat st{};
+    ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(dir.read("victim"), "precious");
+    EXPECT_EQ(opened, QStringList{book});
+    EXPECT_TRUE(Unzip(testutil::ReadFile(book)).contains("xl/worksheets/sheet1.xml"));
+    EXPECT_EQ(dialogs.texts(), QStringList{"Die Arbeitsmappe wurde in \"" + book + "\" geschrieben."});
 }
 
 TEST(XlsxServer, AWorkbookThatCannotBeWrittenIsAClearError) {

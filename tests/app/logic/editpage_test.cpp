@@ -111,7 +111,7 @@ TEST(EditValues, ARecordComesBackUnchangedThroughThePage) {
     EXPECT_EQ(EditRecordFromValues(v), Stored());
 }
 
-TEST(EditValues, UncheckedQslDatesAreEmptyAndTextsStayAsTyped) {
+TEST(EditValues, UncheckedQslDatesAreEmptyAndTextsStayAsTypedButTheCallsOuterBlanks) {
     EditValues v = EditValuesFromRecord(Stored(), EncodeDate(2026, 12, 15));
     v.qslOutChecked = false;  // the picker still shows 10.03.2024
     v.qslInChecked = true;
@@ -121,7 +121,7 @@ TEST(EditValues, UncheckedQslDatesAreEmptyAndTextsStayAsTyped) {
     const TDS ds = EditRecordFromValues(v);
     EXPECT_EQ(ds[dsQslOut], "");
     EXPECT_EQ(ds[dsQslIn], "02.01.2026");
-    EXPECT_EQ(ds[dsCall], " dl1abc ");
+    EXPECT_EQ(ds[dsCall], "dl1abc");
     EXPECT_EQ(ds[dsComments], "a\r\nb\r\nc");
 }
 

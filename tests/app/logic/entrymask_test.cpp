@@ -319,7 +319,8 @@ MaskValues SampleMask() {
 
 TEST(Save, RecordInFieldOrderWithCrLfComments) {
     const TDS ds = BuildMaskRecord(SampleMask());
-    const QStringList expected = {"12", "15.12.2026", "08:30:00", "6m", "Pactor", " dl1abc ", "59 001", "57", "B01",
+    // Texts as typed, only the call without blanks at its ends.
+    const QStringList expected = {"12", "15.12.2026", "08:30:00", "6m", "Pactor", "dl1abc", "59 001", "57", "B01",
                                   "Hans", "Berlin", "JO62QM", "100W", "first\r\nsecond", "20.12.2026", ""};
     EXPECT_EQ(QStringList(ds.f.begin(), ds.f.end()), expected);
 

@@ -184,3 +184,20 @@ TEST(EntryKeys, FunctionKeysEscAndTheCtrlCommands) {
     EXPECT_EQ(DecideEntryKey(Qt::Key_F5, false, false).kind, K::None);
     EXPECT_EQ(DecideEntryKey(Qt::Key_Escape, false, false).kind, K::None);
 }
+
+TEST(EntryKeys, AKeyComesUpWithTheCtrlOfItsPress) {
+    TKeysDown keys;
+    EXPECT_FALSE(keys.Release(Qt::Key_Escape).has_value()) << "no press seen";
+    keys.Press(Qt::Key_Control, true);
+    keys.Press(Qt::Key_D, true);
+    EXPECT_TRUE(keys.Release(Qt::Key_Control).value());
+    EXPECT_TRUE(keys.Release(Qt::Key_D).value()) << "Ctrl came up first";
+    EXPECT_FALSE(keys.Release(Qt::Key_D).has_value()) << "one release per press";
+    // A press whose release went elsewhere does not lend its Ctrl to the next press.
+    keys.Press(Qt::Key_D, true);
+    keys.Press(Qt::Key_D, false);
+    EXPECT_FALSE(keys.Release(Qt::Key_D).value());
+    keys.Press(Qt::Key_Escape, false);
+    keys.Clear();
+    EXPECT_FALSE(keys.Release(Qt::Key_Escape).has_value()) << "the window lost the keyboard";
+}

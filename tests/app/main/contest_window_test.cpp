@@ -11,7 +11,10 @@
 #include "platform/automation.h"
 #include "platform/exceptions.h"
 #include "platform/opendialog.h"
+#include "platform/shell.h"
+#include "platform/xlsxapplication.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,6 +117,27 @@ TEST_F(ContestTabTest, ShowingTheTabAgainLeavesOneResultRow) {
     EXPECT_EQ(t->tstPktLabel->text(), "4");
 }
 
+// The result grid shows the compact table's cells and takes what is typed into one.
+TEST_F(ContestTabTest, ResultCellsShowAndTakeWhatIsTyped) {
+    Rules({{"", "1", "PKT", ""}});
+    Evaluate();
+    QAbstractItemModel* m = t->tstErgStringGrid->model();
+    EXPECT_EQ(m->data(m->index(1, 5)).toString(), "W1AW");
+    EXPECT_EQ(m->headerData(17, Qt::Horizontal).toString(), "PKT");
+    const QModelIndex cell = m->index(1, 9);  // fName of W1AW
+    t->tstErgStringGrid->setCurrentIndex(cell);
+    QTest::keyClicks(t->tstErgStringGrid, "J");  // a key opens the cell's editor
+    auto* editor = t->tstErgStringGrid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->insert(QString::fromUtf8("\u00fcrgen \u20ac"));  // beyond what the test's keys can type
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the delegate commits the editor's text queued
+    EXPECT_EQ(t->ErgCell(9, 2), QString::fromUtf8("J\u00fcrgen \u20ac"));
+    EXPECT_EQ(m->data(cell).toString(), QString::fromUtf8("J\u00fcrgen \u20ac"));
+    EXPECT_EQ(t->ErgCell(5, 2), "W1AW");  // the row's other cells stay
+    EXPECT_EQ(t->ErgCell(17, 2), "1");
+}
+
 TEST_F(ContestTabTest, CtrlClickOpensTheQsoOfTheRowOnTheEditPage) {
     Rules({{"", "1", "PKT", ""}});
     Evaluate();
@@ -206,6 +230,26 @@ TEST_F(ContestTabTest, ExportSendsTheResultGrid) {
     EXPECT_TRUE(dialogs.seen.empty());
     EXPECT_EQ(server->formulas, (QStringList{"=SUMME(R2:R5)", "=SUMME(S2:S5)", "=R6*S6"}));
     EXPECT_EQ(server->calls, 5 + 19 * 5 * 7 + 3 * 3 + 3 * 4);
+}
+
+TEST_F(ContestTabTest, TheSpreadsheetExportSaysWhereTheWorkbookLiesAndThatNoProgramOpenedIt) {
+    ResetAutomationForTesting();  // the built-in spreadsheet, writing .xlsx files
+    ExcelApp() = Variant();
+    platform::SetXlsxWorkbookFolderForTesting(dir.path());
+    platform::SetShellOpenerForTesting("false");  // a desktop without a program for .xlsx
+    form->Logbook->Ini->WriteString("Language", "Language", "english.lng");
+    form->LoadLanguage();
+    Rules({{"", "1", "PKT", ""}});
+    Evaluate();
+    QTest::mouseClick(t->tstExcelBtn, Qt::LeftButton);
+    for (int i = 0; i < 150 && dialogs.seen.size() < 2; ++i) QTest::qWait(20);
+    platform::SetShellOpenerForTesting({});
+    platform::SetXlsxWorkbookFolderForTesting({});
+    form->Logbook->Ini->WriteString("Language", "Language", "deutsch.lng");
+    form->LoadLanguage();
+    const QString book = dir.file("Mappe1.xlsx");
+    EXPECT_TRUE(dir.exists("Mappe1.xlsx"));
+    EXPECT_EQ(dialogs.texts(), (QStringList{"The workbook was written to \"" + book + "\".", "No program opened \"" + book + "\"."}));
 }
 
 TEST_F(ContestTabTest, TheLanguageFileSetsTheTabsTexts) {

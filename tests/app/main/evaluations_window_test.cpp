@@ -348,6 +348,22 @@ TEST_F(EvaluationTabs, LocatorReportSavedAndPrinted) {
     EXPECT_FALSE(printed.contains("class=\"l\""));
 }
 
+// The whole page of a small log, line for line, against a page written by hand.
+TEST_F(EvaluationTabs, LocatorReportIsTheWholePageOfTheFixture) {
+    OpenOn({With(Qso(1, "DL1AAA"), "", "JO62AB", kCard), With(Qso(2, "DL2BBB"), "", "JO61"),
+            With(Qso(3, "OZ1CCC"), "", "JO73XX"), With(Qso(4, "DL4DDD"), "", "jo61cd")},
+           "EigenerLocator=JO62QM\r\nEigenesCall=DL1ABC\r\n");
+    TLocatorTab* t = page->LocatorTab;
+    QTest::mouseClick(t->locAuswertenBtn, Qt::LeftButton);
+    ASSERT_EQ(t->locResultLabel->text(), "Es wurden 4 Felder, davon 1 best\u00e4tigt.");
+    SetSaveDialogHookForTesting([&](TSaveDialog& d) {
+        d.FileName = dir.file("report.htm");
+        return true;
+    });
+    QTest::mouseClick(t->locSpeichernBtn, Qt::LeftButton);
+    EXPECT_EQ(dir.read("report.htm"), testutil::ReadFile(QString(KIVO_SOURCE_DIR "/tests/data/locator/report.htm")));
+}
+
 // ---- the entry and edit pages -------------------------------------------------------------------
 
 TEST_F(EvaluationTabs, DokLookupOnTheEntryAndEditPagesAndTheDistrictPage) {

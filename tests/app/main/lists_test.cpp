@@ -67,6 +67,32 @@ TEST(LogListModel, CellsAsTheListsShowThem) {
     EXPECT_EQ(empty.Field(1, dsCall), "DL1AB");
 }
 
+TEST(LogListModel, SharedLinesAreShownAndCopiedBeforeAChange) {
+    QByteArray lines = "1;a;x|2;b;DL1AB|3;c;z";
+    TLogListModel m;
+    m.RefillShared(lines, [&] {
+        m.AddSharedLine(6, 9);
+        m.AddSharedLine(0, 5);
+    });
+    EXPECT_EQ(m.RecordCount(), 2);
+    EXPECT_EQ(m.Field(1, dsNr), "2");
+    EXPECT_EQ(m.Field(1, dsUtc), "DL1AB");
+    EXPECT_EQ(m.Field(2, dsUtc), "x");
+    EXPECT_THROW(m.RefillShared(lines, [&] { m.AddSharedLine(20, 5); }), platform::ERangeError);
+    m.RefillShared(lines, [&] { m.AddSharedLine(6, 9); });
+    const QByteArray before = lines;
+    lines = QByteArray();  // the owner lets go: the rows keep their lines
+    EXPECT_EQ(m.Field(1, dsDate), "b");
+    TDS ds;
+    ds[dsNr] = "9";
+    m.AppendRecord(ds);
+    m.SetField(1, dsCall, "G4XYZ");
+    EXPECT_EQ(m.Field(1, dsCall), "G4XYZ");
+    EXPECT_EQ(m.Field(1, dsDate), "b");
+    EXPECT_EQ(m.Field(2, dsNr), "9");
+    EXPECT_EQ(before, "1;a;x|2;b;DL1AB|3;c;z") << "a change copies the rows' lines, never writes the shared ones";
+}
+
 TEST_F(MainWinTest, LastLogFillsBothListsAndTheMask) {
     WriteLog("dl.log", kThree);
     WriteIni({"[Allgemein]", "LastLogFileName=dl.log", "UtcDiffAuto=0"});

@@ -100,6 +100,13 @@ TEST_F(PleTest, ADateThatDoesNotReadIsAnErrorAndTheTextStays) {
     EXPECT_EQ(Memo()[0], "Date:\t01.02.2005");
     EXPECT_EQ(Memo().size(), 8);
     EXPECT_EQ(form->Logbook->PleQso[dsQslOut], "");
+    // The same for a QSL-in date that names no day.
+    ple()->pleEdit->clear();
+    dialogs.clear();
+    Type("-31.02.2026");
+    EXPECT_EQ(dialogs.texts(), QStringList{"'31.02.2026' ist kein g\u00fcltiges Datum"});
+    EXPECT_EQ(ple()->pleEdit->text(), "-31.02.2026");
+    EXPECT_EQ(form->Logbook->PleQso[dsQslIn], "");
 }
 
 TEST_F(PleTest, RangeButtonFollowsTheSelectionAndSetsTheColumnThroughTheRepair) {

@@ -9,6 +9,7 @@
 #include "app/main/ListePage.h"
 #include "app/main/LogGrid.h"
 #include "app/main/OptionenPage.h"
+#include "app/main/QslCardList.h"
 #include "app/main/QslOptionsTab.h"
 #include "app/main/QslTab.h"
 #include "app/main/StringGrid.h"
@@ -17,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabBar>
@@ -48,8 +50,8 @@ protected:
         platform::SetClockForTesting(std::nullopt);
         MainWinTest::TearDown();
     }
-    void Open(const QStringList& ini = {}) {
-        form = StartOnLog(kLog, ini);
+    void Open(const QStringList& ini = {}, const QStringList& log = kLog) {
+        form = StartOnLog(log, ini);
         q = form->AuswertungenTS->QslTab;
     }
     QString Record(int n) { return platform::FromAnsi(dir.read("dl.log")).split("\r\n")[n]; }
@@ -75,7 +77,7 @@ TEST_F(QslTest, OptionsAreStoredAndEnableTheBoxes) {
 TEST_F(QslTest, CardListEnterAndNoQslWriteTheLogAndMoveDown) {
     Open({"[QSL]", "FirstQso=1", "Band=1"});
     q->qslCreateListBtnClick();
-    TStringGrid& g = *q->qslStringGrid;
+    TQslCardGrid& g = *q->qslStringGrid;
     ASSERT_EQ(g.RowCount(), 3);  // DL1AB on 20m and on 40m; G4XYZ has its card, DL1AB 20m repeats
     EXPECT_EQ(g.Cells(0, 1), "1");
     EXPECT_EQ(g.Cells(0, 2), "2");
@@ -175,4 +177,129 @@ TEST_F(QslTest, StatisticsViewsAndCtrlClick) {
     // The grand total: the log list.
     a.AnzahlQsosStringGridMouseUp(Qt::ControlModifier, 3, 3);
     EXPECT_EQ(form->MainPageControl->currentWidget(), form->ListeTS);
+}
+
+namespace {
+// Logs whose "#" labels do not follow the positions (edited by hand, not yet repaired).
+const QStringList kLabels321 = {
+    "3;01.05.2024;10:00:00;20m;CW;DL1AB;599;599;;;;;100W;abc;;",
+    "2;01.05.2024;10:05:00;40m;CW;G4XYZ;599;599;;;;;100W;;;",
+    "1;02.05.2024;11:00:00;20m;SSB;DL1AB;59;59;;;;;100W;;;",
+};
+const QStringList kLabels10to12 = {
+    "10;01.05.2024;10:00:00;20m;CW;DL1AB;599;599;;;;;100W;abc;;",
+    "11;01.05.2024;10:05:00;40m;CW;G4XYZ;599;599;;;;;100W;;;",
+    "12;02.05.2024;11:00:00;20m;SSB;DL1AB;59;59;;;;;100W;;;",
+};
+}  // namespace
+
+TEST_F(QslTest, CardListMarksTheRecordOfTheRowNotOfItsLabel) {
+    for (const QStringList* log : {&kLabels321, &kLabels10to12}) {
+        SCOPED_TRACE(log->first().toStdString());
+        Open({}, *log);
+        q->qslCreateListBtnClick();
+        TQslCardGrid& g = *q->qslStringGrid;
+        ASSERT_EQ(g.RowCount(), 4);
+        g.SetRow(1);
+        Key(&g, Qt::Key_Return);
+        g.SetRow(2);
+        Key(&g, Qt::Key_N, "n");
+        EXPECT_TRUE(dialogs.seen.empty()) << dialogs.texts().join("|").toStdString();
+        EXPECT_EQ(Record(1), QString((*log)[0]).replace(";abc;;", ";abc;15.12.2026;"));
+        EXPECT_EQ(Record(2), QString((*log)[1]).replace("100W;;;", "100W;no QSL;;"));
+        EXPECT_EQ(Record(3), (*log)[2]) << "the QSO labelled 1 keeps its state";
+        EXPECT_EQ(g.Cells(8, 1), "15.12.2026");
+        EXPECT_EQ(g.Cells(7, 2), "no QSL");
+        form.reset();
+        dialogs.seen.clear();
+    }
+}
+
+TEST_F(QslTest, ACardWithoutNumberGivesItsRowToTheNextCard) {
+    Open({}, {"1;01.05.2024;10:00:00;20m;CW;DL1AB;599;599;;;;;100W;;;",
+              ";01.05.2024;10:05:00;40m;CW;G4XYZ;599;599;;;;;100W;;;",
+              "3;02.05.2024;11:00:00;20m;SSB;OE1ZZ;59;59;;;;;100W;;;",
+              ";03.05.2024;12:00:00;2m;FM;F5AB;59;59;;;;;100W;;;"});
+    q->qslCreateListBtnClick();
+    TQslCardGrid& g = *q->qslStringGrid;
+    ASSERT_EQ(g.RowCount(), 4);
+    EXPECT_EQ(g.Cells(1, 1), "DL1AB");
+    EXPECT_EQ(g.Cells(1, 2), "OE1ZZ") << "the card without number was taken over";
+    EXPECT_EQ(g.Cells(0, 3), "");
+    EXPECT_EQ(g.Cells(1, 3), "F5AB") << "the last card keeps its row";
+    // It is marked by its position, though it has no number.
+    g.SetRow(3);
+    Key(&g, Qt::Key_Return);
+    EXPECT_TRUE(dialogs.seen.empty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(Record(4), ";03.05.2024;12:00:00;2m;FM;F5AB;59;59;;;;;100W;;15.12.2026;");
+}
+
+TEST_F(QslTest, DoubleClickInTheSeveralHitsListOpensTheRecordOfTheRow) {
+    Open({}, kLabels321);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->MainPageControl->setCurrentWidget(form->AuswertungenTS);
+    q->qslInDatePicker->setDate(QDate(2026, 12, 10));
+    q->qslCallEdit->setText("DL1AB");
+    q->qslInBtnClick();
+    TStringGrid& g = *q->qslSearchStringGrid;
+    ASSERT_FALSE(q->qslSearchPanel->isHidden());
+    ASSERT_EQ(g.RowCount(), 3);
+    EXPECT_EQ(g.Cells(0, 2), "1");
+    const QPoint at = g.visualRect(g.model()->index(1, 5)).center();
+    // A double click is a click and a second press: the view acts on the second one.
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(form->MainPageControl->currentWidget(), form->EditierenTS);
+    EXPECT_EQ(form->ListeStringGrid->Row(), 3) << "the third QSO, labelled 1";
+    EXPECT_EQ(form->EditierenTS->eDatePicker->date(), QDate(2024, 5, 2));
+    EXPECT_TRUE(form->EditierenTS->eQslInPicker->Checked());
+    EXPECT_EQ(ToQDate(form->EditierenTS->eQslInPicker->Date()), QDate(2026, 12, 10));
+    EXPECT_FALSE(q->qslSearchPanel->isHidden()) << "the list stays until the next entry";
+    EXPECT_TRUE(dialogs.seen.empty()) << dialogs.texts().join("|").toStdString();
+}
+
+TEST_F(QslTest, ADateOrTimeThatDoesNotReadKeepsTheRowsSetBeforeIt) {
+    Open();
+    form->SucheTS->SetQuery(SearchQuery::Of({Cond(sfBand, soEquals, "20m"), Cond(sfMode, soEquals, "CW"),
+                                             Cond(sfName, soContains, "x"), Cond(sfQth, soContains, "y"),
+                                             Cond(sfDok, soContains, "z")}));
+    const SearchQuery before = form->SucheTS->Query();
+    struct Case {
+        const char *date, *utc;
+        int keptFrom;  // the first row that keeps what it held
+    };
+    for (const Case c : {Case{"3213", "14", 2}, Case{"0512", "2561", 3}}) {
+        SCOPED_TRACE(c.date);
+        form->SucheTS->SetQuery(before);
+        q->qslCallEdit->setText("dl1ab");
+        q->qslDateEdit->setText(c.date);
+        q->qslUtcEdit->setText(c.utc);
+        QTest::mouseClick(q->qslInBtn, Qt::LeftButton);
+        ASSERT_EQ(dialogs.seen.size(), 1u) << "the conversion error";
+        dialogs.seen.clear();
+        const SearchQuery now = form->SucheTS->Query();
+        EXPECT_EQ(now.Row(1), Cond(sfCall, soContains, "DL1AB"));
+        if (c.keptFrom == 3) {
+            EXPECT_EQ(now.Row(2), Cond(sfDate, soEquals, "05.12.2026"));
+        }
+        for (int r = c.keptFrom; r <= kSearchRows; ++r) EXPECT_EQ(now.Row(r), before.Row(r)) << "row " << r;
+        EXPECT_EQ(q->qslCallEdit->text(), "dl1ab") << "the fields keep their text";
+        EXPECT_EQ(q->qslUtcEdit->text(), c.utc);
+    }
+}
+
+TEST_F(QslTest, ANewCardQsoAfterTheLastNumberIsAnErrorAndWritesNothing) {
+    Open({}, {"2147483647;01.05.2024;10:00:00;20m;CW;DL1AB;599;599;;;;;100W;;;"});
+    const QByteArray before = dir.read("dl.log");
+    dialogs.answers = {true};
+    q->qslCallEdit->setText("ZZ9ZZ");
+    q->qslDateEdit->setText("0512");
+    q->qslUtcEdit->setText("1430");
+    QTest::mouseClick(q->qslInBtn, Qt::LeftButton);
+    ASSERT_EQ(dialogs.seen.size(), 2u) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(dialogs.seen[0].text, "Neues QSO?");
+    EXPECT_EQ(dialogs.seen[1].text, "'2147483648' ist kein g\u00fcltiger Integerwert");
+    EXPECT_EQ(dir.read("dl.log"), before);
+    EXPECT_NE(form->MainPageControl->currentWidget(), form->EditierenTS);
 }

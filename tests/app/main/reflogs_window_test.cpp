@@ -191,6 +191,44 @@ TEST_F(RefLogsTest, CtrlClickOpensOnlyQsosOfTheOpenLogAndSavingMakesTheListWhite
     EXPECT_TRUE(dialogs.seen.empty()) << dialogs.texts().join("|").toStdString();
 }
 
+TEST_F(RefLogsTest, CtrlClickOpensTheQsoOfTheRowNotOfItsLabel) {
+    // Labels that do not follow the positions (3, 2, 1), and a QSO of the open log without one.
+    TLogFile ref(dir.file("old.log"));
+    ref.CreateNew();
+    ref.AppendRecord(Ref(1, "QQ1AA/P", "B01", "JO31AB", "Otto", "Essen"));
+    TDS unlabelled = Ref(0, "QQ1AA", "", "", "Ute", "");
+    unlabelled[dsNr] = "";
+    WriteLog({Ref(3, "QQ1AA", "", "", "Hans", ""), Ref(2, "DL1X", "A01", "JO50", "Ida", "Ulm"),
+              Ref(1, "QQ1AA", "", "", "Eva", ""), unlabelled},
+             "[Referenz-Logs]\r\nLuxusfunktion=1\r\nLog1=" + dir.file("old.log").toUtf8() + "\r\n");
+    Open();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->MainPageControl->setCurrentWidget(e());
+    e()->CallEdit->setFocus();
+    QTest::keyClicks(e()->CallEdit, "QQ1");
+    ASSERT_EQ(Calls(), (QStringList{"QQ1AA", "QQ1AA", "QQ1AA", "QQ1AA/P"}));
+    struct Case {
+        int row, position;
+        const char* name;
+    };
+    for (const Case c : {Case{1, 1, "Hans"}, Case{2, 3, "Eva"}}) {
+        SCOPED_TRACE(c.name);
+        const QPoint at = lower()->visualRect(lower()->model()->index(c.row - 1, 5)).center();
+        QTest::mouseClick(lower()->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+        ASSERT_EQ(form->MainPageControl->currentWidget(), form->EditierenTS);
+        EXPECT_EQ(form->ListeStringGrid->Row(), c.position);
+        EXPECT_EQ(form->EditierenTS->eNameEdit->text(), c.name);
+        form->MainPageControl->setCurrentWidget(e());
+    }
+    for (int row : {3, 4}) {
+        const QPoint at = lower()->visualRect(lower()->model()->index(row - 1, 5)).center();
+        QTest::mouseClick(lower()->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+        EXPECT_EQ(form->MainPageControl->currentWidget(), e()) << "row " << row << ": without \"#\", or of a reference log";
+    }
+    EXPECT_TRUE(dialogs.seen.empty()) << dialogs.texts().join("|").toStdString();
+}
+
 TEST_F(RefLogsTest, SavingFromTheMaskTurnsTheListWhiteWithTheNewQso) {
     OpenWithRefLog(true);
     QTest::keyClicks(e()->CallEdit, "QQ3CC");

@@ -27,6 +27,7 @@
 #include <QTextDocument>
 #include <QtMath>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QAbstractTextDocumentLayout>
 
 using platform::EncodeDate;
@@ -112,6 +113,11 @@ TEST_F(DxccInfoWindow, SizesTheMemoAndLoadsThePictureOfTheMainPrefix) {
     // The height of a line as the memo lays it out, and every line in view.
     QTextDocument* doc = form->Memo->document();
     const double line = doc->documentLayout()->blockBoundingRect(doc->firstBlock()).height();
+    // Wider where the column of values lies further right than the 14 hyphens.
+    for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next()) {
+        doc->documentLayout()->blockBoundingRect(b);  // lays the line out
+        widest = std::max(widest, qCeil(b.layout()->lineAt(0).naturalTextWidth()));
+    }
     EXPECT_EQ(form->Memo->geometry(), QRect(10, 10, widest + 10, qCeil(line) * 16 + 10));
     double all = 0;
     for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next()) all += doc->documentLayout()->blockBoundingRect(b).height();
@@ -125,6 +131,26 @@ TEST_F(DxccInfoWindow, SizesTheMemoAndLoadsThePictureOfTheMainPrefix) {
     form->Fill("VP2EAB", dxccinfo::InputsNow(ini, 0));
     EXPECT_TRUE(form->Image->pixmap().isNull());
     EXPECT_EQ(form->Image->height(), 10);
+}
+
+TEST_F(DxccInfoWindow, TheValuesAfterATabFormOneColumnInEitherLanguage) {
+    for (const char* file : {"english.lng", "deutsch.lng"}) {
+        SCOPED_TRACE(file);
+        language::ApplyLanguageLines(language::ReadLanguageFile(QString(KIVO_SOURCE_DIR "/app/language/") + file));
+        form->Fill("VP2EAB", dxccinfo::InputsNow(ini, -1.0 / 24));
+        QTextDocument* doc = form->Memo->document();
+        std::vector<int> columns;
+        for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next()) {
+            doc->documentLayout()->blockBoundingRect(b);
+            const QTextLine l = b.layout()->lineAt(0);
+            // Every line shows whole inside the memo.
+            EXPECT_LE(l.naturalTextWidth(), form->Memo->width()) << b.text().toStdString();
+            const int tab = int(b.text().lastIndexOf('\t'));
+            if (tab >= 0) columns.push_back(qRound(l.cursorToX(tab + 1)));
+        }
+        ASSERT_EQ(columns.size(), 4u);  // sunrise, sunset, local time and its second zone name
+        for (int x : columns) EXPECT_EQ(x, columns[0]);
+    }
 }
 
 TEST_F(DxccInfoWindow, ACallWithoutEntityShowsEmptyTexts) {

@@ -1,0 +1,126 @@
+#include "QslCardList.h"
+
+#include "LogGrid.h"
+#include "platform/codec.h"
+#include "platform/exceptions.h"
+
+#include <cstring>
+#include <limits>
+
+namespace {
+const int kCardFields[TQslCardModel::kColumns] = {dsNr, dsCall, dsDate, dsUtc, dsBand, dsMode, dsRstTx, dsComments, dsQslOut};
+
+// Field (1..16) of a record line as its bytes; empty for a field past the line's end.
+std::string_view FieldOf(std::string_view line, int field) {
+    const char* p = line.data();
+    const char* end = p + line.size();
+    for (int f = 1; f < field; ++f) {
+        const void* semi = std::memchr(p, ';', size_t(end - p));
+        if (!semi) return {};
+        p = static_cast<const char*>(semi) + 1;
+    }
+    const void* semi = std::memchr(p, ';', size_t(end - p));
+    return std::string_view(p, size_t((semi ? static_cast<const char*>(semi) : end) - p));
+}
+}  // namespace
+
+const QStringList& TQslCardModel::Headings() {
+    static const QStringList h = {"#", "Call", "Date", "UTC", "Band", "Mode", "RST TX", "Comments", "QSL out"};
+    return h;
+}
+
+void TQslCardModel::ClearCards() {
+    pool_.clear();
+    cards_.clear();
+}
+
+void TQslCardModel::Clear() {
+    beginResetModel();
+    ClearCards();
+    endResetModel();
+}
+
+void TQslCardModel::Store(Card& card, const QByteArray& line) {
+    if (quint64(pool_.size()) + quint64(line.size()) > std::numeric_limits<quint32>::max())
+        throw platform::ERangeError("Die QSL-Liste kann nicht mehr als 4 GB an QSOs aufnehmen");
+    card.start = quint32(pool_.size());
+    card.size = quint32(line.size());
+    pool_.append(line);
+}
+
+void TQslCardModel::AddCard(const TDS& ds, int position) {
+    if (!cards_.empty() && FieldOf(std::string_view(pool_.constData() + cards_.back().start, cards_.back().size), dsNr).empty()) {
+        // The last row is taken over: its line was the last one stored.
+        pool_.truncate(qsizetype(cards_.back().start));
+        cards_.pop_back();
+    }
+    Card card{0, 0, position};
+    Store(card, TLogFile::BuildLine(ds));
+    cards_.push_back(card);
+}
+
+int TQslCardModel::Position(int row) const {
+    return row >= 1 && row <= CardCount() ? cards_[size_t(row - 1)].position : 0;
+}
+
+QString TQslCardModel::Cell(int col, int row) const {
+    if (col < 0 || col >= kColumns) return QString();
+    if (row == 0) return Headings()[col];
+    if (row < 1 || row > CardCount()) return QString();
+    const Card& c = cards_[size_t(row - 1)];
+    QString s = platform::FromAnsi(FieldOf(std::string_view(pool_.constData() + c.start, c.size), kCardFields[col]));
+    if (kCardFields[col] == dsComments && s.contains("#13#10")) s.replace("#13#10", " ");
+    return s;
+}
+
+void TQslCardModel::SetField(int row, int field, const QString& text) {
+    if (row < 1 || row > CardCount() || field < 1 || field > kTdsFields) return;
+    Card& c = cards_[size_t(row - 1)];
+    TDS ds;
+    TLogFile::SplitLine(pool_.constData() + c.start, c.size, ds);
+    ds[field] = text;
+    const QByteArray line = TLogFile::BuildLine(ds);
+    if (line.size() <= qsizetype(c.size)) {
+        std::memcpy(pool_.data() + c.start, line.constData(), size_t(line.size()));
+        c.size = quint32(line.size());
+    } else {
+        Store(c, line);
+    }
+    emit dataChanged(index(row - 1, 0), index(row - 1, kColumns - 1));
+}
+
+int TQslCardModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return CardCount() > 0 ? CardCount() : 1;  // a list without cards shows one empty row
+}
+
+int TQslCardModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
+
+QVariant TQslCardModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid()) return QVariant();
+    return Cell(index.column(), index.row() + 1);
+}
+
+QVariant TQslCardModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return Cell(section, 0);
+    return QVariant();
+}
+
+TQslCardGrid::TQslCardGrid(const QString& name, QWidget* parent) : QTableView(parent), model_(new TQslCardModel(this)) {
+    setObjectName(name);
+    setModel(model_);
+    SetUpGridView(*this);
+    setTabKeyNavigation(false);
+}
+
+int TQslCardGrid::Row() const {
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() + 1 : 1;
+}
+
+void TQslCardGrid::SetRow(int row) {
+    if (row < 1 || row > model_->rowCount()) return;
+    const QModelIndex i = model_->index(row - 1, std::max(0, currentIndex().column()));
+    selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(i);
+}
