@@ -34,12 +34,13 @@ int main(int argc, char** argv) {
     converter::ExportAdif(adi, {log}, "https://kivo.example.org");
 
     volatile qint64 sink = 0;
+    constexpr int kRuns = 5;  // the import and its parts are compared: best of more runs
     const double plainAdi = bench::TimeMs([&] { sink = sink + PlainLineRead(adi); });
     const double import = bench::TimeMs([&] {
         QFile::remove(dir.filePath("in.log"));
         const auto r = converter::ImportAdif(adi, dir.filePath("in.log"));
         if (r.appended != kCount) std::printf("import gave %d records\n", r.appended);
-    });
+    }, kRuns);
     const double seq = bench::TimeMs([&] { sink = sink + bench::ReadAllRecords(log); });
     // The import's two parts: reading the ADIF text into records, and the log's own repair of
     // the result (renumbering and normalising every record, through a complete copy).
@@ -50,8 +51,8 @@ int main(int argc, char** argv) {
         int n = 0;
         while (r.Next(ds)) ++n;
         sink = sink + n;
-    });
-    const double repair = bench::TimeMs([&] { TLogFile(dir.filePath("in.log")).Repair(); });
+    }, kRuns);
+    const double repair = bench::TimeMs([&] { TLogFile(dir.filePath("in.log")).Repair(); }, kRuns);
 
     // A plain line read of the ADIF file is the baseline of the reading, which stays within 10
     // of it. It is no baseline for the whole import: the import ends with the repair of the

@@ -80,9 +80,11 @@ static qint64 NextNumberOf(const QString& logPath) { return FileExists(logPath) 
 // a failure anywhere leaves the target as it was, or absent when it was.
 ImportResult ImportAdif(const QString& sourcePath, const QString& targetLog) {
     qint64 next = NextNumberOf(targetLog);
-    AdifReader reader(ReadWholeFile(sourcePath));
-    ImportResult result;
+    QByteArray source = ReadWholeFile(sourcePath);
     QByteArray lines;
+    lines.reserve(source.size() / 2);  // a log line is mostly under half its ADIF record
+    AdifReader reader(std::move(source));
+    ImportResult result;
     TDS ds;
     while (reader.Next(ds)) {
         if (!AdifReader::HasRequiredFields(ds)) { ++result.dropped; continue; }
