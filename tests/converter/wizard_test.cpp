@@ -43,6 +43,7 @@ struct Wizard : ::testing::Test {
     void TearDown() override {
         form->Unfinished = false;
         form.reset();
+        SetConverterLanguage("de");
     }
     void Click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     void Next() { Click(form->NextBtn); }
@@ -252,7 +253,6 @@ TEST_F(Wizard, AdifImportThatReadsNoQso) {
             EXPECT_TRUE(form->Unfinished);
         }
     }
-    SetConverterLanguage("de");
     EXPECT_FALSE(dir.exists("neu.log"));
     EXPECT_EQ(dir.read("b.log"), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.log", "b.log", "fake.adi"}));
