@@ -373,6 +373,11 @@ QStringList TLogConverterForm::SelectedLogs() const {
     return out;
 }
 
+void TLogConverterForm::SetConverterText(int i, const QString& text) {
+    if (AtStep(i)) StatusLabel->setText(text);
+    ConverterText()[size_t(i)] = text;
+}
+
 bool TLogConverterForm::AtStep(int text) const { return StatusLabel->text() == ConverterText()[size_t(text)]; }
 
 void TLogConverterForm::Step(QWidget* hide, QWidget* show, int text) {

@@ -138,6 +138,10 @@ public:
     QPushButton* GotoStartBtn;
     QPushButton* CloseBtn;
 
+    // Entry i of ConverterText takes a new text (the language loader's); a step whose caption
+    // is that entry shows the new text, so the buttons still know the step.
+    void SetConverterText(int i, const QString& text);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

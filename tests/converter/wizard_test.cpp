@@ -149,6 +149,24 @@ TEST_F(Wizard, RepairAndClosingWithoutQuestion) {
     EXPECT_TRUE(form->RepairRadioBtn->isChecked());
 }
 
+// A language switch in the middle of a step: the step shows its caption in the new language
+// and the buttons still know where they are.
+TEST_F(Wizard, ALanguageSwitchKeepsTheStep) {
+    form->RepairRadioBtn->setChecked(true);
+    Next();
+    ASSERT_EQ(Caption(), Text(9));
+    form->SetConverterText(9, "3.1 Which logs shall be repaired?");
+    form->SetConverterText(0, "What do you want to do?");
+    EXPECT_EQ(Caption(), "3.1 Which logs shall be repaired?");
+    Next();  // no log chosen: the step's own message, the step stays
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Du musst mindestens eine Kivo-Datei ausw\u00e4hlen!")});
+    EXPECT_EQ(Caption(), "3.1 Which logs shall be repaired?");
+    Back();
+    EXPECT_EQ(Caption(), "What do you want to do?");
+    EXPECT_EQ(Visible(), QStringList{"StartPanel"});
+    SetConverterTextDefaults();
+}
+
 TEST_F(Wizard, AppendTwoLogsToANewOne) {
     form->VerbindenRadioBtn->setChecked(true);
     Next();
