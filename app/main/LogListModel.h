@@ -2,6 +2,7 @@
 // The rows of a log list as one compact table: every record is kept as the bytes of its line
 // in the file (Windows-1252, fields joined by ";"), all lines in one pool. Cells are cut out
 // and decoded only when a view or a reader asks for them.
+#include "app/logic/dupcheck.h"
 #include "logfile/LogFileAccess.h"
 
 #include <QAbstractTableModel>
@@ -51,7 +52,10 @@ public:
     QString Field(int n, int field) const;
     void SetField(int n, int field, const QString& text);
 
-    // Bytes held for the rows.
+    // The rows by call, kept in step with every change of the rows.
+    const kivo::TCallIndex& CallIndex() const { return index_; }
+
+    // Bytes held for the rows and their index.
     qint64 MemoryBytes() const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -77,7 +81,28 @@ private:
     void Unshare();
     bool FieldBytes(int n, int field, const char*& data, qsizetype& size) const;
 
+    // The call of row n (the next one) into the index, and all rows anew.
+    void IndexRow(int n);
+    void RebuildIndex();
+
     QByteArray pool_;
     std::vector<Row> rows_;
     bool sharedLines_ = false;  // pool_ holds the lines of another owner, not only the rows'
+    kivo::TCallIndex index_;
+};
+
+// The rows as the duplicate check reads them: through the call index, or (index false) by a
+// scan of every row.
+class TLogDupRows : public kivo::TDupRows {
+public:
+    explicit TLogDupRows(const TLogListModel* m, bool index = true) : m_(m), index_(index) {}
+    int RowCount() const override { return m_ ? m_->RecordCount() + 1 : 1; }
+    QStringView Field(int row, int column) const override;
+    int FirstCandidate(QStringView call) const override;
+    int NextCandidate(int row) const override;
+
+private:
+    const TLogListModel* m_;
+    bool index_;
+    mutable QString cell_;
 };

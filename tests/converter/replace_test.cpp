@@ -46,10 +46,10 @@ const std::vector<Step>& Steps() {
         {"repair", "x.log", "x.log.tmp", [](const QString& p, const QString&) { TLogFile(p).Repair(); }},
         {"import", "x.log", "x.log.tmp", [](const QString& p, const QString& src) { converter::ImportAdif(src + "q.adi", p); }},
         {"append", "x.log", "x.log.tmp", [](const QString& p, const QString& src) { converter::AppendLogs(p, {src + "a.log"}); }},
-        {"paper-log range", "x.log", "x.tmp",
+        {"paper-log range", "x.log", "x.log.tmp",
          [](const QString& p, const QString&) {
              TLogFile log(p);
-             kivo::PleSetRange(log, dsQth, 1, 3, "Berlin");
+             kivo::PleSetRangeAndRepair(log, dsQth, 1, 3, "Berlin");
          }},
         {"settings", "Kivo.ini", "Kivo.ini.~tmp",
          [](const QString& p, const QString&) {
