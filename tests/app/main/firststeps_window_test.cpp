@@ -2,6 +2,8 @@
 // labels that fill up, logs made by other tools, shared Alt keys and the toolkit's language.
 #include "mainwin_fixture.h"
 
+#include "support/eventually.h"
+
 #include "app/main/EditierenPage.h"
 #include "app/main/EingabePage.h"
 #include "app/main/LogGrid.h"
@@ -86,13 +88,12 @@ TEST_F(MainWinTest, LabelsThatFillUpDoNotWidenTheWindow) {
 TEST_F(MainWinTest, ALogWrittenIntoTheFolderIsListedAtOnce) {
     auto form = StartOnLog(kOne);
     WriteLog("converted.log", kOne);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            for (QAction* a : form->LogFileMenu->actions())
-                if (a->text() == "converted.log") return true;
-            return false;
-        }(),
-        5000);
+    const auto listed = [&] {
+        for (QAction* a : form->LogFileMenu->actions())
+            if (a->text() == "converted.log") return true;
+        return false;
+    };
+    ASSERT_EVENTUALLY(listed(), 5000);
 }
 
 TEST_F(MainWinTest, AnAltKeyOfTheMenuAndOfTheShownPageIsThePages) {
@@ -112,7 +113,7 @@ TEST_F(MainWinTest, AnAltKeyOfTheMenuAndOfTheShownPageIsThePages) {
     form->MainPageControl->setCurrentWidget(form->EingabeTS);
     QTest::qWait(20);
     QTest::keyClick(form->EingabeTS->CallEdit, Qt::Key_D, Qt::AltModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(form->Datei1->isVisible(), 2000);
+    ASSERT_EVENTUALLY(form->Datei1->isVisible(), 2000);
     form->Datei1->hide();
 }
 

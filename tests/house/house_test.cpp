@@ -1,6 +1,6 @@
-// The units of the program's code (a .cpp with its .h) include each other in one direction only:
-// a header that two units would need from each other becomes a declaration or a small header
-// of its own. Read from the source tree, so a circle fails here before it sets in.
+// House rules read from the source tree, so a break fails here before it sets in. The units of
+// the program's code (a .cpp with its .h) include each other in one direction only: a header
+// that two units would need from each other becomes a declaration or a small header of its own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -62,3 +62,25 @@ TEST(Includes, NoTwoUnitsIncludeEachOther) {
 }
 
 }  // namespace
+
+// QTest's own checks (QVERIFY, QCOMPARE, QTRY_...) report to QTest's log, which a gtest program
+// never reads: a failing one returns from the test and the test passes. Tests use gtest's
+// assertions and support/eventually.h for waits.
+TEST(Tests, UseNoCheckOfQTestsOwn) {
+    const fs::path root = fs::canonical(KIVO_SOURCE_DIR);
+    const std::regex check(R"re(\b(QTRY_[A-Z_]+|QVERIFY[A-Z_0-9]*|QCOMPARE[A-Z_]*|QFAIL)\s*\()re");
+    std::vector<std::string> uses;
+    for (const char* folder : {"tests", "bench"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            if (entry.path().filename() == "eventually.h" || entry.path().filename() == "house_test.cpp") continue;
+            std::ifstream in(entry.path());
+            std::string line;
+            for (int n = 1; std::getline(in, line); ++n)
+                if (std::regex_search(line, check))
+                    uses.push_back(fs::relative(entry.path(), root).generic_string() + ":" + std::to_string(n));
+        }
+    }
+    EXPECT_TRUE(uses.empty()) << ::testing::PrintToString(uses);
+}
