@@ -192,6 +192,7 @@ private:
     QWidget* bounceFrom_ = nullptr;   // an open editor taking the focus back
     bool returning_ = false;          // that editor is taking it now
     bool linkDoubleClick_ = false;    // the release after a double click on a link label
+    unsigned maskClears_ = 0;         // how often ClearMask ran, to see an Enter's move clear it
     std::vector<int> refShown_;       // the reference table's entry of each yellow row
     kivo::TKeysDown keysDown_;        // the keys that went down in the main window
     bool FirstReceiver(QObject* watched) const;
