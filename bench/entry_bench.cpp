@@ -1,92 +1,62 @@
-// The duplicate check on leaving the call field and one save, in a log of 100,000 QSOs, each
-// beside a plain baseline of the same run: a linear scan comparing the call exactly, and an
-// append of the same bytes with a bare file.
+// The duplicate check on leaving the call field and one save, on the log list's own rows at
+// 10,000, 100,000 and 1,000,000 QSOs, each beside a baseline of the same run: the check as a
+// scan of every row (what it was before the call index), and a flushed append of the same
+// bytes with a bare file.
 #include "benchutil.h"
 #include "loggen.h"
 
 #include "app/logic/dupcheck.h"
 #include "app/logic/entrymask.h"
+#include "app/main/LogListModel.h"
 #include "logfile/LogFileAccess.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
-// The plainest scan: the call compared exactly, nothing else.
-int PlainScan(const std::vector<TDS>& records, const QString& call) {
-    for (size_t i = 0; i < records.size(); ++i)
-        if (records[i][dsCall] == call) return int(i) + 1;
-    return 0;
-}
-
-// The check as literally written: both calls upper-cased into new strings for every row.
-int LiteralScan(const std::vector<TDS>& records, const kivo::DupQuery& q) {
-    const QString call = q.call.toUpper();
-    for (size_t i = 0; i < records.size(); ++i) {
-        const TDS& r = records[i];
-        if (platform::UpperAscii(r[dsCall]) != call) continue;
-        if ((q.mask & kivo::dcBand) && r[dsBand] != q.band) continue;
-        if ((q.mask & kivo::dcMode) && platform::UpperAscii(r[dsMode]) != platform::UpperAscii(q.mode)) continue;
-        if ((q.mask & kivo::dcDate) && r[dsDate] != q.date) continue;
-        return int(i) + 1;
-    }
-    return 0;
-}
-
 volatile int sink = 0;
 
-}  // namespace
+// The rows as the main window fills them from the file.
+void Fill(TLogListModel& m, const QString& path) {
+    m.Refill(QFileInfo(path).size(), [&] {
+        TLogFile::LineReader reader(path);
+        const char* d;
+        qsizetype n;
+        reader.Next(d, n);
+        while (reader.Next(d, n)) m.AddLine(d, n);
+    });
+}
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const int n = 100000;
-    const std::vector<TDS> records = bench::GenerateRecords(n);
-    const kivo::TRecordRows rows(records);
-    std::printf("log of %d QSOs\n", n);
+QString MostFrequentCall(const TLogListModel& m, int* count) {
+    QHash<QString, int> counts;
+    for (int n = 1; n <= m.RecordCount(); ++n) ++counts[m.Field(n, dsCall).toUpper()];
+    QString best;
+    *count = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > *count) {
+            *count = it.value();
+            best = it.key();
+        }
+    return best;
+}
 
-    // The most frequent call of the log: every one of its rows also compares band, mode and date.
-    int most = 0;
-    const QString frequent = bench::MostFrequentCall(records, &most);
+// Appends bytes and waits until they are on the disk, as a save must.
+void FlushedAppend(const QString& path, const QByteArray& bytes) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() || ::fdatasync(fd) != 0) std::abort();
+    ::close(fd);
+}
 
-    const int runs = 20;
-    const kivo::DupQuery absent{"zz9zzz", "20m", "SSB", "01.01.2000", 0};
-    const kivo::DupQuery absentAll{"zz9zzz", "20m", "SSB", "01.01.2000", kivo::dcBand | kivo::dcMode | kivo::dcDate};
-    const kivo::DupQuery common{frequent.toLower(), "20m", "SSB", "01.01.2000",
-                                kivo::dcBand | kivo::dcMode | kivo::dcDate};
-    const double plain = bench::TimeMs([&] { sink = PlainScan(records, "ZZ9ZZZ"); }, runs);
-
-    const double tAbsent = bench::TimeMs([&] { sink = kivo::FindDuplicate(rows, absent); }, runs);
-    bench::Report("dup check, call not in the log", tAbsent, "plain scan, exact call", plain, 3.0);
-    const double tAll = bench::TimeMs([&] { sink = kivo::FindDuplicate(rows, absentAll); }, runs);
-    bench::Report("dup check, band+mode+date on", tAll, "plain scan, exact call", plain, 3.0);
-    char what[96];
-    std::snprintf(what, sizeof what, "dup check, %d rows of the call, no match", most);
-    const double tCommon = bench::TimeMs([&] { sink = kivo::FindDuplicate(rows, common); }, runs);
-    bench::Report(what, tCommon, "plain scan, exact call", plain, 3.0);
-    bench::Report("literal check (upper-cased copies per row)",
-                  bench::TimeMs([&] { sink = LiteralScan(records, absentAll); }, runs), "plain scan, exact call",
-                  plain);
-    const double worst = std::max({tAbsent, tAll, tCommon});
-    std::printf("dup check worst case %.2f ms, target < 20 ms: %s\n", worst, worst < 20 ? "ok" : "MISSED");
-
-    // Growth: a tenth of the rows should take about a tenth of the time.
-    const std::vector<TDS> tenthRecords(records.begin(), records.begin() + n / 10);
-    const kivo::TRecordRows tenth(tenthRecords);
-    bench::Report("dup check, 10,000 rows (x10)", 10 * bench::TimeMs([&] { sink = kivo::FindDuplicate(tenth, absentAll); }, runs),
-                  "dup check, 100,000 rows", tAll, 2.0);
-
-    // One save: the record built from the mask, appended to the 100,000-QSO log, added to a list.
-    QTemporaryDir dir;
-    const QString path = dir.filePath("big.log");
-    bench::GenerateLog(path, n);
-    TLogFile log(path);
-    std::vector<TDS> list = records;
-    list.reserve(size_t(n) + 1000);
+kivo::MaskValues Mask(int number) {
     kivo::MaskValues mask;
-    mask.number = QString::number(n + 1);
+    mask.number = QString::number(number);
     mask.date = "15.12.2026";
     mask.utc = "08:30:00";
     mask.band = "20m";
@@ -96,19 +66,81 @@ int main(int argc, char** argv) {
     mask.rstRx = "59";
     mask.txPwr = "100W";
     mask.comments = "first\nsecond";
-    const double save = bench::TimeMs([&] {
-        const kivo::SavePlan plan = kivo::PlanSave(mask);
-        log.AppendRecord(plan.record);
-        list.push_back(plan.record);
-    }, runs);
-    const QByteArray line = TLogFile::BuildLine(kivo::BuildMaskRecord(mask)) + "\r\n";
-    const double rawAppend = bench::TimeMs([&] {
-        QFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Append);
-        f.write(line);
-        f.close();
-    }, runs);
-    bench::Report("save: record, append, list row", save, "bare file append of the line", rawAppend, 5.0);
-    std::printf("save %.3f ms, target < 20 ms: %s\n", save, save < 20 ? "ok" : "MISSED");
+    return mask;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const int runs = 20;
+    double indexWorst1M = 0, index10k = 0, index1M = 0;
+    for (int n : {10000, 100000, 1000000}) {
+        const QString path = dir.filePath(QString("log%1.log").arg(n));
+        bench::GenerateLog(path, n);
+        TLogListModel rows;
+        double fillMs = 0;
+        const double fillPeak = bench::PeakGrowthMb([&] { fillMs = bench::TimeMs([&] { Fill(rows, path); }, 1); });
+        std::printf("\nlog list of %d QSOs (%.1f MB file): filled in %.1f ms, peak %.1f MB, rows %.1f MB\n", n,
+                    QFileInfo(path).size() / 1e6, fillMs, fillPeak, rows.MemoryBytes() / 1e6);
+        const qint64 indexBytes = rows.CallIndex().MemoryBytes();
+        std::printf("%-44s %10.2f MB   %-30s %10.2f MB   ratio %6.2f   %.1f bytes a QSO\n", "call index", indexBytes / 1e6,
+                    "log file size", QFileInfo(path).size() / 1e6, double(indexBytes) / QFileInfo(path).size(),
+                    double(indexBytes) / n);
+
+        int most = 0;
+        const QString frequent = MostFrequentCall(rows, &most);
+        const TLogDupRows scan(&rows, false), indexed(&rows, true);
+        const kivo::DupQuery queries[] = {
+            {"zz9zzz", "20m", "SSB", "01.01.2000", 0},
+            {"zz9zzz", "20m", "SSB", "01.01.2000", kivo::dcBand | kivo::dcMode | kivo::dcDate},
+            {frequent.toLower(), "20m", "SSB", "01.01.2000", kivo::dcBand | kivo::dcMode | kivo::dcDate},
+        };
+        char labels[3][96];
+        std::snprintf(labels[0], sizeof labels[0], "  dup check, call not in the log");
+        std::snprintf(labels[1], sizeof labels[1], "  the same, band+mode+date on");
+        std::snprintf(labels[2], sizeof labels[2], "  %d rows of the call, no match", most);
+        for (int i = 0; i < 3; ++i) {
+            const int expected = kivo::FindDuplicate(scan, queries[i]);
+            if (kivo::FindDuplicate(indexed, queries[i]) != expected) {
+                std::printf("the index finds another row than the scan\n");
+                return 1;
+            }
+            const double tScan = bench::TimeMs([&] { sink = kivo::FindDuplicate(scan, queries[i]); }, n >= 1000000 ? 3 : runs);
+            const double tIndex = bench::TimeMs([&] { sink = kivo::FindDuplicate(indexed, queries[i]); }, runs);
+            bench::Report(labels[i], tIndex, "scan of every row", tScan);
+            if (n == 1000000) indexWorst1M = std::max(indexWorst1M, tIndex);
+            if (i == 1 && n == 10000) index10k = tIndex;
+            if (i == 1 && n == 1000000) index1M = tIndex;
+        }
+
+        if (n < 100000) continue;
+        // One save: the record built from the mask, appended to the log and added to the rows.
+        // The save waits until the record is on the disk (a saved QSO survives a crash), so its
+        // baseline is an append that waits too; a bare append only reaches the system's cache.
+        int number = n + 1;
+        const double save = bench::TimeMs([&] {
+            const kivo::SavePlan plan = kivo::PlanSave(Mask(number++));
+            TLogFile(path).AppendRecord(plan.record);
+            rows.AppendRecord(plan.record);
+        }, runs);
+        const QByteArray line = TLogFile::BuildLine(kivo::BuildMaskRecord(Mask(n + 1))) + "\r\n";
+        const QString raw = dir.filePath("raw.log");
+        QFile::copy(path, raw);
+        const double flushed = bench::TimeMs([&] { FlushedAppend(raw, line); }, runs);
+        const double bare = bench::TimeMs([&] {
+            QFile f(raw);
+            f.open(QIODevice::WriteOnly | QIODevice::Append);
+            f.write(line);
+            f.close();
+        }, runs);
+        bench::Report("  save: record, append, list row", save, "flushed append of the line", flushed, 5.0);
+        bench::Report("  (for comparison)", save, "bare append, not on the disk", bare, 0);
+        QFile::remove(raw);
+    }
+    std::printf("\ndup check through the index at 1,000,000 QSOs, worst case %.3f ms, target < 5 ms: %s\n", indexWorst1M,
+                indexWorst1M < 5 ? "ok" : "MISSED");
+    bench::Report("dup check (index), 1,000,000 QSOs", index1M, "10,000 QSOs", index10k, 3.0);
     return 0;
 }

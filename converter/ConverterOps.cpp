@@ -37,13 +37,21 @@ private:
     QByteArray buf_;
 };
 
-// Calls fn for every record of the log in file order.
+// Calls fn for every record of the log in file order. A file that is no log ends the task
+// with ENoLogFile once it is read (also when its bytes first look like a line with too many
+// fields), before anything is written from it.
 template <class Fn>
 void ForEachRecord(const QString& logPath, Fn fn) {
     TLogFile log(logPath);
     log.OpenForRead();
     TDS ds;
-    while (log.ReadNext(ds)) fn(ds);
+    try {
+        while (log.ReadNext(ds)) fn(ds);
+    } catch (const ERangeError&) {
+        log.CheckIsLog();
+        throw;
+    }
+    log.CheckIsLog();
     log.CloseFile();
 }
 

@@ -3,10 +3,16 @@
 #include "LogFileAccess.h"
 
 #include <QByteArray>
+#include <functional>
 
 // Adds lines (each as TLogFile::BuildLine makes it, ended by CR LF) at the end of the log and
 // repairs the whole of it, through one complete copy ("name.tmp") that replaces the log in one
 // step and is on the disk when it returns; a missing log is made from the header and the lines.
 // The log holds its old content or the whole new one, never a part: an import or append that
-// fails leaves it as it was.
+// fails leaves it as it was. A file that is no log is refused with ENoLogFile, unchanged and
+// with no copy left beside it.
 void AppendAndRepair(TLogFile& log, const QByteArray& lines);
+
+// The same with a change to the log's own records first: edit(n, record) for every record n
+// (from 1) as read, each then taken as if written and read back before it is repaired.
+void EditAndRepair(TLogFile& log, const QByteArray& lines, const std::function<void(int record, TDS&)>& edit);

@@ -1,6 +1,8 @@
 #include "LogFileAccess.h"
-#include "LogAppend.h"
+#include "AppendCalls.h"
+#include "LogCopy.h"
 
+#include "platform/application.h"
 #include "platform/codec.h"
 #include "platform/exceptions.h"
 #include "platform/fileio.h"
@@ -9,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,24 +61,24 @@ private:
     QByteArray buf_;
 };
 
-// Lines of a complete copy that replaces the log in one step (keeping its mode, refusing a
-// read-only log); a copy that is not committed is removed.
-class CopyWriter {
-public:
-    CopyWriter(const QString& log, const QString& copy) : out_(log, copy) {}
-    void WriteLine(const char* data, qsizetype size) {
-        out_.Write(data, size);
-        out_.Write("\r\n", 2);
-    }
-    void WriteLine(const QByteArray& line) { WriteLine(line.constData(), line.size()); }
-    void Commit() { out_.Commit(); }
-    void Discard() { out_.Discard(); }
-
-private:
-    TFileReplacement out_;
-};
 
 }  // namespace
+
+// ---- ENoLogFile ------------------------------------------------------------------------
+
+QString ENoLogFile::Text(const QString& fileName, Reason reason, bool english) {
+    if (english)
+        return QString("\"%1\" is no log file (%2); nothing is written to it.")
+            .arg(fileName, reason == NulByte ? QString("it holds NUL bytes") : QString("none of its lines holds a \";\""));
+    return QString("\"%1\" ist keine Log-Datei (%2); es wird nichts in sie geschrieben.")
+        .arg(fileName, reason == NulByte ? QString("sie enth\u00e4lt Null-Bytes")
+                                         : QString("keine ihrer Zeilen enth\u00e4lt ein \";\""));
+}
+
+ENoLogFile::ENoLogFile(const QString& fileName, Reason reason) : ENoLogFile(fileName, reason, ToolkitLanguage() == "en") {}
+
+ENoLogFile::ENoLogFile(const QString& fileName, Reason reason, bool english)
+    : EInOutError(Text(fileName, reason, english)), file_(fileName), reason_(reason) {}
 
 // ---- LineReader ------------------------------------------------------------------------
 
@@ -98,7 +99,22 @@ bool TLogFile::LineReader::Fill() {
     if (got < 0) IoError("Log-Datei kann nicht gelesen werden", name_, file_->errorString());
     buf_.resize(old + got);
     if (got == 0) eof_ = true;
+    // What tells a log from other files, taken from every byte as it passes.
+    const char* p = buf_.constData() + old;
+    const size_t n = size_t(got);
+    if (!nul_ && std::memchr(p, 0, n)) nul_ = true;
+    if (!separator_ && std::memchr(p, ';', n)) separator_ = true;
+    for (size_t i = 0; !text_ && i < n; ++i) text_ = p[i] != '\r' && p[i] != '\n';
     return got > 0;
+}
+
+void TLogFile::LineReader::CheckIsLog() {
+    while (!eof_) {
+        pos_ = buf_.size();  // the rest is only looked at, not kept
+        Fill();
+    }
+    if (nul_) throw ENoLogFile(name_, ENoLogFile::NulByte);
+    if (text_ && !separator_) throw ENoLogFile(name_, ENoLogFile::NoSeparator);
 }
 
 bool TLogFile::LineReader::AtEnd() {
@@ -152,6 +168,7 @@ QByteArray TLogFile::BuildLine(const TDS& ds) {
         if (i > 1) line += ';';
         AppendAnsi(line, StripSeparator(ds[i]));
     }
+    if (line.contains('\0')) line.replace(QByteArray(1, '\0'), QByteArray());
     // Line breaks are stored as the six characters #13#10; a lone CR or LF counts as one too,
     // so that nothing written here can split the record's line.
     if (line.contains('\r') || line.contains('\n')) {
@@ -213,6 +230,11 @@ bool TLogFile::ReadNext(TDS& ds) {
 
 void TLogFile::CloseFile() { FFile.reset(); }
 
+void TLogFile::CheckIsLog() {
+    if (!FFile) IoError("Log-Datei ist nicht zum Lesen ge\u00f6ffnet", FFileName, "kein Lesevorgang aktiv");
+    FFile->CheckIsLog();
+}
+
 bool TLogFile::ReadAt(TDS& ds, int n) {
     if (n < 1) n = 1;
     OpenForRead();
@@ -230,7 +252,7 @@ bool TLogFile::ReplaceRecord(const TDS& ds, int n) {
     LineReader in(FFileName);
     // Any failure before the commit, and a record that is not there, leave the log untouched
     // and take the copy away with the replacement.
-    CopyWriter out(FFileName, ReplaceCopyName(FFileName));
+    TLogCopyWriter out(FFileName, ReplaceCopyName(FFileName));
     const char* d;
     qsizetype size;
     for (int i = 0; i < n; ++i) {  // the header and records 1 .. n-1
@@ -246,6 +268,11 @@ bool TLogFile::ReplaceRecord(const TDS& ds, int n) {
     return true;
 }
 
+TAppendCalls& AppendCalls() {
+    static TAppendCalls calls{::write, ::fdatasync, ::ftruncate};
+    return calls;
+}
+
 void TLogFile::AppendRecord(const TDS& ds) {
     const QByteArray native = QFile::encodeName(FFileName);
     if (!FileExists(FFileName)) IoError("Log-Datei nicht gefunden", FFileName, "Datei existiert nicht");
@@ -257,120 +284,43 @@ void TLogFile::AppendRecord(const TDS& ds) {
     // the new record never runs on in the same line. An empty file has no line to end.
     struct stat st;
     if (::fstat(fd, &st) != 0) IoError("Log-Datei kann nicht gelesen werden", FFileName, LastSystemError());
-    if (st.st_size > 0) {
+    const off_t oldSize = st.st_size;
+    if (oldSize > 0) {
         char last = 0;
-        if (::pread(fd, &last, 1, st.st_size - 1) != 1) IoError("Log-Datei kann nicht gelesen werden", FFileName, LastSystemError());
+        if (::pread(fd, &last, 1, oldSize - 1) != 1) IoError("Log-Datei kann nicht gelesen werden", FFileName, LastSystemError());
         if (last == '\r') bytes += '\n';
         else if (last != '\n') bytes += "\r\n";
     }
     bytes += BuildLine(ds);
     bytes += "\r\n";
+    const TAppendCalls& sys = AppendCalls();
+    QString failed, why;
     for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t w = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        const ssize_t w = sys.write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) IoError("Datei kann nicht geschrieben werden", FFileName, LastSystemError());
+        if (w <= 0) {
+            failed = "Datei kann nicht geschrieben werden";
+            why = w < 0 ? LastSystemError() : QString("es wurde nichts geschrieben");
+            break;
+        }
         done += w;
     }
     // The saved QSO is on the disk when the save returns, not only in the system's cache.
-    if (::fdatasync(fd) != 0) IoError("Datei kann nicht auf die Platte geschrieben werden", FFileName, LastSystemError());
-}
-
-namespace {
-
-// Puts dots into a date written without them: ddmmyy and ddmmyyyy.
-QString DotDate(const QString& s) {
-    if (s.contains('.')) return s;
-    if (s.size() == 6 || s.size() == 8) return s.left(2) + '.' + s.mid(2, 2) + '.' + s.mid(4);
-    return s;
-}
-
-bool IsWholeNumber(const QString& s) {
-    int v;
-    return TryStrToInt(s, v);
-}
-
-void AddToComments(TDS& ds, const QString& text) { ds[dsComments] += " / " + text; }
-
-void RepairRecord(TDS& ds, int number) {
-    ds[dsNr] = QString::number(number);
-    ds[dsBand] = AnsiLower(ds[dsBand]);
-    for (int f : {dsMode, dsCall, dsDok, dsLocator, dsTxPwr}) ds[f] = AnsiUpper(ds[f]);
-
-    QString& pwr = ds[dsTxPwr];
-    if (!pwr.endsWith('W')) {
-        if (pwr.isEmpty()) pwr = "1W";
-        else if (IsWholeNumber(pwr)) pwr += 'W';
-        else { AddToComments(ds, pwr); pwr = "1W"; }
+    if (failed.isEmpty() && sys.fdatasync(fd) != 0) {
+        failed = "Datei kann nicht auf die Platte geschrieben werden";
+        why = LastSystemError();
     }
-    // A number that cannot be read before "MW" or "KW" is an unreadable power like any other,
-    // not an error that stops the repair of the whole log.
-    const qsizetype mw = pwr.indexOf(QLatin1String("MW"));
-    const qsizetype kw = mw < 0 ? pwr.indexOf(QLatin1String("KW")) : -1;
-    if (mw >= 0 || kw >= 0) {
-        double v;
-        if (TryStrToFloat(pwr.left(mw >= 0 ? mw : kw), v) && std::isfinite(v = mw >= 0 ? v / 1000 : v * 1000))
-            pwr = FloatToStr(v) + 'W';
-        else { AddToComments(ds, pwr); pwr = "1W"; }
+    if (failed.isEmpty()) return;
+    // Whatever part of the record reached the file goes again: a half line would turn into a
+    // record of its own with the next save, and the lists would no longer match the file.
+    if (sys.ftruncate(fd, oldSize) != 0) {
+        why += QString("; die Datei konnte nicht auf ihre alte L\u00e4nge von %1 Bytes zur\u00fcckgesetzt werden (%2), "
+                       "ihr Ende kann einen unvollst\u00e4ndigen Datensatz enthalten")
+                   .arg(qint64(oldSize))
+                   .arg(LastSystemError());
+    } else {
+        sys.fdatasync(fd);
+        why += "; die Datei ist unver\u00e4ndert";
     }
-
-    TDateTime dt;
-    QString date = DotDate(ds[dsDate]);
-    if (TryStrToDate(date, dt)) ds[dsDate] = DateToStr(dt);
-    else { AddToComments(ds, date); ds[dsDate] = DateToStr(Date()); }
-
-    for (int f : {dsQslOut, dsQslIn}) {
-        if (ds[f].isEmpty()) continue;
-        const QString q = DotDate(ds[f]);
-        if (TryStrToDate(q, dt)) ds[f] = DateToStr(dt);
-        else { AddToComments(ds, q); ds[f].clear(); }
-    }
-
-    QString utc = ds[dsUtc];
-    if (!utc.contains(':')) {
-        if (utc.size() == 4) utc = utc.left(2) + ':' + utc.mid(2);
-        else if (utc.size() == 6) utc = utc.left(2) + ':' + utc.mid(2, 2) + ':' + utc.mid(4);
-    }
-    if (TryStrToTime(utc, dt)) ds[dsUtc] = TimeToStr(dt);
-    else { AddToComments(ds, utc); ds[dsUtc] = TimeToStr(Time()); }
-}
-
-}  // namespace
-
-void TLogFile::Repair() {
-    if (!FileExists(FFileName)) TLogFile(FFileName).OpenForRead();  // the reader's error
-    AppendAndRepair(*this, QByteArray());
-}
-
-void AppendAndRepair(TLogFile& log, const QByteArray& lines) {
-    const QString& FFileName = log.FileName();
-    {
-        // One stream for the whole copy; on any error the log stays as it was and the copy goes.
-        CopyWriter out(FFileName, FFileName + ".tmp");
-        out.WriteLine(kLogHeader, qsizetype(std::strlen(kLogHeader)));
-        TDS ds;
-        int number = 0;
-        if (FileExists(FFileName)) {
-            TLogFile reader(FFileName);
-            reader.OpenForRead();
-            while (reader.ReadNext(ds)) {
-                RepairRecord(ds, ++number);
-                out.WriteLine(TLogFile::BuildLine(ds));
-            }
-            reader.CloseFile();
-        }
-        // The new lines, each read as the log's reader would read it after an append.
-        const char* p = lines.constData();
-        const char* end = p + lines.size();
-        while (p < end) {
-            const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-            const char* stop = nl ? nl : end;
-            const qsizetype size = stop - p - (stop > p && stop[-1] == '\r' ? 1 : 0);
-            if (!TLogFile::SplitLine(p, size, ds))
-                throw ERangeError(QString("Neuer Datensatz f\u00fcr \"%1\": mehr als %2 Felder").arg(FFileName).arg(kTdsFields));
-            RepairRecord(ds, ++number);
-            out.WriteLine(TLogFile::BuildLine(ds));
-            p = nl ? nl + 1 : end;
-        }
-        out.Commit();
-    }
+    IoError(failed, FFileName, why);
 }

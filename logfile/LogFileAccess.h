@@ -1,5 +1,7 @@
 #pragma once
 // The log file store: one QSO per line of a plain text file, addressed by position only.
+#include "platform/exceptions.h"
+
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -25,6 +27,25 @@ struct TDS {
 extern const char* const kLogHeader;       // line 1 of every log
 extern const char* const kLogFileVersion;  // shown by the about box and the status bar
 
+// A file that is no log. The header is never compared, so logs written by hand or by older
+// versions open as they are; but text holds no NUL byte, and a log's lines are fields joined
+// by ";": a file with a NUL byte, or with text and not a single ";" in it, is none. Nothing
+// writes to such a file. The message names the file, in the toolkit's language
+// (platform::ToolkitLanguage); Text gives it in either.
+class ENoLogFile : public platform::EInOutError {
+public:
+    enum Reason { NulByte, NoSeparator };
+    ENoLogFile(const QString& fileName, Reason reason);
+    ENoLogFile(const QString& fileName, Reason reason, bool english);
+    static QString Text(const QString& fileName, Reason reason, bool english);
+    const QString& FileName() const { return file_; }
+    Reason Why() const { return reason_; }
+
+private:
+    QString file_;
+    Reason reason_;
+};
+
 class TLogFile {
 public:
     explicit TLogFile(const QString& fileName);
@@ -47,13 +68,20 @@ public:
     // Writes ds in place of record n through a complete copy that replaces the log in one step.
     // False, with the log unchanged and no copy left, when there is no record n.
     bool ReplaceRecord(const TDS& ds, int n);
-    // Adds ds as a new last line; the file must exist.
+    // Adds ds as a new last line; the file must exist. The record is on the disk when it
+    // returns; a failed append puts the file back to its old length (the error says so when
+    // even that fails), so no part of a record stays behind.
     void AppendRecord(const TDS& ds);
-    // Renumbers the records and brings every field into its normal form.
+    // Renumbers the records and brings every field into its normal form. ENoLogFile, with the
+    // file unchanged, when it is no log.
     void Repair();
+    // Inside a sequential read: reads the rest of the file and raises ENoLogFile when the
+    // whole file is no log.
+    void CheckIsLog();
 
     static QString StripSeparator(const QString& text);
-    // The record as one line of the file, without its line end.
+    // The record as one line of the file, without its line end. NUL characters are left out:
+    // nothing the program writes makes a file that is no log.
     static QByteArray BuildLine(const TDS& ds);
     // Splits one line (without its line end); false when it holds more than 16 fields,
     // ds then holding the first 16.
@@ -77,6 +105,8 @@ public:
     bool Next(const char*& data, qsizetype& size);
     bool AtEnd();
     qint64 LineNumber() const { return line_; }
+    // Reads the rest of the file unsplit and raises ENoLogFile when the whole of it is no log.
+    void CheckIsLog();
 
 private:
     bool Fill();
@@ -87,4 +117,5 @@ private:
     bool eof_ = false;
     qint64 line_ = 0;
     QByteArray carry_;
+    bool nul_ = false, separator_ = false, text_ = false;  // what the bytes read so far held
 };

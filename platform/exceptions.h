@@ -28,6 +28,8 @@ class ERangeError : public Exception { using Exception::Exception; };
 class EIntOverflow : public Exception { using Exception::Exception; };
 // An integer division by zero.
 class EDivByZero : public Exception { using Exception::Exception; };
+// Memory ran out: the step that needed it ended, the program goes on.
+class EOutOfMemory : public Exception { using Exception::Exception; };
 // A refused automation call: no such server, object or member.
 class EOleSysError : public Exception { using Exception::Exception; };
 

@@ -1,6 +1,6 @@
 #include "QslConfig.h"
 
-#include "ScreenSaver.h"
+#include "SaverSettings.h"
 #include "logfile/vru.h"
 
 #include <QFrame>

@@ -2,16 +2,10 @@
 
 #include "QslConfig.h"
 #include "app/windows/QslPresentation.h"
-#include "logfile/vru.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
-#include "platform/inifile.h"
 
 #include <QLabel>
-
-namespace {
-const char* const kSection = "Allgemein";
-}
 
 TSaverMode SaverModeFromArguments(const QStringList& parameters) {
     if (parameters.isEmpty()) return TSaverMode::Config;
@@ -19,20 +13,6 @@ TSaverMode SaverModeFromArguments(const QStringList& parameters) {
     if (first.startsWith("/c")) return TSaverMode::Config;
     if (first == "/s") return TSaverMode::SlideShow;
     return TSaverMode::None;
-}
-
-QString SaverIniFileName() { return GetAppPath() + "QSL.ini"; }
-
-TSaverSettings ReadSaverSettings() {
-    const platform::TMemIniFile ini(SaverIniFileName());
-    return {ini.ReadString(kSection, "EigenesCall", QString()), ini.ReadString(kSection, "QslPath", GetAppPath())};
-}
-
-void WriteSaverSettings(const QString& call, const QString& qslPath) {
-    platform::TMemIniFile ini(SaverIniFileName());
-    ini.WriteString(kSection, "EigenesCall", call);
-    ini.WriteString(kSection, "QslPath", qslPath.endsWith('/') ? qslPath : qslPath + '/');
-    ini.UpdateFile();
 }
 
 int RunSlideShow() {

@@ -1,6 +1,8 @@
 #pragma once
-// The screen saver "QSL": the mode its command line asks for, its settings file "QSL.ini" in
-// its own program folder, and the two modes (the slide show, the settings dialog).
+// The screen saver "QSL": the mode its command line asks for, its settings (SaverSettings.h)
+// and the two modes (the slide show, the settings dialog).
+#include "SaverSettings.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,16 +11,6 @@ enum class TSaverMode { Config, SlideShow, None };
 // From the parameters after the program's name; only the first counts, in lower case:
 // none or "/c..." the settings, exactly "/s" the show, anything else (also "/p") nothing.
 TSaverMode SaverModeFromArguments(const QStringList& parameters);
-
-struct TSaverSettings {
-    QString EigenesCall;
-    QString QslPath;
-};
-// "QSL.ini" of the program folder; a missing key gives an empty call and the program folder.
-QString SaverIniFileName();
-TSaverSettings ReadSaverSettings();
-// Stores both keys, the folder with its trailing delimiter added when it has none.
-void WriteSaverSettings(const QString& call, const QString& qslPath);
 
 // The modes; each returns the program's exit code.
 int RunSlideShow();

@@ -5,11 +5,11 @@
 #include "logfile/LogFileAccess.h"
 
 #include <QByteArray>
-#include <QHash>
-#include <QSet>
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 // One rule row: "NEU" keys, "WERT" value, "ART" PKT or MLT, "BEDINGUNGEN".
@@ -40,26 +40,6 @@ RuleFileContent ReadRuleFile(const QByteArray& data);
 // Letters as they are; a non-digit in position 3 or 4 (or a locator too short) is EConvertError.
 int GrdDistance(const QString& own, const QString& other);
 
-// The "NEU" test of one rule, in linear time: for each set of keys whose values are not empty
-// an index of the values the earlier rows have, built when first needed. The answers are those
-// of comparing the QSO with every earlier one; an earlier row's keys are evaluated on its final
-// values, when the next row asks.
-class TNewQsoTest {
-public:
-    explicit TNewQsoTest(const QString& keys = QString());
-    // Row `index` (0 for the first QSO) of the table is new for the keys. Rows before it must
-    // not change any more.
-    bool IsNewQso(const std::vector<ErgRow>& table, int index);
-
-private:
-    bool empty_ = true;
-    std::vector<TContestExpr> keys_;
-    std::vector<QStringList> values_;  // key values of the rows indexed so far
-    int indexed_ = 0;                   // rows before this one are in values_ and every index
-    QHash<QByteArray, QSet<QString>> byMask_;  // mask of non-empty keys -> value tuples seen
-    static QString Tuple(const QStringList& values, const QByteArray& mask);
-};
-
 struct TContestLookups {
     // Main prefix and continent of the call's DXCC entity, both empty when none matches.
     std::function<void(const QString& call, QString& mainPrefix, QString& continent)> Dxcc;
@@ -68,21 +48,65 @@ struct TContestLookups {
     std::function<QString(const QString& own, const QString& other)> Distance;
 };
 
-// The rules, parsed once for an evaluation.
+// The result table, one row per QSO, kept compact: each row is its 19 cells as bytes (Latin-1
+// where every character of the cell fits, else UTF-16), each after its length, in a pool of
+// large blocks; a cell is decoded when it is asked for. A block is never moved, so the table
+// grows without copying itself.
+class TErgTable {
+public:
+    TErgTable();  // one empty row
+
+    int RowCount() const { return int(rows_.size()); }
+    // Row and column from 0.
+    QString Cell(int row, int column) const;
+    ErgRow Row(int row) const;
+    std::vector<ErgRow> Rows() const;
+    // Row `row` takes the texts; `row` == RowCount() appends a row.
+    void SetRow(int row, const ErgRow& cells);
+    void SetCell(int row, int column, const QString& text);
+    // One empty row, the memory of the others given back.
+    void Clear();
+    // The first `rows` rows stay (at least one), the memory of the others is given back.
+    void Truncate(int rows);
+    // Bytes held for the rows.
+    qint64 MemoryBytes() const;
+
+private:
+    struct Ref { quint32 block; quint32 offset; };
+    struct Block { std::unique_ptr<char[]> data; size_t size = 0, capacity = 0; };
+    Ref Store(const std::string& bytes);
+    const char* RowData(int row) const;
+    static void Encode(const ErgRow& cells, std::string& out);
+    static size_t EncodedSize(const char* p);
+
+    std::vector<Block> blocks_;
+    std::vector<Ref> rows_;
+    std::string scratch_;  // the row being stored
+};
+
+class TNewQsoIndex;
+
+// The rules, parsed once for an evaluation. The "NEU" keys of all rules share one index: each
+// key expression's values are kept once for all rules that name it, as numbers that stand for
+// the texts, and rules with the same "NEU" text share their sets of values seen.
 class TContestRules {
 public:
     explicit TContestRules(const std::vector<TRuleRow>& rows);
-    // Runs every rule on the table's row `index`, in order, adding to its PKT and MLT.
-    void Apply(std::vector<ErgRow>& table, int index);
+    ~TContestRules();
+    // Runs every rule on `row`, the QSO at position `index` (from 0), in order, adding to its PKT
+    // and MLT. `previous` is the row before it as it stands after its rules (null for the first);
+    // rows are given in order, each once.
+    void Apply(ErgRow& row, const ErgRow* previous, int index);
 
 private:
     struct Rule {
-        TNewQsoTest neu;
+        int keys = -1;  // the rule's set of "NEU" keys in the index; -1: none
         TContestExpr wert;
         int target = -1;  // ecPkt, ecMlt, or -1: adds nothing
         TContestConditions conditions;
     };
     std::vector<Rule> rules_;
+    std::unique_ptr<TNewQsoIndex> neu_;
 };
 
 // Columns 0 to 16 of a result row from one QSO, PKT and MLT "0". A locator of other than
@@ -91,11 +115,12 @@ void FillErgRow(ErgRow& row, const TDS& ds, const QString& ownLocator, const TCo
 
 // The evaluation: the table is emptied to one empty row, then holds one row per QSO of the log in
 // file order; the number of QSOs read. Any error ends it with its exception, the rows filled so
-// far staying in the table and the log closed.
+// far (the failing one as far as it got) staying in the table and the log closed. Running out
+// of memory is EOutOfMemory.
 int EvaluateContest(TLogFile& log, const std::vector<TRuleRow>& rules, const QString& ownLocator,
-                     const TContestLookups& lookups, std::vector<ErgRow>& table);
+                     const TContestLookups& lookups, TErgTable& table);
 
-// The sum of a column over the first `rows` rows (EConvertError for a cell that is no integer, EIntOverflow
-// beyond 32 bits) and the checked product of the totals.
-int SumErgColumn(const std::vector<ErgRow>& table, int rows, int column);
+// The sum of a column over the first `rows` rows (EConvertError for a cell that is no decimal
+// integer, EIntOverflow beyond 32 bits) and the checked product of the totals.
+int SumErgColumn(const TErgTable& table, int rows, int column);
 int MultiplyTotals(int points, int multis);

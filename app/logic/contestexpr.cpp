@@ -77,20 +77,62 @@ QString Pos(const QString& needle, const QString& haystack) {
 bool IsOperator(QChar c) { return c == '+' || c == '-' || c == '*' || c == '/'; }
 
 QString TrimControl(const QString& text) {
+    const QStringView t = TrimControl(QStringView(text));
+    return t.size() == text.size() ? text : t.toString();
+}
+
+QStringView TrimControl(QStringView text) {
     qsizetype b = 0, e = text.size();
     while (b < e && text[b].unicode() <= ' ') ++b;
     while (e > b && text[e - 1].unicode() <= ' ') --e;
-    return (b == 0 && e == text.size()) ? text : text.mid(b, e - b);
+    return text.mid(b, e - b);
+}
+
+bool TryDecimal(QStringView text, int& out) {
+    qsizetype i = 0;
+    bool neg = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) neg = text[i++] == '-';
+    if (i >= text.size()) return false;
+    // The magnitude, so the lowest value fits as well.
+    const qint64 limit = neg ? qint64(1) << 31 : (qint64(1) << 31) - 1;
+    qint64 v = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+        if (v > limit) return false;
+    }
+    out = int(neg ? -v : v);
+    return true;
+}
+
+void RaiseNotInteger(const QString& text) {
+    throw EConvertError(QString("'%1' ist kein g\u00fcltiger Integerwert").arg(text));
+}
+
+int ToInt(const QString& text) {
+    int v;
+    if (!TryDecimal(text, v)) RaiseNotInteger(text);
+    return v;
 }
 
 }  // namespace contestexpr
 
 using namespace contestexpr;
 
-QString StripBrackets(const QString& text) {
-    QString t = TrimControl(text);
+namespace {
+
+QStringView StripView(QStringView text) {
+    QStringView t = TrimControl(text);
     while (!t.isEmpty() && t.front() == '(' && t.back() == ')') t = TrimControl(t.mid(1, t.size() - 2));
     return t;
+}
+
+}  // namespace
+
+QString StripBrackets(const QString& text) {
+    const QStringView t = StripView(text);
+    return t.size() == text.size() ? text : t.toString();
 }
 
 bool IsNumber(const QString& text) {
@@ -115,7 +157,7 @@ QString MessageOf(Raise raise) {
 
 }  // namespace
 
-TContestExpr::TContestExpr(const QString& text) { root_ = Parse(text); }
+TContestExpr::TContestExpr(const QString& text) { root_ = Parse(QStringView(text)); }
 
 int TContestExpr::Add(Node node) {
     nodes_.push_back(std::move(node));
@@ -125,12 +167,13 @@ int TContestExpr::Add(Node node) {
 // Layers I and II. The rightmost operator splits, so the left operand is the text before it:
 // the operators of one level are collected in a loop into one chain, evaluated left to right,
 // exactly as the recursion into the left side evaluates them.
-int TContestExpr::Parse(const QString& text) {
+// The left side stays a view of the text: nothing is copied for it.
+int TContestExpr::Parse(QStringView text) {
     std::vector<std::pair<QChar, int>> rights;  // from the rightmost operator leftwards
     int first = -1;
-    QString cur = text;
+    QStringView cur = text;
     for (;;) {
-        const QString t = StripBrackets(cur);
+        const QStringView t = StripView(cur);
         if (t.isEmpty()) {
             Node e;
             e.text = MessageOf([] { RaiseEmpty(); });
@@ -146,9 +189,9 @@ int TContestExpr::Parse(const QString& text) {
             if (c == '"') { quote = !quote; continue; }
             if (quote) continue;
             if (c == ')') {
-                if (++level > 255) { error = MessageOf([&] { RaiseTooDeep(t); }); break; }
+                if (++level > 255) { error = MessageOf([&] { RaiseTooDeep(t.toString()); }); break; }
             } else if (c == '(') {
-                if (--level < 0) { error = MessageOf([&] { RaiseUnmatched(t); }); break; }
+                if (--level < 0) { error = MessageOf([&] { RaiseUnmatched(t.toString()); }); break; }
             } else if (level == 0 && IsOperator(c)) {
                 split = i;
                 break;
@@ -179,8 +222,8 @@ int TContestExpr::Parse(const QString& text) {
 }
 
 // Layer III: a function, a quoted text, a number, a variable, or the error.
-int TContestExpr::ParseSingle(const QString& t) {
-    const QString lower = LowerAscii(t.left(7));
+int TContestExpr::ParseSingle(QStringView t) {
+    const QString lower = LowerAscii(t.left(7).toString());
     struct Fn { const char* name; Node::Kind kind; int places; };
     static const Fn fns[] = {{"pos(", Node::Pos, 2}, {"copy(", Node::Copy, 3}, {"length(", Node::Length, 1}};
     for (const Fn& fn : fns) {
@@ -189,7 +232,7 @@ int TContestExpr::ParseSingle(const QString& t) {
         bool quote = false;
         int level = 0;
         qsizetype argStart = name.size();
-        QStringList args;
+        std::vector<QStringView> args;
         bool closed = false;
         for (qsizetype i = name.size() - 1; i < t.size(); ++i) {
             const QChar c = t[i];
@@ -199,42 +242,43 @@ int TContestExpr::ParseSingle(const QString& t) {
                 ++level;
             } else if (c == ')') {
                 if (--level == 0) {
-                    args << t.mid(argStart, i - argStart);
+                    args.push_back(t.mid(argStart, i - argStart));
                     closed = true;
                     break;
                 }
             } else if (c == ',' && level == 1 && fn.kind != Node::Length) {
-                args << t.mid(argStart, i - argStart);
+                args.push_back(t.mid(argStart, i - argStart));
                 argStart = i + 1;
-                if (args.size() == fn.places) {  // a further argument begins
+                if (int(args.size()) == fn.places) {  // a further argument begins
                     Node e;
-                    e.text = MessageOf([&] { RaiseTooManyArguments(name, t); });
+                    e.text = MessageOf([&] { RaiseTooManyArguments(name, t.toString()); });
                     return Add(std::move(e));
                 }
             }
         }
         if (!closed) break;  // goes on as a single value
-        while (args.size() < fn.places) args << QString();
+        args.resize(size_t(fn.places));  // a missing argument is empty
         Node f;
         f.kind = fn.kind;
-        for (const QString& a : args) f.kids.push_back(Parse(a));
+        for (QStringView a : args) f.kids.push_back(Parse(a));
         return Add(std::move(f));
     }
     if (t.front() == '"' && t.back() == '"') {
         Node n;
         n.kind = Node::Text;
-        n.text = t.size() >= 2 ? t.mid(1, t.size() - 2) : QString();
-        n.hasInt = TryStrToInt(n.text, n.intValue);
+        n.text = t.size() >= 2 ? t.mid(1, t.size() - 2).toString() : QString();
+        n.hasInt = TryDecimal(n.text, n.intValue);
         return Add(std::move(n));
     }
-    if (IsNumber(t)) {
+    const QString whole = t.toString();
+    if (IsNumber(whole)) {
         Node n;
         n.kind = Node::Text;
-        n.text = t;
-        n.hasInt = TryStrToInt(n.text, n.intValue);
+        n.text = whole;
+        n.hasInt = TryDecimal(n.text, n.intValue);
         return Add(std::move(n));
     }
-    const int col = ErgFieldIndex(t);
+    const int col = ErgFieldIndex(whole);
     if (col >= 0) {
         Node n;
         n.kind = Node::Var;
@@ -242,7 +286,7 @@ int TContestExpr::ParseSingle(const QString& t) {
         return Add(std::move(n));
     }
     Node e;
-    e.text = MessageOf([&] { RaiseUnknown(t); });
+    e.text = MessageOf([&] { RaiseUnknown(whole); });
     return Add(std::move(e));
 }
 
@@ -256,7 +300,7 @@ int TContestExpr::IntOf(int n, const ErgRow& row) const {
         for (size_t i = 1; i < node.kids.size(); ++i) acc = Apply(node.ops[qsizetype(i - 1)], acc, IntOf(node.kids[i], row));
         return acc;
     }
-    return StrToInt(Eval(n, row));
+    return ToInt(Eval(n, row));
 }
 
 QString TContestExpr::Eval(int n, const ErgRow& row) const {
@@ -271,8 +315,8 @@ QString TContestExpr::Eval(int n, const ErgRow& row) const {
             return contestexpr::Pos(Eval(node.kids[0], row), haystack);
         }
         case Node::Copy: {
-            const int count = StrToInt(Eval(node.kids[2], row));
-            const int start = StrToInt(Eval(node.kids[1], row));
+            const int count = ToInt(Eval(node.kids[2], row));
+            const int start = ToInt(Eval(node.kids[1], row));
             return contestexpr::Copy(Eval(node.kids[0], row), start, count);
         }
         case Node::Length: return QString::number(Eval(node.kids[0], row).size());

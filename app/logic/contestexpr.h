@@ -6,11 +6,13 @@
 // reading the text afresh for every row gives, with the same errors in the same order: the
 // parse decides everything that depends on the text alone (where it splits, which function,
 // which variable, which text is malformed), and an error the text holds is kept in the tree
-// and raised only when evaluation reaches it.
+// and raised only when evaluation reaches it. Parsing works on views of the text, so a long
+// chain of operators or brackets costs time in proportion to its length.
 #include "platform/exceptions.h"
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <array>
 #include <vector>
 
@@ -59,8 +61,8 @@ public:
     };
 
 private:
-    int Parse(const QString& text);
-    int ParseSingle(const QString& t);
+    int Parse(QStringView text);
+    int ParseSingle(QStringView t);
     int Add(Node node);
     QString Eval(int n, const ErgRow& row) const;
     int IntOf(int n, const ErgRow& row) const;
@@ -110,4 +112,11 @@ QString Pos(const QString& needle, const QString& haystack);
 bool IsOperator(QChar c);
 // Delphi's Trim: characters up to the blank off both ends.
 QString TrimControl(const QString& text);
+QStringView TrimControl(QStringView text);
+// An operand, a copy( place, a rule's value, points and multipliers are decimal text: an
+// optional sign and the digits 0 to 9, nothing else (no blanks, no "$" or "0x" forms), within
+// 32 bits. ToInt raises EConvertError naming the text.
+bool TryDecimal(QStringView text, int& out);
+int ToInt(const QString& text);
+[[noreturn]] void RaiseNotInteger(const QString& text);
 }  // namespace contestexpr

@@ -1,5 +1,7 @@
 #include "dupcheck.h"
 
+#include "platform/codec.h"
+
 #include <QStringList>
 
 namespace kivo {
@@ -24,6 +26,83 @@ bool EqualAsciiNoCase(QStringView a, QStringView b) {
 
 }  // namespace
 
+int TDupRows::FirstCandidate(QStringView) const { return RowCount() > 1 ? 1 : 0; }
+
+int TDupRows::NextCandidate(int row) const { return row + 1 < RowCount() ? row + 1 : 0; }
+
+// ---- TCallIndex -----------------------------------------------------------------------------
+
+void TCallIndex::Clear() {
+    next_.clear();
+    slots_.clear();
+    used_ = 0;
+}
+
+void TCallIndex::Reserve(size_t rows) { next_.reserve(rows); }
+
+void TCallIndex::Squeeze() {
+    if (next_.capacity() > 2 * next_.size() + 1024) next_.shrink_to_fit();
+}
+
+qint64 TCallIndex::MemoryBytes() const {
+    return qint64(next_.capacity() * sizeof(quint32) + slots_.capacity() * sizeof(Slot));
+}
+
+quint32 TCallIndex::Key(const char* p, size_t n) {
+    // FNV-1a over the ASCII upper case. Calls of the same key share a ring; the check compares
+    // every row it is given in full, so that costs time, never a result.
+    quint32 h = 2166136261u;
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+        h = (h ^ c) * 16777619u;
+    }
+    return h;
+}
+
+size_t TCallIndex::SlotOf(quint32 key) const {
+    const size_t mask = slots_.size() - 1;
+    size_t i = size_t((key ^ (key >> 15)) * 2654435761u) & mask;
+    while (slots_[i].last != 0 && slots_[i].key != key) i = (i + 1) & mask;
+    return i;
+}
+
+void TCallIndex::Grow() {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot());
+    for (const Slot& s : old)
+        if (s.last != 0) slots_[SlotOf(s.key)] = s;
+}
+
+void TCallIndex::Add(std::string_view call) {
+    if ((used_ + 1) * 4 > slots_.size() * 3) Grow();  // at most three quarters full
+    const quint32 key = Key(call.data(), call.size());
+    const quint32 row = quint32(next_.size() + 1);
+    Slot& s = slots_[SlotOf(key)];
+    if (s.last == 0) {
+        next_.push_back(row);  // a ring of one
+        s = {key, row};
+        ++used_;
+    } else {
+        const size_t last = s.last - 1;
+        next_.push_back(next_[last]);  // the new last names the first
+        next_[last] = row;
+        s.last = row;
+    }
+}
+
+int TCallIndex::First(QStringView call) const {
+    if (slots_.empty()) return 0;
+    // The call as the log would hold it: equal texts give equal bytes, and a character the
+    // code page lacks only widens the rows looked at, which the check compares in full.
+    const QByteArray bytes = platform::ToAnsi(call.toString());
+    const Slot& s = slots_[SlotOf(Key(bytes.constData(), size_t(bytes.size())))];
+    return s.last == 0 ? 0 : int(next_[s.last - 1]);
+}
+
+// ---- rows -----------------------------------------------------------------------------------
+
 QStringView TRecordRows::Field(int row, int column) const {
     static const QStringList headings = QString::fromLatin1(kLogHeader).split(';');
     if (column < 0 || column >= kTdsFields || row < 0 || row >= RowCount()) return {};
@@ -33,8 +112,7 @@ QStringView TRecordRows::Field(int row, int column) const {
 
 int FindDuplicate(const TDupRows& rows, const DupQuery& query) {
     if (query.call.isEmpty()) return 0;
-    const int count = rows.RowCount();
-    for (int r = 1; r < count; ++r) {
+    for (int r = rows.FirstCandidate(query.call); r > 0; r = rows.NextCandidate(r)) {
         // The call decides nearly every row; the other columns are read only when it matches.
         if (!EqualAsciiNoCase(query.call, rows.Field(r, dsCall - 1))) continue;
         if ((query.mask & dcBand) && rows.Field(r, dsBand - 1) != query.band) continue;

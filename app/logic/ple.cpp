@@ -2,10 +2,9 @@
 
 #include "entrymask.h"
 #include "platform/exceptions.h"
-#include "platform/fileio.h"
+#include "logfile/LogAppend.h"
 #include "platform/sysutils.h"
 
-#include <QFileInfo>
 
 using namespace platform;
 
@@ -191,37 +190,17 @@ bool PleRangeSetAllowed(int leftCol, int rightCol) {
     return leftCol != 0 && leftCol != 1 && leftCol != 2 && leftCol != 5;
 }
 
-int PleSetRange(TLogFile& log, int field, int first, int last, const QString& text) {
+int PleSetRangeAndRepair(TLogFile& log, int field, int first, int last, const QString& text) {
     if (field < 1 || field > kTdsFields) throw ERangeError(QString("Feld %1 gibt es nicht").arg(field));
     if (first < 1) first = 1;
-    QByteArray out;
     int set = 0;
-    {
-        TLogFile::LineReader in(log.FileName());
-        const char* d;
-        qsizetype n;
-        if (!in.Next(d, n)) return 0;
-        out.reserve(QFileInfo(log.FileName()).size() + 64);
-        out.append(d, n).append("\r\n");
-        int record = 0;
-        while (in.Next(d, n)) {
-            ++record;
-            if (record < first || record > last) {
-                out.append(d, n).append("\r\n");
-                continue;
-            }
-            TDS ds;
-            if (!TLogFile::SplitLine(d, n, ds))
-                throw ERangeError(QString("Log-Datei \"%1\", Zeile %2: mehr als %3 Felder")
-                                      .arg(log.FileName())
-                                      .arg(in.LineNumber())
-                                      .arg(kTdsFields));
-            ds[field] = text;
-            out.append(TLogFile::BuildLine(ds)).append("\r\n");
-            ++set;
-        }
-    }
-    if (set > 0) WriteFileAtomic(log.FileName(), out, TLogFile::ReplaceCopyName(log.FileName()));
+    // One pass: each record of the range is set as the write of it would store it, then the
+    // whole log is repaired, through one copy, without the log in memory.
+    EditAndRepair(log, QByteArray(), [&](int record, TDS& ds) {
+        if (record < first || record > last) return;
+        ds[field] = text;
+        ++set;
+    });
     return set;
 }
 

@@ -77,9 +77,9 @@ QStringList PleMemoAfterCommit(const TDS& qso);
 // The range button is enabled for a selection of one grid column that is none of "#", "Date",
 // "UTC" and "Call" (grid columns 0, 1, 2 and 5).
 bool PleRangeSetAllowed(int leftCol, int rightCol);
-// Field field (1..16) of records first..last set to text as typed, the log rewritten once
-// through a complete copy. Records past the end of the log are passed over. Returns how many
-// records were set.
-int PleSetRange(TLogFile& log, int field, int first, int last, const QString& text);
+// Field field (1..16) of records first..last set to text as typed, then the log repaired; both
+// in one pass through one complete copy, so the log holds its old content or the whole new one.
+// Records past the end of the log are passed over. Returns how many records were set.
+int PleSetRangeAndRepair(TLogFile& log, int field, int first, int last, const QString& text);
 
 }  // namespace kivo

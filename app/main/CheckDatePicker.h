@@ -1,20 +1,12 @@
 #pragma once
 // A date picker with a check box in front, as the QSL dates use it: unchecked means "no date",
 // whatever date the picker shows.
-#include "platform/sysutils.h"
+#include "QtDates.h"
 
-#include <QDate>
-#include <QTime>
 #include <QWidget>
 
 class QCheckBox;
 class QDateEdit;
-
-// Moments of the platform (days since 30.12.1899) and Qt's dates and times.
-QDate ToQDate(platform::TDateTime dt);
-QTime ToQTime(platform::TDateTime dt);
-platform::TDateTime FromQDate(const QDate& d);
-platform::TDateTime FromQTime(const QTime& t);
 
 class TCheckDatePicker : public QWidget {
     Q_OBJECT

@@ -80,7 +80,35 @@ private:
 };
 
 class TRuleTableModel : public TTextRowsModel<TRuleRow> { using TTextRowsModel::TTextRowsModel; };
-class TErgTableModel : public TTextRowsModel<ErgRow> { using TTextRowsModel::TTextRowsModel; };
+
+// The result grid over the compact table: a cell is decoded when the view draws it.
+class TErgTableModel : public QAbstractTableModel {
+public:
+    TErgTableModel(TErgTable& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {}
+    QStringList headings;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : table_.RowCount(); }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : kErgColumns; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+        return table_.Cell(index.row(), index.column());
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (!index.isValid() || role != Qt::EditRole) return false;
+        table_.SetCell(index.row(), index.column(), value.toString());
+        emit dataChanged(index, index);
+        return true;
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override { return QAbstractTableModel::flags(index) | Qt::ItemIsEditable; }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (o != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, o, role);
+        return section < headings.size() ? headings[section] : QString();
+    }
+    void Begin() { beginResetModel(); }
+    void End() { endResetModel(); }
+
+private:
+    TErgTable& table_;
+};
 
 namespace {
 
@@ -118,7 +146,6 @@ void StyleGrid(QTableView* grid, bool allLines) {
 TContestTab::TContestTab(TLogbook& book, QWidget* parent) : QWidget(parent), book_(book) {
     setObjectName("ContestTab");
     rules_.assign(1, TRuleRow{});
-    erg_.assign(1, ErgRow{});
     Lookups = ReferenceContestLookups();
     BuildControls();
 }
@@ -218,9 +245,9 @@ QString TContestTab::RuleCell(int col, int row) const {
 void TContestTab::SetRuleCell(int col, int row, const QString& text) {
     ruleModel_->setData(ruleModel_->index(row - 1, col), text, Qt::EditRole);
 }
-int TContestTab::ErgRowCount() const { return int(erg_.size()) + 1; }
+int TContestTab::ErgRowCount() const { return erg_.RowCount() + 1; }
 QString TContestTab::ErgCell(int col, int row) const {
-    return row == 0 ? ergModel_->headings.value(col) : erg_[size_t(row - 1)][size_t(col)];
+    return row == 0 ? ergModel_->headings.value(col) : erg_.Cell(row - 1, col);
 }
 
 // ---- handlers ------------------------------------------------------------------------------
@@ -228,7 +255,7 @@ QString TContestTab::ErgCell(int col, int row) const {
 void TContestTab::TabSheet5Show() {
     ruleModel_->SetHeadings(RuleHeadings());
     Reset<TErgTableModel> reset(ergModel_);
-    erg_.resize(1);
+    erg_.Truncate(1);
     qsoRows_ = std::min(qsoRows_, 1);
     ergModel_->headings = ErgHeadings();
 }

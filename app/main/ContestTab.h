@@ -64,7 +64,7 @@ private:
 
     TLogbook& book_;
     std::vector<TRuleRow> rules_;
-    std::vector<ErgRow> erg_;
+    TErgTable erg_;
     int qsoRows_ = 0;  // rows of the last evaluation that hold a QSO
     TRuleTableModel* ruleModel_ = nullptr;
     TErgTableModel* ergModel_ = nullptr;

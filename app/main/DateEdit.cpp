@@ -1,6 +1,6 @@
 #include "DateEdit.h"
 
-#include "CheckDatePicker.h"
+#include "QtDates.h"
 #include "platform/application.h"
 #include "platform/exceptions.h"
 #include "platform/sysutils.h"

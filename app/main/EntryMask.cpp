@@ -55,22 +55,6 @@ void SetTextColor(QLabel* label, const QColor& c) {
     label->setPalette(p);
 }
 
-// The log list's rows as the duplicate check reads them.
-class TGridRows : public TDupRows {
-public:
-    explicit TGridRows(const TLogListModel* m) : m_(m) {}
-    int RowCount() const override { return m_ ? m_->RecordCount() + 1 : 1; }
-    QStringView Field(int row, int column) const override {
-        if (!m_ || row < 1) return {};
-        cell_ = m_->Field(row, column + 1);
-        return cell_;
-    }
-
-private:
-    const TLogListModel* m_;
-    mutable QString cell_;
-};
-
 }  // namespace
 
 // ---- building ------------------------------------------------------------------------------
@@ -461,7 +445,7 @@ void TEingabePage::CallEditExit() {
     if (c.textChanged) CallEdit->setText(c.text);
     if (c.markInvalid) SetMarked(CallEdit, true);
     if (!c.lookForDuplicate) return;
-    const TGridRows rows(book_.ListeStringGrid->LogModel());
+    const TLogDupRows rows(book_.ListeStringGrid->LogModel());
     const int row = FindDuplicate(rows, {CallEdit->text(), BandLabel->text(), ModeLabel->text(), DateLabel->text(),
                                          unsigned(book_.DupCheckMask)});
     if (row == 0) return;

@@ -17,16 +17,22 @@ const QStringList& TLogListModel::Headings() {
 void TLogListModel::ClearRows(qint64 sizeHint) {
     pool_.clear();
     rows_.clear();
+    index_.Clear();
     sharedLines_ = false;
     if (sizeHint > 0 && sizeHint < std::numeric_limits<quint32>::max()) {
         pool_.reserve(qsizetype(sizeHint));
         rows_.reserve(size_t(sizeHint / 64));  // a record line is rarely shorter
+        index_.Reserve(size_t(sizeHint / 64));
     }
 }
 
 void TLogListModel::FinishRefill() {
-    if (!sharedLines_) pool_.squeeze();  // shared lines are not copied for it
-    rows_.shrink_to_fit();
+    // The room reserved from the file's size (its line ends are not kept) stays for the QSOs
+    // saved next, so the first save after a refill does not copy the whole pool; only a
+    // reservation far too large is given back. Shared lines are not copied for it.
+    if (!sharedLines_ && pool_.capacity() - pool_.size() > pool_.size() / 4 + 4096) pool_.squeeze();
+    if (rows_.capacity() > 2 * rows_.size() + 1024) rows_.shrink_to_fit();
+    index_.Squeeze();
     endResetModel();
 }
 
@@ -35,11 +41,26 @@ void TLogListModel::AddLine(const char* data, qsizetype size) {
         throw platform::ERangeError("Die Liste kann nicht mehr als 4 GB an QSOs aufnehmen");
     rows_.push_back({quint32(pool_.size()), quint32(size)});
     pool_.append(data, size);
+    IndexRow(RecordCount());
+}
+
+void TLogListModel::IndexRow(int n) {
+    const char* call = nullptr;
+    qsizetype callSize = 0;
+    FieldBytes(n, dsCall, call, callSize);
+    index_.Add(std::string_view(call, size_t(callSize)));
+}
+
+void TLogListModel::RebuildIndex() {
+    index_.Clear();
+    index_.Reserve(rows_.size());
+    for (int n = 1; n <= RecordCount(); ++n) IndexRow(n);
 }
 
 void TLogListModel::AddSharedLine(quint32 start, quint32 size) {
     if (quint64(start) + size > quint64(pool_.size())) throw platform::ERangeError("Zeile au\u00dferhalb der Liste");
     rows_.push_back({start, size});
+    IndexRow(RecordCount());
 }
 
 void TLogListModel::Unshare() {
@@ -131,11 +152,30 @@ void TLogListModel::SetField(int n, int field, const QString& text) {
         r = {quint32(pool_.size()), quint32(line.size())};
         pool_.append(line);
     }
+    if (field == dsCall) RebuildIndex();  // rare: the chains keep their rows in order
     emit dataChanged(index(n - 1, field - 1), index(n - 1, field - 1));
 }
 
 qint64 TLogListModel::MemoryBytes() const {
-    return qint64(sizeof(*this)) + pool_.capacity() + qint64(rows_.capacity() * sizeof(Row));
+    return qint64(sizeof(*this)) + pool_.capacity() + qint64(rows_.capacity() * sizeof(Row)) + index_.MemoryBytes();
+}
+
+// ---- the duplicate check's view -------------------------------------------------------------
+
+QStringView TLogDupRows::Field(int row, int column) const {
+    if (!m_ || row < 1) return {};
+    cell_ = m_->Field(row, column + 1);
+    return cell_;
+}
+
+int TLogDupRows::FirstCandidate(QStringView call) const {
+    if (!m_ || !index_) return TDupRows::FirstCandidate(call);
+    return m_->CallIndex().First(call);
+}
+
+int TLogDupRows::NextCandidate(int row) const {
+    if (!m_ || !index_) return TDupRows::NextCandidate(row);
+    return m_->CallIndex().Next(row);
 }
 
 int TLogListModel::rowCount(const QModelIndex& parent) const {

@@ -2,6 +2,7 @@
 // The rows of a log list as one compact table: every record is kept as the bytes of its line
 // in the file (Windows-1252, fields joined by ";"), all lines in one pool. Cells are cut out
 // and decoded only when a view or a reader asks for them.
+#include "app/logic/dupcheck.h"
 #include "logfile/LogFileAccess.h"
 
 #include <QAbstractTableModel>
@@ -22,13 +23,7 @@ public:
     template <class Fill> void Refill(qint64 sizeHint, Fill&& fill) {
         beginResetModel();
         ClearRows(sizeHint);
-        try {
-            fill();
-        } catch (...) {
-            FinishRefill();
-            throw;
-        }
-        FinishRefill();
+        RunFill(fill);
     }
     // Inside Refill: one record line as the file holds it (without its line end).
     void AddLine(const char* data, qsizetype size);
@@ -41,13 +36,7 @@ public:
         ClearRows(0);
         pool_ = lines;
         sharedLines_ = true;
-        try {
-            fill();
-        } catch (...) {
-            FinishRefill();
-            throw;
-        }
-        FinishRefill();
+        RunFill(fill);
     }
     // Inside RefillShared: the line at start, size bytes long, of the shared bytes.
     void AddSharedLine(quint32 start, quint32 size);
@@ -63,7 +52,10 @@ public:
     QString Field(int n, int field) const;
     void SetField(int n, int field, const QString& text);
 
-    // Bytes held for the rows.
+    // The rows by call, kept in step with every change of the rows.
+    const kivo::TCallIndex& CallIndex() const { return index_; }
+
+    // Bytes held for the rows and their index.
     qint64 MemoryBytes() const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -75,11 +67,42 @@ private:
     struct Row { quint32 start; quint32 size; };
     void ClearRows(qint64 sizeHint);
     void FinishRefill();
+    // Runs a refill's fill and tells the views, also when fill throws (the rows added so far stay).
+    template <class Fill> void RunFill(Fill& fill) {
+        try {
+            fill();
+        } catch (...) {
+            FinishRefill();
+            throw;
+        }
+        FinishRefill();
+    }
     void StoreLine(const QByteArray& line);
     void Unshare();
     bool FieldBytes(int n, int field, const char*& data, qsizetype& size) const;
 
+    // The call of row n (the next one) into the index, and all rows anew.
+    void IndexRow(int n);
+    void RebuildIndex();
+
     QByteArray pool_;
     std::vector<Row> rows_;
     bool sharedLines_ = false;  // pool_ holds the lines of another owner, not only the rows'
+    kivo::TCallIndex index_;
+};
+
+// The rows as the duplicate check reads them: through the call index, or (index false) by a
+// scan of every row.
+class TLogDupRows : public kivo::TDupRows {
+public:
+    explicit TLogDupRows(const TLogListModel* m, bool index = true) : m_(m), index_(index) {}
+    int RowCount() const override { return m_ ? m_->RecordCount() + 1 : 1; }
+    QStringView Field(int row, int column) const override;
+    int FirstCandidate(QStringView call) const override;
+    int NextCandidate(int row) const override;
+
+private:
+    const TLogListModel* m_;
+    bool index_;
+    mutable QString cell_;
 };

@@ -449,7 +449,11 @@ void TMainForm::OpenLastLog() {
         return;
     }
     Logbook->LogFile = std::make_unique<TLogFile>(GetAppPath() + onDisk);
-    ListeNeuFuellen();
+    try {
+        ListeNeuFuellen();
+    } catch (const ENoLogFile& e) {
+        MessageError(e.Message());  // the rest of the settings are read all the same
+    }
 }
 
 void TMainForm::ReadPositions() {
@@ -509,9 +513,13 @@ void TMainForm::Beenden1Click() { close(); }
 
 language::LanguageMenuItems TMainForm::LanguageItems() const { return {LanguageMenu, EnglishMenu, DeutschMenu}; }
 
+bool TMainForm::EnglishInUse() const {
+    return Logbook->Ini && language::LanguageFileName(*Logbook->Ini).compare("english.lng", Qt::CaseInsensitive) == 0;
+}
+
 void TMainForm::LoadLanguage() {
     ApplyLanguage(*Logbook->Ini);
-    SetToolkitLanguage(language::LanguageFileName(*Logbook->Ini).compare("english.lng", Qt::CaseInsensitive) == 0 ? "en" : "de");
+    SetToolkitLanguage(EnglishInUse() ? "en" : "de");
     BuildMenu();
     EingabeTS->NewButtonCaption();
 }
@@ -560,21 +568,34 @@ void TMainForm::RefillGrid(TLogListModel& rows, bool setMaskLabels) {
         return;
     }
     const QString name = Logbook->LogFile->FileName();
-    rows.Refill(QFileInfo(name).size(), [&] {
-        // Opened inside the refill: a log that cannot be read leaves empty lists, not stale rows.
-        TLogFile::LineReader reader(name);
-        const char* d;
-        qsizetype n;
-        reader.Next(d, n);  // the header, unread
-        while (reader.Next(d, n)) {
-            if (std::count(d, d + n, ';') >= kTdsFields)
-                throw ERangeError(QString("Log-Datei \"%1\", Zeile %2: mehr als %3 Felder")
-                                      .arg(name)
-                                      .arg(reader.LineNumber())
-                                      .arg(kTdsFields));
-            rows.AddLine(d, n);
-        }
-    });
+    try {
+        rows.Refill(QFileInfo(name).size(), [&] {
+            // Opened inside the refill: a log that cannot be read leaves empty lists, not stale rows.
+            TLogFile::LineReader reader(name);
+            const char* d;
+            qsizetype n;
+            reader.Next(d, n);  // the header, unread
+            try {
+                while (reader.Next(d, n)) {
+                    if (std::count(d, d + n, ';') >= kTdsFields)
+                        throw ERangeError(QString("Log-Datei \"%1\", Zeile %2: mehr als %3 Felder")
+                                              .arg(name)
+                                              .arg(reader.LineNumber())
+                                              .arg(kTdsFields));
+                    rows.AddLine(d, n);
+                }
+            } catch (const ERangeError&) {
+                reader.CheckIsLog();  // a file that is no log is told as such
+                throw;
+            }
+            reader.CheckIsLog();
+        });
+    } catch (const ENoLogFile& e) {
+        // Nothing may write to it: it is shown nowhere and no log stays open.
+        rows.Clear();
+        SetLogOpen(nullptr);
+        throw ENoLogFile(e.FileName(), e.Why(), EnglishInUse());
+    }
     if (!setMaskLabels) return;
     TEingabePage& e = *EingabeTS;
     e.NumberLabel->setText(QString::number(rows.RecordCount() + 1));
@@ -680,7 +701,12 @@ void TMainForm::LogFileMenuClick(QAction* sender) {
     }
     openName_ = name;
     SetLogOpen(std::make_unique<TLogFile>(GetAppPath() + onDisk));
-    ListeNeuFuellen();
+    try {
+        ListeNeuFuellen();
+    } catch (const ENoLogFile& e) {
+        MessageError(e.Message());
+        return;
+    }
     FocusCallEdit();
 }
 

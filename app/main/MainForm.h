@@ -108,6 +108,8 @@ public:
     void LinklistezuAFU1Click();
     void HomePageMenuClick();
     language::LanguageMenuItems LanguageItems() const;
+    // The settings name the English language file.
+    bool EnglishInUse() const;
 
     // Both lists from the open log; the next QSO number and band, mode and power of the mask.
     void ListeNeuFuellen();

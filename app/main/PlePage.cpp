@@ -211,8 +211,7 @@ void TPlePage::pleRangeSetBtnClick() {
     bool filled = false;
     for (int r = r1; r <= r2 && !filled; ++r) filled = !pleStringGrid->Cells(col, r).isEmpty();
     if (filled && !platform::MessageQuestion(UiText()[68] + book_.LogFile->FileName() + UiText()[69])) return;
-    PleSetRange(*book_.LogFile, col + 1, r1, r2, pleRangeSetEdit->text());
-    book_.LogFile->Repair();
+    PleSetRangeAndRepair(*book_.LogFile, col + 1, r1, r2, pleRangeSetEdit->text());
     book_.ListeNeuFuellen();
     pleStringGrid->SetLogModel(book_.LogRows);
     pleCheckRangeSet();

@@ -32,23 +32,19 @@ inline void Report(const char* what, double ms, const char* baseline, double bas
     std::fflush(stdout);
 }
 
+// A size of the process's status ("VmHWM:", "VmRSS:") in MB.
+inline double StatusMb(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(key);
+    while (std::getline(status, line))
+        if (line.compare(0, n, key) == 0) return std::strtod(line.c_str() + n, nullptr) / 1024.0;
+    return 0;
+}
 // Peak memory of the process in MB (the kernel's high-water mark of the resident set).
-inline double PeakRssMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    return 0;
-}
-
+inline double PeakRssMb() { return StatusMb("VmHWM:"); }
 // The present resident set in MB.
-inline double RssMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    return 0;
-}
+inline double RssMb() { return StatusMb("VmRSS:"); }
 
 // Gives freed memory back and resets the high-water mark to the present resident set, so the
 // next peak is one operation's.

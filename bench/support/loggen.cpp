@@ -1,9 +1,9 @@
 #include "loggen.h"
 
 #include "platform/codec.h"
-#include "platform/fileio.h"
 
 #include <QFile>
+#include <cstdlib>
 #include <map>
 #include <random>
 
@@ -26,10 +26,11 @@ template <size_t N>
 const char* Pick(std::mt19937& rng, const char* (&a)[N]) { return a[rng() % N]; }
 }  // namespace
 
-std::vector<TDS> GenerateRecords(int count, unsigned seed) {
+namespace {
+// The records one by one, so that a long log is written without all of them in memory.
+template <class Fn>
+void EachRecord(int count, unsigned seed, Fn fn) {
     std::mt19937 rng(seed);
-    std::vector<TDS> out;
-    out.reserve(size_t(count));
     for (int i = 1; i <= count; ++i) {
         TDS ds;
         ds[dsNr] = QString::number(i);
@@ -55,8 +56,15 @@ std::vector<TDS> GenerateRecords(int count, unsigned seed) {
         ds[dsComments] = Pick(rng, kComments);
         if (rng() % 3 == 0) ds[dsQslOut] = ds[dsDate];
         if (rng() % 4 == 0) ds[dsQslIn] = ds[dsDate];
-        out.push_back(std::move(ds));
+        fn(std::move(ds));
     }
+}
+}  // namespace
+
+std::vector<TDS> GenerateRecords(int count, unsigned seed) {
+    std::vector<TDS> out;
+    out.reserve(size_t(count));
+    EachRecord(count, seed, [&](TDS&& ds) { out.push_back(std::move(ds)); });
     return out;
 }
 
@@ -71,13 +79,19 @@ int ReadAllRecords(const QString& path) {
 }
 
 void GenerateLog(const QString& path, int count, unsigned seed) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
     QByteArray data(kLogHeader);
     data += "\r\n";
-    for (const TDS& ds : GenerateRecords(count, seed)) {
+    EachRecord(count, seed, [&](TDS&& ds) {
         data += TLogFile::BuildLine(ds);
         data += "\r\n";
-    }
-    platform::WriteFileAtomic(path, data);
+        if (data.size() >= (1 << 20)) {
+            if (f.write(data) != data.size()) std::abort();
+            data.clear();
+        }
+    });
+    if (f.write(data) != data.size() || !f.flush()) std::abort();
 }
 
 QString MostFrequentCall(const std::vector<TDS>& records, int* count) {

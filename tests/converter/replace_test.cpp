@@ -46,10 +46,10 @@ const std::vector<Step>& Steps() {
         {"repair", "x.log", "x.log.tmp", [](const QString& p, const QString&) { TLogFile(p).Repair(); }},
         {"import", "x.log", "x.log.tmp", [](const QString& p, const QString& src) { converter::ImportAdif(src + "q.adi", p); }},
         {"append", "x.log", "x.log.tmp", [](const QString& p, const QString& src) { converter::AppendLogs(p, {src + "a.log"}); }},
-        {"paper-log range", "x.log", "x.tmp",
+        {"paper-log range", "x.log", "x.log.tmp",
          [](const QString& p, const QString&) {
              TLogFile log(p);
-             kivo::PleSetRange(log, dsQth, 1, 3, "Berlin");
+             kivo::PleSetRangeAndRepair(log, dsQth, 1, 3, "Berlin");
          }},
         {"settings", "Kivo.ini", "Kivo.ini.~tmp",
          [](const QString& p, const QString&) {
@@ -116,7 +116,9 @@ TEST_F(ReplaceSteps, ThePrivateFileKeepsItsModeOwnerAndGroup) {
     const bool root = ::geteuid() == 0;  // only root may give the file to another owner
     for (const Step& s : Steps()) {
         const QString path = Prepare(s, 0600);
-        if (root) ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 4321, 8765), 0);
+        if (root) {
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 4321, 8765), 0);
+        }
         const QByteArray before = testutil::ReadFile(path);
         s.run(path, sources);
         EXPECT_NE(testutil::ReadFile(path), before) << s.what << ": the step did nothing";

@@ -50,7 +50,9 @@ TEST(FileReplace, KeepsModeOwnerAndGroup) {
         const QString f = dir.file("f");
         dir.write("f", "old");
         Chmod(f, c.mode);
-        if (root && c.uid) ASSERT_EQ(::chown(QFile::encodeName(f).constData(), c.uid, c.gid), 0);
+        if (root && c.uid) {
+            ASSERT_EQ(::chown(QFile::encodeName(f).constData(), c.uid, c.gid), 0);
+        }
         const struct stat before = StatOf(f);
         WriteFileAtomic(f, "new content");
         EXPECT_EQ(dir.read("f"), "new content");

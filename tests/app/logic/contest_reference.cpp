@@ -2,14 +2,28 @@
 
 #include "platform/sysutils.h"
 
+#include <limits>
+
 using namespace platform;
 using namespace contestexpr;
 
 namespace contestref {
 
+// Decimal text: a sign, then digits only.
+int ToInt(const QString& s) {
+    qsizetype i = (s.startsWith('-') || s.startsWith('+')) ? 1 : 0;
+    bool digits = i < s.size();
+    for (qsizetype k = i; k < s.size(); ++k) digits = digits && s[k] >= '0' && s[k] <= '9';
+    qsizetype first = i;
+    while (first + 1 < s.size() && s[first] == '0') ++first;  // leading zeros do not count
+    bool ok = false;
+    const qint64 v = digits && s.size() - first <= 10 ? s.toLongLong(&ok) : 0;
+    if (!ok || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) RaiseNotInteger(s);
+    return int(v);
+}
+
 namespace {
 
-int ToInt(const QString& s) { return StrToInt(s); }
 
 // Layer III.
 QString Single(const QString& t, const ErgRow& row) {

@@ -6,5 +6,7 @@
 namespace contestref {
 
 QString MakeValue(const QString& expr, const ErgRow& row);
+// An operand converted to an integer; EConvertError for anything but decimal text.
+int ToInt(const QString& s);
 
 }  // namespace contestref

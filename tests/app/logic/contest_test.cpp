@@ -4,8 +4,14 @@
 #include "platform/sysutils.h"
 #include "testutil.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <memory>
 #include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -33,12 +39,13 @@ struct LogFixture {
     testutil::TempAppDir dir;
     TLogFile log{dir.file("contest.log")};
     explicit LogFixture(std::vector<TDS> qsos) {
-        log.CreateNew();
+        QByteArray file = QByteArray(kLogHeader) + "\r\n";
         int nr = 0;
         for (TDS& ds : qsos) {
             ds[dsNr] = QString::number(++nr);
-            log.AppendRecord(ds);
+            file += TLogFile::BuildLine(ds) + "\r\n";
         }
+        dir.write("contest.log", file);
     }
 };
 
@@ -53,16 +60,18 @@ TContestLookups Lookups() {
 }
 
 struct Result {
-    std::vector<ErgRow> table;
+    std::vector<ErgRow> table;  // the rows of the result table
     int qsos = 0;
     int points = 0, multis = 0;
 };
 
 Result Evaluate(LogFixture& f, const std::vector<TRuleRow>& rules, const QString& own = "JO31AB") {
     Result r;
-    r.qsos = EvaluateContest(f.log, rules, own, Lookups(), r.table);
-    r.points = SumErgColumn(r.table, r.qsos, ecPkt);
-    r.multis = SumErgColumn(r.table, r.qsos, ecMlt);
+    TErgTable table;
+    r.qsos = EvaluateContest(f.log, rules, own, Lookups(), table);
+    r.points = SumErgColumn(table, r.qsos, ecPkt);
+    r.multis = SumErgColumn(table, r.qsos, ecMlt);
+    r.table = table.Rows();
     return r;
 }
 
@@ -121,19 +130,19 @@ TEST(Contest, GrdDistanceCountsRingsOfSquares) {
 
 TEST(Contest, AnErrorEndsTheEvaluationKeepingTheRowsSoFar) {
     LogFixture f({Qso("DL1ABC"), Qso("W1AW"), Qso("DL2ABC")});
-    std::vector<ErgRow> table;
+    TErgTable table;
     try {
         EvaluateContest(f.log, {{"", "fCall", "PKT", "fCall neq \"DL1ABC\""}}, "JO31AB", Lookups(), table);
         FAIL() << "no error";
     } catch (const EConvertError& e) {
         EXPECT_TRUE(e.Message().contains("W1AW"));
     }
-    ASSERT_EQ(table.size(), 2u);
-    EXPECT_EQ(table[1][ecCall], "W1AW");
+    ASSERT_EQ(table.RowCount(), 2);
+    EXPECT_EQ(table.Cell(1, ecCall), "W1AW");
     // The log is closed again: it can be rewritten.
     f.log.CreateNew();
     EXPECT_EQ(EvaluateContest(f.log, {}, "JO31AB", Lookups(), table), 0);
-    EXPECT_EQ(table.size(), 1u);  // the one empty row
+    EXPECT_EQ(table.RowCount(), 1);  // the one empty row
     EXPECT_EQ(SumErgColumn(table, 0, ecPkt), 0);
 }
 
@@ -171,7 +180,8 @@ std::vector<ErgRow> EvaluateQuadratic(const std::vector<TDS>& qsos, const std::v
             const QString art = UpperAscii(r[rcArt]);
             const int col = art == "PKT" ? ecPkt : art == "MLT" ? ecMlt : -1;
             if (col < 0) continue;
-            table[n][size_t(col)] = QString::number(StrToInt(table[n][size_t(col)]) + StrToInt(contestref::MakeValue(r[rcWert], table[n])));
+            table[n][size_t(col)] = QString::number(contestref::ToInt(table[n][size_t(col)]) +
+                                                    contestref::ToInt(contestref::MakeValue(r[rcWert], table[n])));
         }
     }
     return table;
@@ -190,6 +200,12 @@ TEST(Contest, NewQsoIndexGivesTheAnswersOfComparingWithEveryEarlierRow) {
         {"fDok;fBand;fMode", "2", "PKT", "fMode neq \"SSB\""},
         {"PKT;copy(fCall,1,2)", "1", "MLT", ""},  // keys that see this row's points so far
         {"fBand;fDok", "1", "PKT", ""},
+        // The same keys again, alone and in other sets, and a key twice in one set.
+        {"fCall", "2", "PKT", "fBand eq \"20m\""},
+        {"fDok;fBand;fMode", "1", "MLT", ""},
+        {"fBand;fCall", "1", "MLT", ""},
+        {"fCall;fCall", "1", "PKT", ""},
+        {"MLT", "1", "PKT", ""},
     };
     for (int round = 0; round < 30; ++round) {
         std::vector<TDS> qsos;
@@ -200,10 +216,130 @@ TEST(Contest, NewQsoIndexGivesTheAnswersOfComparingWithEveryEarlierRow) {
             qsos.push_back(ds);
         }
         LogFixture f(qsos);
-        std::vector<ErgRow> table;
+        TErgTable table;
         EvaluateContest(f.log, rules, "JO31AB", Lookups(), table);
-        ASSERT_EQ(table, EvaluateQuadratic(qsos, rules)) << "round " << round;
+        ASSERT_EQ(table.Rows(), EvaluateQuadratic(qsos, rules)) << "round " << round;
     }
+}
+
+// A rule's value, the points and multipliers so far read decimal text only.
+TEST(Contest, RuleValuesAreDecimalText) {
+    TDS hex = Qso("DL1ABC");
+    hex[dsRstTx] = "$10";
+    LogFixture f({hex});
+    EXPECT_THROW(Evaluate(f, {{"", "fRstTx", "PKT", ""}}), EConvertError);
+    EXPECT_THROW(Evaluate(f, {{"", "\"0x10\"", "MLT", ""}}), EConvertError);
+    EXPECT_EQ(Evaluate(f, {{"", "fRstRx", "PKT", ""}}).points, 599);
+}
+
+// The result table keeps each cell as it was stored, whatever its characters and length.
+TEST(ContestTable, CellsComeBackAsTheyWereStored) {
+    TErgTable t;
+    ASSERT_EQ(t.RowCount(), 1);
+    EXPECT_EQ(t.Row(0), ErgRow{});
+    ErgRow a;
+    a[ecNumber] = "1";
+    a[ecCall] = "DL1ABC";
+    a[ecName] = "J\u00fcrgen";
+    a[ecQth] = "\u20acuro \U0001F600";                          // beyond Latin-1
+    a[ecDok] = QString(QChar(0xd800)) + "x";                    // a lone surrogate
+    a[ecComments] = "Zeile 1\r\nZeile 2" + QString(300, 'x');  // a length of two bytes
+    a[ecMlt] = "-3";
+    ErgRow b = a;
+    b[ecCall] = QString(70000, QChar(0x0444));                  // three bytes of length
+    t.SetRow(0, a);
+    t.SetRow(1, b);
+    t.SetRow(5, a);  // beyond the end: nothing
+    ASSERT_EQ(t.RowCount(), 2);
+    EXPECT_EQ(t.Row(0), a);
+    EXPECT_EQ(t.Row(1), b);
+    EXPECT_EQ(t.Cell(0, ecQth), a[ecQth]);
+    EXPECT_EQ(t.Cell(1, ecComments), a[ecComments]);
+    EXPECT_EQ(t.Cell(0, kErgColumns), QString());
+    // An edit that makes the row longer and one that makes it shorter; the others stay.
+    t.SetCell(0, ecName, QString(1000, QChar(0xe4)));
+    a[ecName] = QString(1000, QChar(0xe4));
+    EXPECT_EQ(t.Row(0), a);
+    t.SetCell(0, ecQth, "x");
+    a[ecQth] = "x";
+    EXPECT_EQ(t.Row(0), a);
+    EXPECT_EQ(t.Row(1), b);
+    t.Truncate(1);
+    EXPECT_EQ(t.Rows(), std::vector<ErgRow>{a});
+    t.Clear();
+    EXPECT_EQ(t.Rows(), std::vector<ErgRow>(1));
+}
+
+// The result table of an evaluation holds less than three times the log it shows.
+TEST(ContestTable, HoldsLessThanThreeTimesTheLog) {
+    std::vector<TDS> qsos;
+    const char* calls[] = {"DL1ABC", "W1AW", "OE1XYZ", "G4ABC"};
+    for (int i = 0; i < 20000; ++i) qsos.push_back(Qso(calls[i % 4] + QString::number(i), "20m", "CW", "JO31AB"));
+    LogFixture f(qsos);
+    TErgTable table;
+    EXPECT_EQ(EvaluateContest(f.log, {{"", "1", "PKT", ""}, {"fCall", "1", "MLT", ""}}, "JO31AB", Lookups(), table), 20000);
+    EXPECT_EQ(table.Cell(19999, ecCall), "G4ABC19999");
+    EXPECT_EQ(table.Cell(19999, ecComments), "Zeile 1\r\nZeile 2");
+    EXPECT_LE(table.MemoryBytes(), 3 * QFileInfo(f.dir.file("contest.log")).size());
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KIVO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KIVO_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// Running out of memory ends the evaluation with its message, never the program: a child
+// process evaluates, within a small address space, a log whose long comments are its keys.
+TEST(Contest, RunningOutOfMemoryEndsTheEvaluationWithAMessage) {
+#ifdef KIVO_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+#else
+    std::unique_ptr<LogFixture> f;
+    {
+        std::vector<TDS> qsos;
+        for (int i = 0; i < 200; ++i) {
+            TDS ds = Qso("DL1ABC");
+            ds[dsComments] = QString(200000, QChar('a' + i % 26)) + QString::number(i);
+            qsos.push_back(ds);
+        }
+        f = std::make_unique<LogFixture>(std::move(qsos));
+    }
+    for (const char* neu : {"fComments", ""}) {
+        SCOPED_TRACE(neu);
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            long vmKb = 0;
+            QFile status("/proc/self/status");
+            if (status.open(QIODevice::ReadOnly))
+                for (const QByteArray& line : status.readAll().split('\n'))
+                    if (line.startsWith("VmSize:")) vmKb = line.mid(7).trimmed().split(' ')[0].toLong();
+            const rlim_t limit = rlim_t(vmKb + 24 * 1024) * 1024;
+            const rlimit lim{limit, limit};
+            int code = 5;
+            if (vmKb > 0 && setrlimit(RLIMIT_AS, &lim) == 0) {
+                try {
+                    TErgTable table;
+                    EvaluateContest(f->log, {{neu, "1", "MLT", ""}}, "JO31AB", Lookups(), table);
+                    code = 2;  // it all fitted
+                } catch (const EOutOfMemory& e) {
+                    code = e.Message().startsWith("Zu wenig Arbeitsspeicher: die Contest-Auswertung wurde beim QSO ") ? 0 : 3;
+                } catch (...) {
+                    code = 4;
+                }
+            }
+            _exit(code);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+#endif
 }
 
 TEST(Contest, EmptyKeyPieceIsAnErrorOnlyFromTheSecondQso) {

@@ -108,6 +108,60 @@ TEST(ContestExpr, DepthBeyond255IsAnError) {
     EXPECT_EQ(Tree(deep, Row()), Reference(deep, Row()));
 }
 
+// An operand, a place of copy( and a quoted number read decimal text only: a sign and the
+// digits 0 to 9. The "$" and "0x" forms the platform's integer reading takes are no numbers
+// here, and a blank around the digits makes the text no number either.
+TEST(ContestExpr, OperandsAreDecimalTextOnly) {
+    const struct { const char* cell; const char* plus0; } cases[] = {
+        {"10", "10"}, {"-10", "-10"}, {"+10", "10"}, {"007", "7"}, {"0", "0"},
+        {"2147483647", "2147483647"}, {"-2147483648", "-2147483648"}, {"00000000000000000012", "12"},
+        {"$10", nullptr}, {"0x10", nullptr}, {"0X1a", nullptr}, {"-$10", nullptr}, {" 10", nullptr},
+        {"10 ", nullptr}, {"\t10", nullptr}, {"", nullptr}, {"-", nullptr}, {"+-1", nullptr},
+        {"2147483648", nullptr}, {"-2147483649", nullptr}, {"1,0", nullptr}, {"1e3", nullptr},
+        {"\u0661\u0660", nullptr} /* Arabic-Indic digits */,
+    };
+    for (const auto& c : cases) {
+        ErgRow row = Row();
+        row[ecRstTx] = QString::fromUtf8(c.cell);
+        SCOPED_TRACE(c.cell);
+        const Outcome got = Tree("fRstTx+0", row);
+        if (c.plus0) {
+            EXPECT_EQ(got, (Outcome{true, c.plus0, ""}));
+        } else {
+            EXPECT_EQ(got.kind, "EConvertError");
+            EXPECT_EQ(got.value, QString("'%1' ist kein g\u00fcltiger Integerwert").arg(row[ecRstTx]));
+        }
+        EXPECT_EQ(got, Reference("fRstTx+0", row));
+        EXPECT_EQ(Tree("copy(fCall,fRstTx,2)", row).ok, c.plus0 != nullptr);
+    }
+    EXPECT_EQ(Tree("copy(fCall,\"$1\",2)", Row()).kind, "EConvertError");
+    EXPECT_EQ(Tree("copy(fCall,1,\"0x2\")", Row()).kind, "EConvertError");
+    EXPECT_EQ(Tree("\"$10\"+0", Row()).kind, "EConvertError");
+    EXPECT_EQ(Tree("\"+10\"*2", Row()).value, "20");
+    EXPECT_EQ(Tree("\"$10\"", Row()).value, "$10");  // as a text it stays what it is
+}
+
+// Long texts parse in one pass over them, and deep nesting stays within the limit of 255
+// brackets, so no text can exhaust the stack.
+TEST(ContestExpr, LongChainsAndDeepNesting) {
+    EXPECT_EQ(Tree(QString("1+").repeated(200000) + "1", Row()).value, "200001");
+    EXPECT_EQ(Tree(QString("2*").repeated(30) + "1-" + QString("1-").repeated(100000) + "0", Row()).value,
+              QString::number((1 << 30) - 100000));
+    EXPECT_EQ(Tree(QString(200000, '(') + "fCall" + QString(200000, ')'), Row()).value, "DL1ABC");
+    EXPECT_EQ(Tree(QString(100000, '(') + "1" + QString("+1)").repeated(100000), Row()).value, "100001");
+    const QString length255 = QString("length(").repeated(255) + "fCall" + QString(255, ')');
+    EXPECT_EQ(Tree(length255, Row()).value, "1");
+    const QString length256 = QString("length(").repeated(256) + "fCall" + QString(256, ')');
+    EXPECT_EQ(Tree(length256, Row()).kind, "EContestError");
+    EXPECT_EQ(Tree(length256, Row()), Reference(length256, Row()));
+    // Nesting that the quotes hide from the backward scan is counted when its own text is read.
+    const QString hidden = QString("copy(").repeated(2000) + "\"\"" + QString(",1,1)").repeated(2000) + "\"";
+    EXPECT_EQ(Tree(hidden, Row()).kind, "EContestError");
+    // Many operands, each nested to the limit: long and deep at once.
+    const QString deep = QString(255, '(') + "1" + QString(255, ')');
+    EXPECT_EQ(Tree("0" + QString("+" + deep).repeated(500), Row()).value, "500");
+}
+
 TEST(ContestExpr, HelpersAndVariableNames) {
     EXPECT_EQ(ErgFieldIndex("fNumber"), 0);
     EXPECT_EQ(ErgFieldIndex("fgrddistance"), 14);

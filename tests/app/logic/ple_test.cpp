@@ -155,7 +155,7 @@ TEST_F(PleGrammar, RangeSettingRewritesTheLogOnceAndTheRepairNormalises) {
     log.CreateNew();
     for (int i = 1; i <= 5; ++i) {
         TDS ds;
-        ds[dsNr] = QString::number(i);
+        ds[dsNr] = QString::number(i + 6);  // the repair numbers them again
         ds[dsDate] = "01.05.2024";
         ds[dsUtc] = "10:00:00";
         ds[dsBand] = "40m";
@@ -166,20 +166,27 @@ TEST_F(PleGrammar, RangeSettingRewritesTheLogOnceAndTheRepairNormalises) {
         log.AppendRecord(ds);
     }
     const std::vector<TDS> before = testutil::ReadAllRecords(log);
-    EXPECT_EQ(PleSetRange(log, dsBand, 2, 4, "20M"), 3);
-    EXPECT_EQ(PleSetRange(log, dsBand, 6, 9, "x"), 0);  // past the end: nothing, no rewrite
+    EXPECT_EQ(PleSetRangeAndRepair(log, dsBand, 2, 4, "20M"), 3);
     EXPECT_FALSE(dir.exists("r.tmp"));
-    log.Repair();
-    const std::vector<TDS> after = testutil::ReadAllRecords(log);
+    EXPECT_FALSE(dir.exists("r.log.tmp"));
+    std::vector<TDS> after = testutil::ReadAllRecords(log);
     ASSERT_EQ(after.size(), 5u);
     for (int i = 0; i < 5; ++i) {
         TDS expected = before[size_t(i)];
+        expected[dsNr] = QString::number(i + 1);
         if (i >= 1 && i <= 3) expected[dsBand] = "20m";
         EXPECT_EQ(after[size_t(i)], expected) << i;
     }
-    // A value is stored as typed before the repair, separators taken out.
-    PleSetRange(log, dsName, 1, 1, "Ha;ns");
-    EXPECT_EQ(testutil::ReadAllRecords(log)[0][dsName], "Hans");
+    EXPECT_EQ(PleSetRangeAndRepair(log, dsBand, 6, 9, "x"), 0);  // past the end: nothing set
+    EXPECT_EQ(testutil::ReadAllRecords(log), after);
+    // A value is taken as a write stores it before the repair reads it: separators go first,
+    // so "1;00" is the power 100, not a text for the comments.
+    PleSetRangeAndRepair(log, dsName, 1, 1, "Ha;ns");
+    PleSetRangeAndRepair(log, dsTxPwr, 1, 1, "1;00");
+    after = testutil::ReadAllRecords(log);
+    EXPECT_EQ(after[0][dsName], "Hans");
+    EXPECT_EQ(after[0][dsTxPwr], "100W");
+    EXPECT_EQ(after[0][dsComments], "a\r\nb");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/shell.h"
 #include "platform/xlsxapplication.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,6 +115,27 @@ TEST_F(ContestTabTest, ShowingTheTabAgainLeavesOneResultRow) {
     EXPECT_EQ(t->ErgRowCount(), 2);
     EXPECT_EQ(t->ErgCell(5, 1), "DL1ABC");
     EXPECT_EQ(t->tstPktLabel->text(), "4");
+}
+
+// The result grid shows the compact table's cells and takes what is typed into one.
+TEST_F(ContestTabTest, ResultCellsShowAndTakeWhatIsTyped) {
+    Rules({{"", "1", "PKT", ""}});
+    Evaluate();
+    QAbstractItemModel* m = t->tstErgStringGrid->model();
+    EXPECT_EQ(m->data(m->index(1, 5)).toString(), "W1AW");
+    EXPECT_EQ(m->headerData(17, Qt::Horizontal).toString(), "PKT");
+    const QModelIndex cell = m->index(1, 9);  // fName of W1AW
+    t->tstErgStringGrid->setCurrentIndex(cell);
+    QTest::keyClicks(t->tstErgStringGrid, "J");  // a key opens the cell's editor
+    auto* editor = t->tstErgStringGrid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->insert(QString::fromUtf8("\u00fcrgen \u20ac"));  // beyond what the test's keys can type
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the delegate commits the editor's text queued
+    EXPECT_EQ(t->ErgCell(9, 2), QString::fromUtf8("J\u00fcrgen \u20ac"));
+    EXPECT_EQ(m->data(cell).toString(), QString::fromUtf8("J\u00fcrgen \u20ac"));
+    EXPECT_EQ(t->ErgCell(5, 2), "W1AW");  // the row's other cells stay
+    EXPECT_EQ(t->ErgCell(17, 2), "1");
 }
 
 TEST_F(ContestTabTest, CtrlClickOpensTheQsoOfTheRowOnTheEditPage) {

@@ -1,0 +1,86 @@
+// A file that is no log, chosen in the log menu or named as the last log: the message names
+// it, nothing opens, and neither the mask nor the paper log writes a byte to it.
+#include "mainwin_fixture.h"
+
+#include "app/main/EingabePage.h"
+#include "app/main/LogGrid.h"
+#include "app/main/PlePage.h"
+#include "platform/exceptions.h"
+#include "support/testjpeg.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+QAction* Item(TMainForm& form, const QString& caption) {
+    for (QAction* a : form.LogFileMenu->actions())
+        if (a->text() == caption) return a;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(MainWinTest, APictureChosenInTheLogMenuIsNoLogAndStaysUntouched) {
+    const QByteArray picture = testutil::EncodeJpeg(testutil::TestPicture(120, 90));
+    dir.write("bild.log", picture);
+    auto form = StartOnLog({"1;01.01.2024;10:00:00;20m;SSB;DL1AB;59;59;;;;;100W;;;"});
+    form->show();
+    ASSERT_TRUE(form->MainPageControl->isEnabled());
+
+    ASSERT_NE(Item(*form, "bild.log"), nullptr);
+    Item(*form, "bild.log")->trigger();
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].kind, platform::MsgKind::Error);
+    EXPECT_EQ(dialogs.seen[0].text, QString::fromUtf8("\"%1\" ist keine Log-Datei (sie enthält Null-Bytes); "
+                                                      "es wird nichts in sie geschrieben.")
+                                        .arg(dir.file("bild.log")));
+    EXPECT_EQ(form->Logbook->LogFile, nullptr) << "no log stays open";
+    EXPECT_FALSE(form->MainPageControl->isEnabled());
+    EXPECT_EQ(form->ListeStringGrid->RowCount(), 2) << "no garbage rows";
+    EXPECT_EQ(form->ListeStringGrid->Cells(0, 1), "");
+    EXPECT_EQ(form->LogFileMenu->title(), UiText()[9]);
+
+    // The mask's save and the paper log's commit have no log to write to.
+    TEingabePage& e = *form->EingabeTS;
+    e.CallEdit->setText("DL2XYZ");
+    QTest::keyClick(e.CallEdit, Qt::Key_Return);
+    EXPECT_THROW(e.SaveQso(), platform::EInOutError);
+    TDS& ple = form->Logbook->PleQso;
+    ple[dsDate] = "01.01.2024";
+    ple[dsBand] = "20m";
+    ple[dsMode] = "SSB";
+    ple[dsTxPwr] = "100W";
+    ple[dsUtc] = "10:00:00";
+    ple[dsCall] = "DL2XYZ";
+    form->PleTS->pleEdit->setText("");
+    EXPECT_THROW(form->PleTS->pleEditKeyPress(), platform::EInOutError);
+    EXPECT_EQ(dir.read("bild.log"), picture);
+
+    // A log turned into a picture behind the program's back is closed at the next refill.
+    Item(*form, "dl.log")->trigger();
+    ASSERT_NE(form->Logbook->LogFile, nullptr);
+    dir.write("dl.log", picture);
+    dialogs.clear();
+    EXPECT_THROW(form->ListeNeuFuellen(), ENoLogFile);
+    EXPECT_EQ(form->Logbook->LogFile, nullptr);
+    EXPECT_FALSE(form->MainPageControl->isEnabled());
+    EXPECT_EQ(dir.read("dl.log"), picture);
+}
+
+TEST_F(MainWinTest, ATextNamedAsTheLastLogIsRefusedInTheProgramsLanguage) {
+    dir.write("notiz.log", "Einkaufen:\r\nBrot, Milch\r\n");
+    WriteIni({"[Allgemein]", "LastLogFileName=notiz.log", "UtcDiffAuto=0", "UtcDiff=0", "[Language]",
+              "Language=english.lng", "[Doppel-Check]", "Options=101"});
+    auto form = Start();
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].text, QString("\"%1\" is no log file (none of its lines holds a \";\"); nothing is written to it.")
+                                        .arg(dir.file("notiz.log")));
+    EXPECT_EQ(form->Logbook->LogFile, nullptr);
+    EXPECT_FALSE(form->MainPageControl->isEnabled());
+    EXPECT_EQ(form->Logbook->DupCheckMask, 5) << "the settings after the log are read all the same";
+    EXPECT_EQ(dir.read("notiz.log"), "Einkaufen:\r\nBrot, Milch\r\n");
+}
