@@ -517,6 +517,11 @@ void TEingabePage::SaveQso() {
     }
 }
 
+void TEingabePage::ShowFromStart(std::initializer_list<QLineEdit*> fields) {
+    for (QLineEdit* e : fields)
+        if (!e->hasFocus()) e->setCursorPosition(0);
+}
+
 void TEingabePage::ClearMask() {
     ++maskClears_;
     AutoDateTimeTimer->start();
