@@ -3,7 +3,8 @@
 #include "platform/codec.h"
 #include "platform/sysutils.h"
 
-#include <QRegularExpression>
+#include <array>
+#include <bit>
 #include <cstring>
 
 using namespace platform;
@@ -23,23 +24,86 @@ constexpr TagName kTags[] = {
     {"COMMENT", 7}, {"QSLSDATE", 8}, {"QSLRDATE", 8}, {"QSL_SENT", 8}, {"QSL_RCVD", 8},
     {"EOR", 3}, {"EOH", 3}};
 
-bool EqualsUpper(const char* a, const char* upper, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        char c = a[i];
-        if (c >= 'a' && c <= 'z') c = char(c - 32);
-        if (c != upper[i]) return false;
+// What each byte is to the reader, looked up once per byte on the hot paths.
+enum : unsigned char { kLetter = 1, kDigit = 2, kUnderscore = 4, kSpecEnd = 8 /* : > < */ };
+constexpr std::array<unsigned char, 256> kClass = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 'A'; c <= 'Z'; ++c) t[size_t(c)] = t[size_t(c + 32)] = kLetter;
+    for (int c = '0'; c <= '9'; ++c) t[size_t(c)] = kDigit;
+    t['_'] = kUnderscore;
+    t[':'] = t['>'] = t['<'] = kSpecEnd;
+    return t;
+}();
+unsigned char ClassOf(char c) { return kClass[uchar(c)]; }
+
+// The longest tag name the import knows.
+constexpr qsizetype kLongestTag = 10;
+
+// A tag name in upper case as two numbers (characters 1-8 and 9-10), compared in one step each.
+struct PackedName { quint64 head = 0, tail = 0; };
+constexpr quint64 UpperByte(char c) {
+    const uchar b = uchar(c);
+    return quint64(b - (uchar(b - 'a') < 26 ? 32 : 0));
+}
+constexpr PackedName Pack(const char* s, size_t n) {
+    PackedName p;
+    const size_t h = n < 8 ? n : 8;
+    for (size_t i = 0; i < h; ++i) p.head |= UpperByte(s[i]) << (8 * i);
+    for (size_t i = 8; i < n; ++i) p.tail |= UpperByte(s[i]) << (8 * (i - 8));
+    return p;
+}
+constexpr std::array<PackedName, tOther> kPacked = [] {
+    std::array<PackedName, tOther> a{};
+    for (size_t i = 0; i < a.size(); ++i) a[i] = Pack(kTags[i].name, kTags[i].len);
+    return a;
+}();
+
+// ASCII letters of eight bytes in upper case at once; other bytes stay.
+quint64 UpperBytes(quint64 x) {
+    constexpr quint64 ones = 0x0101010101010101ull, high = ones * 0x80;
+    const quint64 seven = x & ~high;
+    const quint64 fromA = seven + ones * (0x80 - 'a'), pastZ = seven + ones * (0x80 - 'z' - 1);
+    const quint64 lower = fromA & ~pastZ & ~x & high;
+    return x ^ (lower >> 2);
+}
+
+static_assert(std::endian::native == std::endian::little, "names are packed with their first byte lowest");
+
+// `available`: how many bytes from name may be read (at least len).
+[[gnu::always_inline]] inline AdifTag LookUp(const char* name, qsizetype len, qsizetype available) {
+    if (len < 3 || len > kLongestTag) return tOther;
+    PackedName p;
+    if (available >= 16) {  // two plain loads, the bytes past the name masked off
+        std::memcpy(&p.head, name, 8);
+        std::memcpy(&p.tail, name + 8, 8);
+        if (len < 8) p.head &= (quint64(1) << (8 * len)) - 1;
+        p.tail = len > 8 ? p.tail & ((quint64(1) << (8 * (len - 8))) - 1) : 0;
+    } else {
+        unsigned char bytes[16] = {};
+        std::memcpy(bytes, name, size_t(len));
+        std::memcpy(&p.head, bytes, 8);
+        std::memcpy(&p.tail, bytes + 8, 8);
     }
-    return true;
+    p.head = UpperBytes(p.head);
+    p.tail = UpperBytes(p.tail);
+    auto among = [&](std::initializer_list<AdifTag> candidates) {  // of that length, in list order
+        for (AdifTag t : candidates)
+            if (p.head == kPacked[t].head && p.tail == kPacked[t].tail) return t;
+        return tOther;
+    };
+    switch (len) {
+    case 3: return among({tDok, tQth, tEor, tEoh});
+    case 4: return among({tBand, tMode, tCall, tName});
+    case 6: return among({tTxPwr});
+    case 7: return among({tTimeOn, tComment});
+    case 8: return among({tQsoDate, tRstSent, tRstRcvd, tQslsDate, tQslrDate, tQslSent, tQslRcvd});
+    case 10: return among({tGridsquare});
+    default: return tOther;
+    }
 }
 
-AdifTag LookUp(const char* name, qsizetype len) {
-    for (int i = 0; i <= tEoh; ++i)
-        if (size_t(len) == kTags[i].len && EqualsUpper(name, kTags[i].name, kTags[i].len)) return AdifTag(i);
-    return tOther;
-}
-
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiLetter(char c) { return ClassOf(c) & kLetter; }
+bool IsDigit(char c) { return ClassOf(c) & kDigit; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // One data specifier: "<" name [":" length [":" type]] ">".
@@ -52,21 +116,18 @@ struct Spec {
 
 // Parses the specifier that the "<" at p opens; false when there is none (no ">" before the
 // next "<" or the end, or an empty name).
-bool ParseSpec(const char* d, qsizetype n, qsizetype p, Spec& s) {
+[[gnu::always_inline]] inline bool ParseSpec(const char* d, qsizetype n, qsizetype p, Spec& s) {
     qsizetype q = p + 1;
     s.nameFrom = q;
     bool plainName = true;
-    while (q < n && d[q] != ':' && d[q] != '>' && d[q] != '<') {
-        const char c = d[q];
-        if (!(IsAsciiLetter(c) || IsDigit(c) || c == '_')) plainName = false;
-        ++q;
-    }
+    for (unsigned char k; q < n && !((k = ClassOf(d[q])) & kSpecEnd); ++q)
+        if (k == 0) plainName = false;
     if (q >= n || d[q] == '<' || q == s.nameFrom) return false;
     s.nameTo = q;
     s.length = -1;
     if (d[q] == '>') {
         s.valueFrom = q + 1;
-        const AdifTag t = LookUp(d + s.nameFrom, s.nameTo - s.nameFrom);
+        const AdifTag t = LookUp(d + s.nameFrom, s.nameTo - s.nameFrom, n - s.nameFrom);
         s.wellFormed = t == tEor || t == tEoh;
         return true;
     }
@@ -91,16 +152,9 @@ bool ParseSpec(const char* d, qsizetype n, qsizetype p, Spec& s) {
     return true;
 }
 
-// Text from `at` that runs on without a blank up to a "<" (nothing but a tag may follow a
-// value whose length was counted right).
-bool RunsOnToATag(const char* d, qsizetype n, qsizetype at) {
-    if (at >= n || d[at] == '<') return false;
-    for (qsizetype q = at; q < n; ++q) {
-        if (d[q] == '<') return true;
-        if (IsBlank(d[q])) return false;
-    }
-    return false;
-}
+// A value whose length was counted right ends where a word ends: at a blank, a line end, a
+// "<" or the end of the file.
+bool EndsAWord(const char* d, qsizetype n, qsizetype at) { return at >= n || IsBlank(d[at]) || d[at] == '<'; }
 
 // Where `count` UTF-8 characters from `from` end (at most the end of the data).
 qsizetype AfterCharacters(const char* d, qsizetype n, qsizetype from, qint64 count) {
@@ -112,12 +166,30 @@ qsizetype AfterCharacters(const char* d, qsizetype n, qsizetype from, qint64 cou
     return qMin(q, n);
 }
 
-// An ADIF number ("0.5") as the log writes numbers ("0,5"); any other text stays.
+// An ADIF number ("0.5": an optional minus, digits with one point, a digit on at least one
+// side, and at most a line feed after it) as the log writes numbers ("0,5"); any other text
+// stays.
 void ToLogNumber(QString& v) {
     const qsizetype dot = v.indexOf('.');
     if (dot < 0) return;
-    static const QRegularExpression number(QStringLiteral("^-?([0-9]+[.][0-9]*|[.][0-9]+)$"));
-    if (number.match(v).hasMatch()) v[dot] = ',';
+    const qsizetype from = v.startsWith('-') ? 1 : 0;
+    const qsizetype to = v.endsWith('\n') ? v.size() - 1 : v.size();
+    bool digit = false;
+    for (qsizetype i = from; i < to; ++i) {
+        const char16_t c = v[i].unicode();
+        if (c >= '0' && c <= '9') digit = true;
+        else if (i != dot) return;
+    }
+    if (digit) v[dot] = ',';
+}
+
+// The first "<" of the n bytes at d, or null. Values and the gaps between items are mostly a
+// few bytes long: those are looked at directly.
+inline const void* FindLt(const char* d, qsizetype n) {
+    const qsizetype direct = n < 16 ? n : 16;
+    for (qsizetype i = 0; i < direct; ++i)
+        if (d[i] == '<') return d + i;
+    return n > direct ? std::memchr(d + direct, '<', size_t(n - direct)) : nullptr;
 }
 
 bool WellFormedAt(const char* d, qsizetype n, qsizetype p) {
@@ -203,36 +275,113 @@ void SetTime(QString& field, const QString& v) {
     f[7] = v.size() == 6 ? c[5] : QChar('0');
 }
 
-void AppendItem(QByteArray& out, const char* name, const QString& value) {
-    out += '<';
-    out += name;
-    out += ':';
+// A decimal number (digits with at most one "," or ".") times 10^shift, written exactly, with a
+// point and without an exponent; false when the text is no such number.
+bool ShiftDecimal(QStringView number, int shift, QString& out) {
+    QString digits;
+    qsizetype point = -1;
+    for (QChar c : number) {
+        if (c >= '0' && c <= '9') digits += c;
+        else if ((c == ',' || c == '.') && point < 0) point = digits.size();
+        else return false;
+    }
+    if (digits.isEmpty()) return false;
+    if (point < 0) point = digits.size();
+    point += shift;
+    if (point > digits.size()) digits += QString(point - digits.size(), '0');
+    if (point < 0) { digits.prepend(QString(-point, '0')); point = 0; }
+    QStringView whole = QStringView(digits).left(point), fraction = QStringView(digits).mid(point);
+    while (whole.size() > 1 && whole.front() == '0') whole = whole.mid(1);
+    while (!fraction.isEmpty() && fraction.back() == '0') fraction.chop(1);
+    out = whole.isEmpty() ? QStringLiteral("0") : whole.toString();
+    if (!fraction.isEmpty()) out += '.' + fraction.toString();
+    return true;
+}
+
+// The log's power as ADIF's number of watts: the text without its last character (the "W"),
+// with a decimal point. A unit prefix ("1,5KW", "500mW") would leave no number: such a power
+// is written in watts (1500, 0.5).
+QString AdifPower(const QString& power) {
+    QString value = power.left(power.size() - 1);
+    const QStringView t = QStringView(value).trimmed();
+    if (!t.isEmpty()) {
+        const QChar prefix = t.back();
+        const int shift = prefix == 'k' || prefix == 'K' ? 3 : prefix == 'm' ? -3 : 0;
+        QString watts;
+        if (shift != 0 && ShiftDecimal(t.chopped(1).trimmed(), shift, watts)) return watts;
+    }
+    return value.replace(',', '.');
+}
+
+// The writers add many short pieces: each grows the buffer once and is written in place.
+char* Grow(QByteArray& out, qsizetype n) {
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    return out.data() + at;
+}
+
+template <size_t N>
+void Put(QByteArray& out, const char (&text)[N]) { std::memcpy(Grow(out, qsizetype(N - 1)), text, N - 1); }
+
+// "<", the name, ":", the length and ">": the specifier of a value of `length` characters,
+// into buf; returns its size.
+template <size_t N>
+qsizetype Specifier(char* buf, const char (&name)[N], qsizetype length) {
+    qsizetype k = 0;
+    buf[k++] = '<';
+    std::memcpy(buf + k, name, N - 1);
+    k += qsizetype(N - 1);
+    buf[k++] = ':';
+    if (length < 10) {
+        buf[k++] = char('0' + length);
+    } else {
+        char digits[20];
+        int n = 0;
+        for (qsizetype v = length; v > 0; v /= 10) digits[n++] = char('0' + v % 10);
+        while (n > 0) buf[k++] = digits[--n];
+    }
+    buf[k++] = '>';
+    return k;
+}
+
+void PutDigits(char* to, int v, int width) {
+    for (int i = width - 1; i >= 0; --i) { to[i] = char('0' + v % 10); v /= 10; }
+}
+
+template <size_t N>
+void AppendItem(QByteArray& out, const char (&name)[N], const QString& value) {
     // One byte per character in Windows-1252.
-    char digits[20];
-    int n = 0;
-    for (qsizetype v = value.size(); n == 0 || v > 0; v /= 10) digits[n++] = char('0' + v % 10);
-    while (n > 0) out += digits[--n];
-    out += '>';
-    AppendAnsi(out, value);
+    char spec[48];
+    const qsizetype k = Specifier(spec, name, value.size());
+    char* to = Grow(out, k + value.size());
+    std::memcpy(to, spec, size_t(k));
+    to += k;
+    for (QChar c : value) *to++ = AnsiChar(c.unicode());
 }
 
-void AppendDigits(QByteArray& out, int v, int width) {
-    char buf[8];
-    for (int i = width - 1; i >= 0; --i) { buf[i] = char('0' + v % 10); v /= 10; }
-    out.append(buf, width);
+// A specifier and a value of fixed digits: <NAME:8>yyyymmdd, <TIME_ON:6>hhnnss.
+template <size_t N>
+void AppendDigitsItem(QByteArray& out, const char (&name)[N], std::initializer_list<std::pair<int, int>> parts) {
+    int width = 0;
+    for (const auto& part : parts) width += part.second;
+    char spec[48];
+    const qsizetype k = Specifier(spec, name, width);
+    char* to = Grow(out, k + width);
+    std::memcpy(to, spec, size_t(k));
+    to += k;
+    for (const auto& [value, digits] : parts) {
+        PutDigits(to, value, digits);
+        to += digits;
+    }
 }
 
-void AppendDateItem(QByteArray& out, const char* name, const QString& date) {
+template <size_t N>
+void AppendDateItem(QByteArray& out, const char (&name)[N], const QString& date) {
     TDateTime dt;
     if (!TryStrToDate(date, dt)) dt = Date();
     int y, m, d;
     DecodeDate(dt, y, m, d);
-    out += '<';
-    out += name;
-    out += ":8>";
-    AppendDigits(out, y, 4);
-    AppendDigits(out, m, 2);
-    AppendDigits(out, d, 2);
+    AppendDigitsItem(out, name, {{y, 4}, {m, 2}, {d, 2}});
 }
 
 }  // namespace
@@ -250,39 +399,42 @@ void AppendAdifRecord(QByteArray& out, const TDS& ds) {
     if (!TryStrToTime(ds[dsUtc], t)) t = Time();
     int h, n, s, ms;
     DecodeTime(t, h, n, s, ms);
-    out += "<TIME_ON:6>";
-    AppendDigits(out, h % 24, 2);
-    AppendDigits(out, n, 2);
-    AppendDigits(out, s, 2);
+    AppendDigitsItem(out, "TIME_ON", {{h % 24, 2}, {n, 2}, {s, 2}});
     AppendItem(out, "BAND", ds[dsBand]);
     AppendItem(out, "MODE", ds[dsMode]);
     AppendItem(out, "CALL", ds[dsCall]);
-    out += "\r\n";
+    Put(out, "\r\n");
 
     AppendItem(out, "RST_SENT", ds[dsRstTx]);
     AppendItem(out, "RST_RCVD", ds[dsRstRx]);
     if (!ds[dsDok].isEmpty()) AppendItem(out, "DOK", ds[dsDok]);
     if (!ds[dsName].isEmpty()) AppendItem(out, "NAME", ds[dsName]);
     if (!ds[dsQth].isEmpty()) AppendItem(out, "QTH", ds[dsQth]);
-    out += "\r\n";
+    Put(out, "\r\n");
 
     if (!ds[dsLocator].isEmpty()) AppendItem(out, "GRIDSQUARE", ds[dsLocator]);
-    // ADIF numbers take a decimal point, the log a comma.
-    AppendItem(out, "TX_PWR", ds[dsTxPwr].left(ds[dsTxPwr].size() - 1).replace(',', '.'));
+    AppendItem(out, "TX_PWR", AdifPower(ds[dsTxPwr]));
     if (!ds[dsComments].isEmpty()) {
-        QString c = ds[dsComments];
-        c.replace("\r\n", " ");
-        c.replace('\r', ' ');
-        c.replace('\n', ' ');
-        AppendItem(out, "COMMENT", c);
+        // Each line break (CR LF, or a CR or LF alone) becomes one blank.
+        const QString& c = ds[dsComments];
+        QString flat;
+        flat.reserve(c.size());
+        for (qsizetype i = 0; i < c.size(); ++i) {
+            if (c[i] != '\r' && c[i] != '\n') { flat += c[i]; continue; }
+            flat += ' ';
+            if (c[i] == '\r' && i + 1 < c.size() && c[i + 1] == '\n') ++i;
+        }
+        AppendItem(out, "COMMENT", flat);
     }
-    out += "\r\n";
+    Put(out, "\r\n");
 
     if (!ds[dsQslOut].isEmpty()) AppendDateItem(out, "QSLSDATE", ds[dsQslOut]);
-    out += ds[dsQslOut].isEmpty() ? "<QSL_SENT:1>N" : "<QSL_SENT:1>Y";
+    if (ds[dsQslOut].isEmpty()) Put(out, "<QSL_SENT:1>N");
+    else Put(out, "<QSL_SENT:1>Y");
     if (!ds[dsQslIn].isEmpty()) AppendDateItem(out, "QSLRDATE", ds[dsQslIn]);
-    out += ds[dsQslIn].isEmpty() ? "<QSL_RCVD:1>N" : "<QSL_RCVD:1>Y";
-    out += "<EOR>\r\n";
+    if (ds[dsQslIn].isEmpty()) Put(out, "<QSL_RCVD:1>N");
+    else Put(out, "<QSL_RCVD:1>Y");
+    Put(out, "<EOR>\r\n");
 }
 
 // ---- reading -----------------------------------------------------------------------------
@@ -309,44 +461,48 @@ QString AdifReader::Decode(qsizetype from, qsizetype to) const {
     return s;
 }
 
-void AdifReader::DecodeInto(QString& dst, qsizetype from, qsizetype to) const {
+inline void AdifReader::DecodeInto(QString& dst, qsizetype from, qsizetype to) const {
     const char* d = data_.constData() + from;
     const qsizetype len = to - from;
-    if (!utf8_) {
-        bool ascii = true;
-        for (qsizetype k = 0; k < len && ascii; ++k) ascii = uchar(d[k]) < 0x80;
-        if (ascii) {  // the common case, into the field's own storage
-            dst.resize(len);
-            QChar* out = dst.data();
-            for (qsizetype k = 0; k < len; ++k) out[k] = QChar(char16_t(uchar(d[k])));
-            return;
-        }
+    // ASCII, the common case and the same in both encodings, goes into the field's own storage.
+    if (dst.size() != len || !dst.isDetached()) dst.resize(len);
+    QChar* out = dst.data();
+    uchar any = 0;
+    for (qsizetype k = 0; k < len; ++k) {
+        any |= uchar(d[k]);
+        out[k] = QChar(char16_t(uchar(d[k])));
     }
-    dst = Decode(from, to);
+    if (any & 0x80) dst = Decode(from, to);
 }
 
 void AdifReader::Apply(TDS& ds, int tag, qsizetype from, qsizetype to) {
     const char* d = data_.constData();
+    // The field this item sets; what an earlier record left there is no longer stale.
+    auto field = [&](int f) -> QString& {
+        set_ |= 1u << f;
+        return ds[f];
+    };
+    auto empty = [&](int f) { return !(set_ & (1u << f)) || ds[f].isEmpty(); };
     switch (AdifTag(tag)) {
     // An empty date or time is no date or time: such a record lacks it and is dropped.
-    case tQsoDate: if (to > from) { DecodeInto(scratch_, from, to); SetDate(ds[dsDate], scratch_); } break;
-    case tTimeOn: if (to > from) { DecodeInto(scratch_, from, to); SetTime(ds[dsUtc], scratch_); } break;
-    case tBand: DecodeInto(ds[dsBand], from, to); LowerInPlace(ds[dsBand]); break;
-    case tMode: DecodeInto(ds[dsMode], from, to); UpperInPlace(ds[dsMode]); break;
-    case tCall: DecodeInto(ds[dsCall], from, to); UpperInPlace(ds[dsCall]); break;
-    case tRstSent: DecodeInto(ds[dsRstTx], from, to); break;
-    case tRstRcvd: DecodeInto(ds[dsRstRx], from, to); break;
-    case tDok: DecodeInto(ds[dsDok], from, to); UpperInPlace(ds[dsDok]); break;
-    case tName: DecodeInto(ds[dsName], from, to); break;
-    case tQth: DecodeInto(ds[dsQth], from, to); break;
-    case tGridsquare: DecodeInto(ds[dsLocator], from, to); UpperInPlace(ds[dsLocator]); break;
-    case tTxPwr: DecodeInto(ds[dsTxPwr], from, to); ToLogNumber(ds[dsTxPwr]); ds[dsTxPwr] += 'W'; break;
-    case tComment: DecodeInto(ds[dsComments], from, to); break;
-    case tQslsDate: if (to > from) { DecodeInto(scratch_, from, to); SetDate(ds[dsQslOut], scratch_); } break;
-    case tQslrDate: if (to > from) { DecodeInto(scratch_, from, to); SetDate(ds[dsQslIn], scratch_); } break;
+    case tQsoDate: if (to > from) { DecodeInto(scratch_, from, to); SetDate(field(dsDate), scratch_); } break;
+    case tTimeOn: if (to > from) { DecodeInto(scratch_, from, to); SetTime(field(dsUtc), scratch_); } break;
+    case tBand: DecodeInto(field(dsBand), from, to); LowerInPlace(ds[dsBand]); break;
+    case tMode: DecodeInto(field(dsMode), from, to); UpperInPlace(ds[dsMode]); break;
+    case tCall: DecodeInto(field(dsCall), from, to); UpperInPlace(ds[dsCall]); break;
+    case tRstSent: DecodeInto(field(dsRstTx), from, to); break;
+    case tRstRcvd: DecodeInto(field(dsRstRx), from, to); break;
+    case tDok: DecodeInto(field(dsDok), from, to); UpperInPlace(ds[dsDok]); break;
+    case tName: DecodeInto(field(dsName), from, to); break;
+    case tQth: DecodeInto(field(dsQth), from, to); break;
+    case tGridsquare: DecodeInto(field(dsLocator), from, to); UpperInPlace(ds[dsLocator]); break;
+    case tTxPwr: DecodeInto(field(dsTxPwr), from, to); ToLogNumber(ds[dsTxPwr]); ds[dsTxPwr] += 'W'; break;
+    case tComment: DecodeInto(field(dsComments), from, to); break;
+    case tQslsDate: if (to > from) { DecodeInto(scratch_, from, to); SetDate(field(dsQslOut), scratch_); } break;
+    case tQslrDate: if (to > from) { DecodeInto(scratch_, from, to); SetDate(field(dsQslIn), scratch_); } break;
     // Only "Y" in upper case says that a card went out or came in.
-    case tQslSent: if (to - from == 1 && d[from] == 'Y' && ds[dsQslOut].isEmpty()) ds[dsQslOut] = QStringLiteral("01.01.1901"); break;
-    case tQslRcvd: if (to - from == 1 && d[from] == 'Y' && ds[dsQslIn].isEmpty()) ds[dsQslIn] = QStringLiteral("01.01.1901"); break;
+    case tQslSent: if (to - from == 1 && d[from] == 'Y' && empty(dsQslOut)) field(dsQslOut) = QStringLiteral("01.01.1901"); break;
+    case tQslRcvd: if (to - from == 1 && d[from] == 'Y' && empty(dsQslIn)) field(dsQslIn) = QStringLiteral("01.01.1901"); break;
     default: break;
     }
 }
@@ -354,27 +510,32 @@ void AdifReader::Apply(TDS& ds, int tag, qsizetype from, qsizetype to) {
 bool AdifReader::Next(TDS& ds) {
     const char* d = data_.constData();
     const qsizetype n = data_.size();
-    // Emptied, not freed: the fields keep their storage from record to record.
-    auto reset = [&] { for (int i = 1; i <= kTdsFields; ++i) ds[i].resize(0); };
-    reset();
+    // The fields keep their storage from record to record: each is overwritten by its item,
+    // and only those that this record left unset are emptied, at its end.
+    set_ = 0;
+    auto emptyUnset = [&] {
+        for (int i = 1; i <= kTdsFields; ++i)
+            if (!(set_ & (1u << i)) && !ds[i].isEmpty()) ds[i].resize(0);
+    };
     bool gathered = false;
     auto finish = [&] {
+        emptyUnset();
         if (ds[dsTxPwr].isEmpty()) ds[dsTxPwr] = QStringLiteral("1W");
     };
     while (pos_ < n) {
-        const void* lt = std::memchr(d + pos_, '<', size_t(n - pos_));
+        const void* lt = FindLt(d + pos_, n - pos_);
         if (!lt) { pos_ = n; break; }
         const qsizetype p = static_cast<const char*>(lt) - d;
         Spec s;
         if (!ParseSpec(d, n, p, s)) { pos_ = p + 1; continue; }
-        const AdifTag tag = LookUp(d + s.nameFrom, s.nameTo - s.nameFrom);
+        const AdifTag tag = LookUp(d + s.nameFrom, s.nameTo - s.nameFrom, n - s.nameFrom);
         if (tag == tEor || tag == tEoh) {
             pos_ = s.valueFrom;
             if (tag == tEoh) {
                 // Whatever came before the header's end was header, also in a file that
                 // starts with "<".
                 inHeader_ = false;
-                reset();
+                set_ = 0;
                 gathered = false;
                 continue;
             }
@@ -388,10 +549,13 @@ bool AdifReader::Next(TDS& ds) {
         if (s.length >= 0) {
             end = s.valueFrom + qsizetype(qMin<qint64>(s.length, n - s.valueFrom));
             // A UTF-8 file whose writer counted characters: the length, read as bytes, stops
-            // short inside text that runs on to the next tag. Read it as characters then.
-            if (utf8_ && RunsOnToATag(d, n, end)) end = AfterCharacters(d, n, s.valueFrom, s.length);
+            // inside a word, and read as characters it ends one. Read it as characters then.
+            if (utf8_ && !EndsAWord(d, n, end)) {
+                const qsizetype chars = AfterCharacters(d, n, s.valueFrom, s.length);
+                if (EndsAWord(d, n, chars)) end = chars;
+            }
             for (qsizetype q = s.valueFrom; q < end;) {
-                const void* next = std::memchr(d + q, '<', size_t(end - q));
+                const void* next = FindLt(d + q, end - q);
                 if (!next) break;
                 const qsizetype at = static_cast<const char*>(next) - d;
                 if (WellFormedAt(d, n, at)) { end = at; fallback = true; break; }
@@ -414,7 +578,10 @@ bool AdifReader::Next(TDS& ds) {
         gathered = true;
         if (tag != tOther) Apply(ds, tag, s.valueFrom, end);
     }
-    if (inHeader_ || !gathered) return false;
+    if (inHeader_ || !gathered) {
+        emptyUnset();
+        return false;
+    }
     finish();
     return true;
 }

@@ -67,19 +67,24 @@ int NextRecordNumber(const QString& logPath) {
     bool any = false;
     ForEachRecord(logPath, [&](const TDS& ds) { last = ds[dsNr]; any = true; });
     if (!any || last.isEmpty()) return 1;
-    return StrToInt(last) + 1;
+    // The next number must be a whole number as well: past the range it is the same
+    // conversion error as a "#" that is none.
+    return StrToInt(QString::number(qint64(StrToInt(last)) + 1));
 }
 
 // The number after the target's last record; a log that does not exist yet starts at 1.
-static int NextNumberOf(const QString& logPath) { return FileExists(logPath) ? NextRecordNumber(logPath) : 1; }
+// Counted on in 64 bits: the repair renumbers every record from 1 in the end.
+static qint64 NextNumberOf(const QString& logPath) { return FileExists(logPath) ? NextRecordNumber(logPath) : 1; }
 
 // The new records and the repair reach the log in one step (the log's own complete copy), so
 // a failure anywhere leaves the target as it was, or absent when it was.
 ImportResult ImportAdif(const QString& sourcePath, const QString& targetLog) {
-    int next = NextNumberOf(targetLog);
-    AdifReader reader(ReadWholeFile(sourcePath));
-    ImportResult result;
+    qint64 next = NextNumberOf(targetLog);
+    QByteArray source = ReadWholeFile(sourcePath);
     QByteArray lines;
+    lines.reserve(source.size() / 2);  // a log line is mostly under half its ADIF record
+    AdifReader reader(std::move(source));
+    ImportResult result;
     TDS ds;
     while (reader.Next(ds)) {
         if (!AdifReader::HasRequiredFields(ds)) { ++result.dropped; continue; }
@@ -87,13 +92,14 @@ ImportResult ImportAdif(const QString& sourcePath, const QString& targetLog) {
         AddLine(lines, ds);
         ++result.appended;
     }
+    if (result.appended == 0) return result;  // the caller says so
     TLogFile target(targetLog);
     AppendAndRepair(target, lines);
     return result;
 }
 
 int ImportTable(const QString& targetLog, const HtmlTable& table, const std::vector<int>& mapping, int startRow) {
-    int next = NextNumberOf(targetLog);
+    qint64 next = NextNumberOf(targetLog);
     QByteArray lines;
     int appended = 0;
     for (int r = qMax(1, startRow); r <= int(table.rows.size()); ++r) {

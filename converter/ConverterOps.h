@@ -10,7 +10,8 @@
 namespace converter {
 
 // The "#" of the log's last record read as a whole number plus 1; 1 when the log has no
-// record or that "#" is empty. EConvertError when it is no whole number.
+// record or that "#" is empty. EConvertError when it, or the number after it, is no whole
+// number (a 32-bit one, as everywhere in the log).
 int NextRecordNumber(const QString& logPath);
 
 struct ImportResult {
@@ -19,7 +20,8 @@ struct ImportResult {
 };
 
 // Appends the QSOs of an ADIF file to a log (created when missing) and repairs the log.
-// The source is read completely before the log is touched.
+// The source is read completely before the log is touched; when it holds no QSO (appended is
+// 0) the log is not touched at all: not created, not repaired.
 ImportResult ImportAdif(const QString& sourcePath, const QString& targetLog);
 
 // Appends grid rows startRow .. last (grid row 1 is table.rows[0]) to a log (created when

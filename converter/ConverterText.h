@@ -8,3 +8,9 @@ constexpr int kConverterTextCount = 37;
 std::array<QString, kConverterTextCount>& ConverterText();
 // Puts the 37 built-in German texts into ConverterText().
 void SetConverterTextDefaults();
+
+// Texts the converter shows beyond its table: the language file has no line for them, so they
+// follow the program's language ("en" for English; German otherwise, also before it is set).
+void SetConverterLanguage(const QString& code);
+// The message of an import that found no QSO in its source file.
+QString NoQsoImportedText(const QString& sourceFile);

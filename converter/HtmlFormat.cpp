@@ -2,6 +2,9 @@
 
 #include "platform/codec.h"
 
+#include <algorithm>
+#include <cstring>
+
 using namespace platform;
 
 namespace converter {
@@ -28,18 +31,28 @@ int MappingField(const QString& entry) {
     return f >= 1 && f <= kTdsFields ? f : 0;
 }
 
-QString HtmlEscape(const QString& text) {
-    if (!text.contains('&') && !text.contains('<') && !text.contains('>')) return text;
+namespace {
+QString Escape(const QString& text, bool attribute) {
+    auto special = [attribute](QChar c) {
+        return c == '&' || c == '<' || c == '>' || (attribute && (c == '"' || c == '\''));
+    };
+    if (std::none_of(text.begin(), text.end(), special)) return text;
     QString r;
     r.reserve(text.size() + 16);
     for (QChar c : text) {
         if (c == '&') r += "&amp;";
         else if (c == '<') r += "&lt;";
         else if (c == '>') r += "&gt;";
+        else if (attribute && c == '"') r += "&quot;";
+        else if (attribute && c == '\'') r += "&#39;";
         else r += c;
     }
     return r;
 }
+}  // namespace
+
+QString HtmlEscape(const QString& text) { return Escape(text, false); }
+QString HtmlAttributeEscape(const QString& text) { return Escape(text, true); }
 
 QString HtmlUnescape(const QString& text) {
     if (!text.contains('&')) return text;
@@ -95,20 +108,28 @@ void HtmlTableWriter::Begin(const QString& title) {
 }
 
 void HtmlTableWriter::Row(const TDS& ds) {
-    out_ += " <tr>\r\n";
+    out_.append(" <tr>\r\n", 7);
+    static constexpr char kOpen[] = "  <td>", kClose[] = "</td>\r\n";
+    constexpr qsizetype kOpenSize = sizeof kOpen - 1, kCloseSize = sizeof kClose - 1;
     for (int i = 1; i <= kTdsFields; ++i) {
-        out_ += "  <td>";
-        AppendAnsi(out_, HtmlEscape(ds[i]));
-        out_ += "</td>\r\n";
+        const QString cell = HtmlEscape(ds[i]);
+        // The cell's line in place: its tags and the text, one byte a character.
+        const qsizetype start = out_.size();
+        out_.resize(start + kOpenSize + cell.size() + kCloseSize);
+        char* to = out_.data() + start;
+        std::memcpy(to, kOpen, kOpenSize);
+        to += kOpenSize;
+        for (QChar c : cell) *to++ = AnsiChar(c.unicode());
+        std::memcpy(to, kClose, kCloseSize);
     }
-    out_ += " </tr>\r\n";
+    out_.append(" </tr>\r\n", 8);
 }
 
 void HtmlTableWriter::End(const QString& footer, const QString& homePage) {
     QString bare = homePage;
     if (const qsizetype scheme = bare.indexOf("://"); scheme >= 0) bare = bare.mid(scheme + 3);
     Line("</table>");
-    Line("<p align=\"right\">" + HtmlEscape(footer) + " - <a href=\"" + HtmlEscape(homePage) +
+    Line("<p align=\"right\">" + HtmlEscape(footer) + " - <a href=\"" + HtmlAttributeEscape(homePage) +
          "\" target=\"_new\">" + HtmlEscape(bare) + "</a></p>");
     Line("</body>");
     Line("</html>");

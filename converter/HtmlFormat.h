@@ -18,6 +18,9 @@ int MappingField(const QString& entry);
 
 // "&", "<" and ">" as entities, so any text shows as it stands.
 QString HtmlEscape(const QString& text);
+// The same for a quoted attribute value, and both quote characters too, so the value cannot
+// end its quotes.
+QString HtmlAttributeEscape(const QString& text);
 // Entities back into text: &amp; &lt; &gt; &quot; &nbsp; (a blank) and numeric references.
 QString HtmlUnescape(const QString& text);
 

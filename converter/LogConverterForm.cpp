@@ -394,6 +394,11 @@ QStringList TLogConverterForm::SelectedLogs() const {
     return out;
 }
 
+void TLogConverterForm::SetConverterText(int i, const QString& text) {
+    if (AtStep(i)) StatusLabel->setText(text);
+    ConverterText()[size_t(i)] = text;
+}
+
 bool TLogConverterForm::AtStep(int text) const { return StatusLabel->text() == ConverterText()[size_t(text)]; }
 
 void TLogConverterForm::Step(QWidget* hide, QWidget* show, int text) {
@@ -447,7 +452,7 @@ void TLogConverterForm::NextBtnClick() {
         if (!ImpLogFileComboBox->text().contains('.')) ImpLogFileComboBox->setText(ImpLogFileComboBox->text() + ".log");
         if (AtStep(2)) {
             if (ImpAdifRadioBtn->isChecked()) {
-                ImportAdif();
+                if (!ImportAdif()) return;  // nothing read: the operator may pick another file
                 Step(ImpLogFilePanel, FertigPanel, 5);
                 Unfinished = false;
             } else if (ImpHtmlRadioBtn->isChecked()) {
@@ -591,8 +596,10 @@ void TLogConverterForm::Verbinden() {
     converter::AppendLogs(LogPath(ImpLogFileComboBox->text()), paths);
 }
 
-void TLogConverterForm::ImportAdif() {
-    converter::ImportAdif(Import1Edit->text(), LogPath(ImpLogFileComboBox->text()));
+bool TLogConverterForm::ImportAdif() {
+    if (converter::ImportAdif(Import1Edit->text(), LogPath(ImpLogFileComboBox->text())).appended > 0) return true;
+    MessageError(NoQsoImportedText(Import1Edit->text()));
+    return false;
 }
 
 void TLogConverterForm::ExportAdif() {

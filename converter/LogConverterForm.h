@@ -78,7 +78,7 @@ public:
     void Repair();
     void Verbinden();
     bool AtLeastOneChecked(QListWidget* listBox) const;
-    void ImportAdif();
+    bool ImportAdif();  // false: the source held no QSO, which it has said
     void ExportAdif();
     void LoadHtml();
     void ImportStringGrid();
@@ -137,6 +137,10 @@ public:
     QWidget* FertigPanel;
     QPushButton* GotoStartBtn;
     QPushButton* CloseBtn;
+
+    // Entry i of ConverterText takes a new text (the language loader's); a step whose caption
+    // is that entry shows the new text, so the buttons still know the step.
+    void SetConverterText(int i, const QString& text);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -39,8 +39,8 @@ void RepairRecord(TDS& ds, int number) {
     }
     // A number that cannot be read before "MW" or "KW" is an unreadable power like any other,
     // not an error that stops the repair of the whole log.
-    const qsizetype mw = pwr.indexOf(QLatin1String("MW"));
-    const qsizetype kw = mw < 0 ? pwr.indexOf(QLatin1String("KW")) : -1;
+    const qsizetype mw = pwr.indexOf(u"MW");
+    const qsizetype kw = mw < 0 ? pwr.indexOf(u"KW") : -1;
     if (mw >= 0 || kw >= 0) {
         double v;
         if (TryStrToFloat(pwr.left(mw >= 0 ? mw : kw), v) && std::isfinite(v = mw >= 0 ? v / 1000 : v * 1000))

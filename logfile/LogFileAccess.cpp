@@ -162,21 +162,35 @@ QString TLogFile::StripSeparator(const QString& text) {
 }
 
 QByteArray TLogFile::BuildLine(const TDS& ds) {
-    QByteArray line;
-    line.reserve(128);
+    qsizetype size = kTdsFields - 1;
+    for (int i = 1; i <= kTdsFields; ++i) size += ds[i].size();
+    QByteArray line(size, Qt::Uninitialized);
+    char* d = line.data();
+    bool breaks = false;
     for (int i = 1; i <= kTdsFields; ++i) {
-        if (i > 1) line += ';';
-        AppendAnsi(line, StripSeparator(ds[i]));
+        if (i > 1) *d++ = ';';
+        for (QChar c : ds[i]) {
+            // As StripSeparator: only a ";" of the text itself encodes to ";". A NUL byte
+            // is no text a line can hold.
+            const char b = AnsiChar(c.unicode());
+            if (b == ';' || b == '\0') continue;
+            breaks |= b == '\r' || b == '\n';
+            *d++ = b;
+        }
     }
-    if (line.contains('\0')) line.replace(QByteArray(1, '\0'), QByteArray());
+    line.truncate(d - line.constData());
     // Line breaks are stored as the six characters #13#10; a lone CR or LF counts as one too,
     // so that nothing written here can split the record's line.
-    if (line.contains('\r') || line.contains('\n')) {
-        line.replace("\r\n", "#13#10");
-        line.replace('\r', "#13#10");
-        line.replace('\n', "#13#10");
+    if (!breaks) return line;
+    QByteArray stored;
+    stored.reserve(line.size() + 32);
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c != '\r' && c != '\n') { stored += c; continue; }
+        stored += "#13#10";
+        if (c == '\r' && i + 1 < line.size() && line[i + 1] == '\n') ++i;  // CR LF is one break
     }
-    return line;
+    return stored;
 }
 
 bool TLogFile::SplitLine(const char* data, qsizetype size, TDS& ds) {
@@ -184,12 +198,12 @@ bool TLogFile::SplitLine(const char* data, qsizetype size, TDS& ds) {
     qsizetype start = 0;
     for (qsizetype i = 0; i < size; ++i) {
         if (data[i] != ';') continue;
-        ds[field] = FromAnsi(std::string_view(data + start, size_t(i - start)));
+        AssignAnsi(ds[field], std::string_view(data + start, size_t(i - start)));
         start = i + 1;
         if (field == kTdsFields) return false;  // a 17th field follows
         ++field;
     }
-    ds[field] = FromAnsi(std::string_view(data + start, size_t(size - start)));
+    AssignAnsi(ds[field], std::string_view(data + start, size_t(size - start)));
     for (int i = field + 1; i <= kTdsFields; ++i) ds[i].clear();
     static const QString kBreak = QStringLiteral("#13#10"), kCrLf = QStringLiteral("\r\n");
     if (ds[dsComments].contains(kBreak)) ds[dsComments].replace(kBreak, kCrLf);

@@ -11,14 +11,15 @@ constexpr std::array<char16_t, 32> kHigh = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char EncodeChar(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return char(c);
+char16_t DecodeByte(unsigned char b) { return b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b; }
+
+}  // namespace
+
+char AnsiCharOutsideLatin1(char16_t c) {
     for (size_t i = 0; i < kHigh.size(); ++i)
         if (kHigh[i] == c) return char(0x80 + i);
     return '?';
 }
-
-}  // namespace
 
 QString FromAnsi(std::string_view bytes) {
     if (bytes.empty()) return QString();
@@ -29,15 +30,30 @@ QString FromAnsi(std::string_view bytes) {
     if (latin1) return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
     QString out(qsizetype(bytes.size()), Qt::Uninitialized);
     QChar* d = out.data();
-    for (unsigned char b : bytes) *d++ = QChar(char16_t(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b));
+    for (unsigned char b : bytes) *d++ = QChar(DecodeByte(b));
     return out;
+}
+
+void AssignAnsi(QString& text, std::string_view bytes) {
+    const qsizetype n = qsizetype(bytes.size());
+    // A buffer much larger than the text is not kept: a copy of the record would hold it.
+    const bool reuse = text.isDetached() && text.capacity() <= 2 * n + 64;
+    if (n == 0) {
+        if (reuse) text.resize(0);
+        else text.clear();
+        return;
+    }
+    if (reuse) text.resize(n);
+    else text = QString(n, Qt::Uninitialized);
+    QChar* d = text.data();
+    for (unsigned char b : bytes) *d++ = QChar(DecodeByte(b));
 }
 
 void AppendAnsi(QByteArray& out, const QString& text) {
     const qsizetype start = out.size();
     out.resize(start + text.size());
     char* d = out.data() + start;
-    for (QChar c : text) *d++ = EncodeChar(c.unicode());
+    for (QChar c : text) *d++ = AnsiChar(c.unicode());
 }
 
 QByteArray ToAnsi(const QString& text) {

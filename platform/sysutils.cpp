@@ -122,9 +122,13 @@ void DecodeDate(TDateTime dt, int& y, int& m, int& d) {
     yy += (t / 1461) * 4; t %= 1461;
     long long i = t / 365; if (i == 4) i = 3; yy += i; t -= i * 365;
     y = int(yy);
+    // Days before each month, in a common and in a leap year.
+    static constexpr int kBefore[2][13] = {{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
+                                           {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366}};
+    const int* before = kBefore[IsLeapYear(y) ? 1 : 0];
     m = 1;
-    while (t >= DaysInMonth(y, m)) { t -= DaysInMonth(y, m); ++m; }
-    d = int(t) + 1;
+    while (t >= before[m]) ++m;
+    d = int(t - before[m - 1]) + 1;
 }
 
 void DecodeTime(TDateTime dt, int& h, int& n, int& s, int& ms) {
@@ -343,9 +347,9 @@ struct Scanner {
         if (pos < s.size() && s[pos] == c) { ++pos; return true; }
         return false;
     }
-    bool Word(const QString& w) {
+    bool Word(QStringView w) {
         if (w.isEmpty()) return false;
-        if (s.mid(pos, w.size()).compare(w, Qt::CaseInsensitive) == 0) { pos += w.size(); return true; }
+        if (QStringView(s).mid(pos, w.size()).compare(w, Qt::CaseInsensitive) == 0) { pos += w.size(); return true; }
         return false;
     }
     bool AtEnd() { Blanks(); return pos >= s.size(); }
@@ -381,8 +385,8 @@ bool TryStrToTime(const QString& s, TDateTime& out) {
     Scanner sc{s};
     sc.Blanks();
     int baseHour = -1;
-    if (sc.Word(r.TimeAMString) || sc.Word("AM")) baseHour = 0;
-    else if (sc.Word(r.TimePMString) || sc.Word("PM")) baseHour = 12;
+    if (sc.Word(r.TimeAMString) || sc.Word(u"AM")) baseHour = 0;
+    else if (sc.Word(r.TimePMString) || sc.Word(u"PM")) baseHour = 12;
     int hour, min = 0, sec = 0, msec = 0, digits;
     if (!sc.Number(hour, digits)) return false;
     if (sc.Char(r.TimeSeparator)) {
@@ -394,8 +398,8 @@ bool TryStrToTime(const QString& s, TDateTime& out) {
     }
     if (baseHour < 0) {
         sc.Blanks();
-        if (sc.Word(r.TimeAMString) || sc.Word("AM")) baseHour = 0;
-        else if (sc.Word(r.TimePMString) || sc.Word("PM")) baseHour = 12;
+        if (sc.Word(r.TimeAMString) || sc.Word(u"AM")) baseHour = 0;
+        else if (sc.Word(r.TimePMString) || sc.Word(u"PM")) baseHour = 12;
     }
     if (baseHour >= 0) {
         if (hour == 0 || hour > 12) return false;

@@ -484,8 +484,9 @@ void FillErgRow(ErgRow& row, const TDS& ds, const QString& ownLocator, const TCo
 }
 
 int EvaluateContest(TLogFile& log, const std::vector<TRuleRow>& rules, const QString& ownLocator,
-                    const TContestLookups& lookups, TErgTable& table) {
+                    const TContestLookups& lookups, TErgTable& table, int* qsoRows) {
     int n = 0;
+    if (qsoRows) *qsoRows = 0;
     try {
         table.Clear();
         TContestRules parsed(rules);
@@ -504,10 +505,12 @@ int EvaluateContest(TLogFile& log, const std::vector<TRuleRow>& rules, const QSt
                 parsed.Apply(row, n > 0 ? &rows[(n + 1) % 2] : nullptr, n);
             } catch (...) {
                 table.SetRow(n, row);  // the failing row as far as it got
+                if (qsoRows) *qsoRows = n + 1;
                 throw;
             }
             table.SetRow(n, row);
             ++n;
+            if (qsoRows) *qsoRows = n;
         }
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory(QString("Zu wenig Arbeitsspeicher: die Contest-Auswertung wurde beim QSO %1 abgebrochen.").arg(n + 1));

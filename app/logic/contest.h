@@ -117,8 +117,10 @@ void FillErgRow(ErgRow& row, const TDS& ds, const QString& ownLocator, const TCo
 // file order; the number of QSOs read. Any error ends it with its exception, the rows filled so
 // far (the failing one as far as it got) staying in the table and the log closed. Running out
 // of memory is EOutOfMemory.
+// qsoRows, when given, counts the table's rows that hold a QSO as they are filled, so it is
+// right after an error too.
 int EvaluateContest(TLogFile& log, const std::vector<TRuleRow>& rules, const QString& ownLocator,
-                     const TContestLookups& lookups, TErgTable& table);
+                     const TContestLookups& lookups, TErgTable& table, int* qsoRows = nullptr);
 
 // The sum of a column over the first `rows` rows (EConvertError for a cell that is no decimal
 // integer, EIntOverflow beyond 32 bits) and the checked product of the totals.

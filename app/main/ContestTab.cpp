@@ -300,8 +300,8 @@ void TContestTab::tstErgBtnClick() {
         const QString own = book_.Ini ? OwnLocator(*book_.Ini) : QStringLiteral("II00AA");
         {
             Reset<TErgTableModel> reset(ergModel_);
-            qsoRows_ = 0;
-            qsoRows_ = EvaluateContest(*book_.LogFile, rules_, own, Lookups, erg_);
+            // Counted as the rows fill: after an error the rows read so far still open their QSO.
+            EvaluateContest(*book_.LogFile, rules_, own, Lookups, erg_, &qsoRows_);
         }
         // A log without QSOs scores 0.
         const int points = SumErgColumn(erg_, qsoRows_, ecPkt);

@@ -31,6 +31,7 @@
 #include "app/language/Language.h"
 #include "app/logic/functionkeys.h"
 #include "app/reference/DxccAccess.h"
+#include "converter/ConverterText.h"
 #include "converter/HomePage.h"
 #include "converter/LogConverterForm.h"
 #include "app/language/UiText.h"
@@ -519,7 +520,9 @@ bool TMainForm::EnglishInUse() const {
 
 void TMainForm::LoadLanguage() {
     ApplyLanguage(*Logbook->Ini);
-    SetToolkitLanguage(EnglishInUse() ? "en" : "de");
+    const QString code = EnglishInUse() ? "en" : "de";
+    SetToolkitLanguage(code);
+    SetConverterLanguage(code);
     BuildMenu();
     EingabeTS->NewButtonCaption();
 }

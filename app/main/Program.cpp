@@ -52,7 +52,10 @@ void TProgram::CreateWindows() {
     MapForm->HamCapRequest = [main](const QString& breit, const QString& lang) { main->HamCapLink->MapHamCapBtnRequest(breit, lang); };
     // What the language file sets beyond the windows: the locator message and the converter's table.
     SetInvalidLocatorText([] { return UiText()[6]; });
-    language::SetConverterTextSink([](int i, const QString& t) { ConverterText()[size_t(i)] = t; });
+    language::SetConverterTextSink([](int i, const QString& t) {
+        if (LogConverterForm) LogConverterForm->SetConverterText(i, t);
+        else ConverterText()[size_t(i)] = t;
+    });
 }
 
 void TProgram::DestroyWindows() {

@@ -5,6 +5,7 @@
 #include "platform/sysutils.h"
 #include "support/testutil.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace converter;
@@ -127,6 +128,12 @@ TEST(AdifRead, ValuesAtTheEndAndCharacterCountedLengths) {
         {"UTF-8 counted in bytes", kMin + "<NAME:7>J\xc3\xbcrgen <QTH:5>K\xc3\xb6ln\r\n<EOR>", dsName, QStringLiteral("J\u00fcrgen")},
         {"UTF-8 counted in bytes, no blank", kMin + "<NAME:7>J\xc3\xbcrgen<QTH:5>K\xc3\xb6ln<EOR>", dsQth, QStringLiteral("K\u00f6ln")},
         {"Windows-1252 keeps its bytes", kMin + "<NAME:5>J\xfcrgen<EOR>", dsName, QStringLiteral("J\u00fcrge")},
+        // The common form of such writers: a blank or a line end after each value.
+        {"characters, blank after", kMin + "<NAME:6>J\xc3\xbcrgen <QTH:7>M\xc3\xbcnchen <EOR>", dsName, QStringLiteral("J\u00fcrgen")},
+        {"... the next value too", kMin + "<NAME:6>J\xc3\xbcrgen <QTH:7>M\xc3\xbcnchen <EOR>", dsQth, QStringLiteral("M\u00fcnchen")},
+        {"characters, line end after", kMin + "<QTH:8>Bad T\xc3\xb6lz\r\n<EOR>", dsQth, QStringLiteral("Bad T\u00f6lz")},
+        {"characters, up to the end of the file", kMin + "<NAME:6>J\xc3\xbcrgen", dsName, QStringLiteral("J\u00fcrgen")},
+        {"bytes, blank after, stay bytes", kMin + "<QTH:9>Bad T\xc3\xb6lz <NAME:2>Jo<EOR>", dsQth, QStringLiteral("Bad T\u00f6lz")},
     };
     for (const Case& c : cases) {
         const auto recs = ReadAll(c.text);
@@ -149,6 +156,36 @@ TEST(AdifImport, DecimalPowerTakesTheLogsComma) {
     QByteArray out;
     AppendAdifRecord(out, got[0]);
     EXPECT_TRUE(out.contains("<TX_PWR:3>0.5")) << out.constData();
+}
+
+// ADIF's power is a number of watts: a power with a unit prefix once went out as "1.5K".
+TEST(AdifExport, PrefixedPowersInWattsReadBackByTheImport) {
+    struct Case { const char* log; const char* adif; const char* back; };
+    const Case cases[] = {
+        {"1,5KW", "1500", "1500W"},   {"1,5kW", "1500", "1500W"},   {"2KW", "2000", "2000W"},
+        {"1,25kW", "1250", "1250W"},  {"0,0005kW", "0.5", "0,5W"},  {"500mW", "0.5", "0,5W"},
+        {"0,5mW", "0.0005", "0,0005W"}, {"1.5kW", "1500", "1500W"}, {"1,5 kW", "1500", "1500W"},
+        {"100W", "100", "100W"},      {"2,5W", "2.5", "2,5W"},
+    };
+    testutil::TempAppDir dir;
+    QByteArray adif = AdifHeader("https://h.example");
+    for (const Case& c : cases) {
+        TDS ds = Sample();
+        ds[dsTxPwr] = c.log;
+        QByteArray rec;
+        AppendAdifRecord(rec, ds);
+        const QByteArray item = "<TX_PWR:" + QByteArray::number(qstrlen(c.adif)) + ">" + c.adif + "\r\n";
+        EXPECT_TRUE(rec.contains(item)) << c.log << ": " << rec.constData();
+        adif += rec;
+    }
+    dir.write("x.adi", adif);
+    ImportAdif(dir.file("x.adi"), dir.file("a.log"));
+    const auto got = testutil::ReadAllRecords(dir.file("a.log"));
+    ASSERT_EQ(got.size(), std::size(cases));
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i][dsTxPwr], cases[i].back) << cases[i].log;
+        EXPECT_TRUE(got[i][dsComments].isEmpty()) << cases[i].log;
+    }
 }
 
 TEST(AdifRead, HeadersAndRecordBoundaries) {
@@ -230,14 +267,25 @@ TEST(AdifImport, FailuresLeaveTheLogAsItWas) {
     EXPECT_THROW(ImportAdif(dir.file("missing.adi"), dir.file("b.log")), EInOutError);
 }
 
-TEST(AdifImport, NoHeaderEndImportsNothingButRepairs) {
+// A file that gives no QSO (no ADIF at all, no header end, only incomplete records) once
+// left a new empty log, or repaired an existing one, and reported nothing. The target is now
+// not touched; the wizard says so.
+TEST(AdifImport, NoQsoLeavesTheTargetAlone) {
     testutil::TempAppDir dir;
-    dir.write("a.log", QByteArray(kLogHeader) + "\r\n5;010106;1234;20M;ssb;dl1a;59;59;;;;;100;;;\r\n");
-    dir.write("x.adi", "header without end\r\n" + kMin + "<EOR>");
-    EXPECT_EQ(ImportAdif(dir.file("x.adi"), dir.file("a.log")).appended, 0);
-    const auto got = testutil::ReadAllRecords(dir.file("a.log"));
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0][dsNr], "1");
-    EXPECT_EQ(got[0][dsDate], "01.01.2006");
-    EXPECT_EQ(got[0][dsBand], "20m");
+    const QByteArray log = QByteArray(kLogHeader) + "\r\n5;010106;1234;20M;ssb;dl1a;59;59;;;;;100;;;\r\n";
+    dir.write("a.log", log);
+    const QByteArray sources[] = {
+        QByteArray("\xff\xd8\xff\xe0\0\x10JFIF\0\x01<\x01\x01\0H\0H\0\0\xff\xdb", 24),
+        "header without end\r\n" + kMin + "<EOR>",
+        "<EOH><CALL:4>DL1A<BAND:3>20m<EOR>",
+        "",
+    };
+    for (const QByteArray& src : sources) {
+        dir.write("x.adi", src);
+        const ImportResult r = ImportAdif(dir.file("x.adi"), dir.file("a.log"));
+        EXPECT_EQ(r.appended, 0);
+        EXPECT_EQ(dir.read("a.log"), log);
+        EXPECT_EQ(ImportAdif(dir.file("x.adi"), dir.file("new.log")).appended, 0);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.log", "x.adi"}));
+    }
 }

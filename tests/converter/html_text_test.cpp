@@ -46,6 +46,18 @@ TEST(HtmlExport, PageLayoutAndEscaping) {
     EXPECT_TRUE(page.endsWith("</table>\r\n<p align=\"right\">Erstellt mit Kivo LogConverter - <a href=\"https://h.example/kivo\" target=\"_new\">h.example/kivo</a></p>\r\n</body>\r\n</html>\r\n"));
 }
 
+// The home page goes into href="..." of the footer: a quote in it once ended the attribute.
+TEST(HtmlExport, HomePageIsEscapedInItsAttribute) {
+    testutil::TempAppDir dir;
+    WriteLog(dir.file("a.log"), {Rec("DL1A")});
+    const QString home = "https://h.example/?q=\"x\" onclick='y'&z=<1>";
+    ExportHtml(dir.file("out.htm"), {"a.log"}, {dir.file("a.log")}, "F", home);
+    const QByteArray page = dir.read("out.htm");
+    EXPECT_TRUE(page.contains("<a href=\"https://h.example/?q=&quot;x&quot; onclick=&#39;y&#39;&amp;z=&lt;1&gt;\" target=\"_new\">"
+                              "h.example/?q=\"x\" onclick='y'&amp;z=&lt;1&gt;</a></p>\r\n")) << page.constData();
+    EXPECT_EQ(HtmlUnescape(HtmlAttributeEscape(home)), home);
+}
+
 TEST(HtmlImport, ExportReadsBackUnchanged) {
     testutil::TempAppDir dir;
     const std::vector<TDS> recs = {Rec("DL1A", QStringLiteral("a < b & c > d \u00e4\r\nzweite Zeile")), Rec("DL2B"), Rec("DL3C", "&amp &lt")};

@@ -108,4 +108,15 @@ TEST(NextNumber, FromTheLastRecord) {
     EXPECT_EQ(NextRecordNumber(dir.file("e.log")), 1);
     EXPECT_EQ(NextRecordNumber(dir.file("n.log")), 1);
     EXPECT_THROW(NextRecordNumber(dir.file("x.log")), platform::EConvertError);
+    // At the top of the range: the number after it is the same conversion error, not an
+    // overflow (the sanitizers' build reported one here).
+    dir.write("max.log", Log({"2147483646;01.01.2001", "2147483647;01.01.2001"}));
+    EXPECT_THROW(NextRecordNumber(dir.file("max.log")), platform::EConvertError);
+    dir.write("top.log", Log({"2147483646;01.01.2001"}));
+    EXPECT_EQ(NextRecordNumber(dir.file("top.log")), 2147483647);
+    // Imports count on from there and renumber in the end.
+    dir.write("x.adi", "<CALL:4>DL3X<QSO_DATE:8>20010101<TIME_ON:4>1000<BAND:3>40m<MODE:2>CW<EOR>"
+                       "<CALL:4>DL3Y<QSO_DATE:8>20010101<TIME_ON:4>1000<BAND:3>40m<MODE:2>CW<EOR>");
+    ImportAdif(dir.file("x.adi"), dir.file("top.log"));
+    EXPECT_EQ(Calls(dir.file("top.log")), (QStringList{"1:", "2:DL3X", "3:DL3Y"}));
 }

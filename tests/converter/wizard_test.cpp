@@ -7,6 +7,7 @@
 #include "support/testutil.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -44,6 +45,7 @@ struct Wizard : ::testing::Test {
     void TearDown() override {
         form->Unfinished = false;
         form.reset();
+        SetConverterLanguage("de");
     }
     void Click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     void Next() { Click(form->NextBtn); }
@@ -175,6 +177,24 @@ TEST_F(Wizard, RepairAndClosingWithoutQuestion) {
     EXPECT_TRUE(form->RepairRadioBtn->isChecked());
 }
 
+// A language switch in the middle of a step: the step shows its caption in the new language
+// and the buttons still know where they are.
+TEST_F(Wizard, ALanguageSwitchKeepsTheStep) {
+    form->RepairRadioBtn->setChecked(true);
+    Next();
+    ASSERT_EQ(Caption(), Text(9));
+    form->SetConverterText(9, "3.1 Which logs shall be repaired?");
+    form->SetConverterText(0, "What do you want to do?");
+    EXPECT_EQ(Caption(), "3.1 Which logs shall be repaired?");
+    Next();  // no log chosen: the step's own message, the step stays
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Du musst mindestens eine Kivo-Datei ausw\u00e4hlen!")});
+    EXPECT_EQ(Caption(), "3.1 Which logs shall be repaired?");
+    Back();
+    EXPECT_EQ(Caption(), "What do you want to do?");
+    EXPECT_EQ(Visible(), QStringList{"StartPanel"});
+    SetConverterTextDefaults();
+}
+
 TEST_F(Wizard, AppendTwoLogsToANewOne) {
     form->VerbindenRadioBtn->setChecked(true);
     Next();
@@ -253,6 +273,35 @@ TEST_F(Wizard, AdifImportSteps) {
     EXPECT_EQ(Caption(), Text(5));
     EXPECT_EQ(Visible(), QStringList{"FertigPanel"});
     EXPECT_EQ(Calls(dir.file("ziel.txt")), QStringList{"1:DL9XY"});
+}
+
+// A file that is no ADIF (a picture named .adi) once gave "Fertig!" and a new empty log. The
+// wizard now says that nothing was read, in the program's language, and stays on its step.
+TEST_F(Wizard, AdifImportThatReadsNoQso) {
+    dir.write("fake.adi", QByteArray("\xff\xd8\xff\xe0\0\x10JFIF\0\x01\x01\x01\0H\0H\0\0\xff\xdb\0C\0\x08<\x06", 28));
+    const QByteArray before = dir.read("b.log");
+    form->ImportRadioBtn->setChecked(true);
+    Next();
+    form->Import1Edit->setText(dir.file("fake.adi"));
+    Next();
+    for (const char* code : {"de", "en"}) {
+        SetConverterLanguage(code);
+        for (const char* target : {"neu", "b.log"}) {
+            dialogs.clear();
+            form->ImpLogFileComboBox->setText(target);
+            Next();
+            ASSERT_EQ(dialogs.seen.size(), 1u) << target;
+            EXPECT_EQ(dialogs.seen[0].kind, platform::MsgKind::Error);
+            EXPECT_EQ(dialogs.seen[0].text, NoQsoImportedText(dir.file("fake.adi")));
+            EXPECT_TRUE(dialogs.seen[0].text.contains(code == QLatin1String("en") ? "Nothing was imported" : "Es wurde nichts importiert"));
+            EXPECT_EQ(Caption(), Text(2));
+            EXPECT_EQ(Visible(), QStringList{"ImpLogFilePanel"});
+            EXPECT_TRUE(form->Unfinished);
+        }
+    }
+    EXPECT_FALSE(dir.exists("neu.log"));
+    EXPECT_EQ(dir.read("b.log"), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.log", "b.log", "fake.adi"}));
 }
 
 TEST_F(Wizard, PickingALogFromTheList) {

@@ -152,6 +152,26 @@ TEST_F(ContestTabTest, CtrlClickOpensTheQsoOfTheRowOnTheEditPage) {
     EXPECT_EQ(form->EditierenTS->eOkBtnTag(), erContest);
 }
 
+// After an evaluation that failed at the second QSO, its rows still open by their position:
+// the labels 10 and 11 are no positions of this log.
+TEST_F(ContestTabTest, CtrlClickAfterAnErrorOpensTheRowsQso) {
+    Rules({{"", "1", "PKT", ""}, {"", "xyz", "PKT", "fCall eq \"W1AW\""}});
+    Evaluate();
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    ASSERT_EQ(t->ErgRowCount(), 3);
+    t->tstMainPageControl->setCurrentWidget(t->tstErgTS);
+    for (int row : {2, 1}) {
+        const QModelIndex cell = t->tstErgStringGrid->model()->index(row - 1, 5);
+        t->tstErgStringGrid->setCurrentIndex(cell);
+        QTest::mouseClick(t->tstErgStringGrid->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          t->tstErgStringGrid->visualRect(cell).center());
+        ASSERT_EQ(CurrentPage(), form->EditierenTS);
+        EXPECT_EQ(form->EditierenTS->eCallEdit->text(), row == 1 ? "DL1ABC" : "W1AW");
+        form->MainPageControl->setCurrentWidget(form->AuswertungenTS);
+    }
+    EXPECT_EQ(dialogs.seen.size(), 1u);
+}
+
 TEST_F(ContestTabTest, NewDeleteSaveAndLoadRules) {
     QTest::mouseClick(t->tstDeleteRule, Qt::LeftButton);  // the only row: emptied
     EXPECT_EQ(t->RuleRowCount(), 2);
