@@ -346,8 +346,29 @@ TLogConverterForm::TLogConverterForm(QWidget* parent)
     connect(ImportStartZeileEdit, &QLineEdit::textChanged, this, &TLogConverterForm::ImportStartZeileEditChange);
 
     for (QWidget* p : {ImportPanel, ImpLogFilePanel, ExpLogFilePanel, ExportPanel, StringGridPanel, FertigPanel}) p->hide();
+    // The start and the finished steps show and hide these two pages, whichever way they are reached.
+    for (QWidget* p : {StartPanel, FertigPanel}) p->installEventFilter(this);
+    for (QRadioButton* b : {ImportRadioBtn, ExportRadioBtn, RepairRadioBtn, VerbindenRadioBtn})
+        connect(b, &QRadioButton::toggled, this, &TLogConverterForm::UpdateStepButtons);
+    UpdateStepButtons();
     resize(503, 411);
     FormCreate();
+}
+
+bool TLogConverterForm::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == StartPanel || watched == FertigPanel) &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        UpdateStepButtons();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TLogConverterForm::UpdateStepButtons() {
+    const bool start = !StartPanel->isHidden();
+    const bool finished = !FertigPanel->isHidden();
+    const bool task = ImportRadioBtn->isChecked() || ExportRadioBtn->isChecked() || RepairRadioBtn->isChecked() ||
+                      VerbindenRadioBtn->isChecked();
+    BackBtn->setEnabled(!start && !finished);
+    NextBtn->setEnabled(!finished && (!start || task));
 }
 
 void TLogConverterForm::FormCreate() { SetConverterTextDefaults(); }

@@ -145,8 +145,11 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // "< Zurück" and "Weiter >" are enabled only where they lead somewhere.
+    void UpdateStepButtons();
     void FillLogLists();
     bool AtStep(int text) const;
     void Step(QWidget* hide, QWidget* show, int text);

@@ -29,6 +29,7 @@ void TEingabePage::CallbookLabelClick() {
             NameEdit->setText(info.Name);
         else if (take.Vorname)
             NameEdit->setText(info.Name.contains(' ') ? info.Name.left(info.Name.indexOf(' ')) : QString());
+        ShowFromStart({NameEdit});
     }
     QString comments = CommentsMemo->toPlainText();
     const std::pair<bool, const QString&> lines[] = {{take.Adresse, info.Address},   {take.Licence, info.LicenceClass},

@@ -78,6 +78,9 @@ TEingabePage::TEingabePage(TLogbook& book, QWidget* parent) : QWidget(parent), b
         g->addWidget(ed, 3, col);
         ++col;
     }
+    // Six columns of one width, whichever fields a function key hides: a hidden DOK must not pull
+    // the band above it to the mode.
+    for (int c = 0; c < 6; ++c) g->setColumnStretch(c, 1);
     // The row is as high as the comments memo; the one-line fields stay right under their captions.
     g->addWidget(NameLabel, 4, 0);
     g->addWidget(NameEdit, 5, 0, Qt::AlignTop);

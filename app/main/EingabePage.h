@@ -7,6 +7,7 @@
 #include <QColor>
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class QDateEdit;
@@ -183,6 +184,8 @@ private:
     void BuildRefListeActions();
     QWidget* EditorOf(int letter) const;
     QWidget* Control(const char* name) const;
+    // A text the program puts into the narrow mask fields shows from its beginning, not its end.
+    static void ShowFromStart(std::initializer_list<QLineEdit*> fields);
     void ShowField(int letter, bool visible);
     // A left click released on a link label; the second click of a double click is none.
     bool LinkClicked(QLabel* label, QEvent* event);
@@ -192,6 +195,7 @@ private:
     QWidget* bounceFrom_ = nullptr;   // an open editor taking the focus back
     bool returning_ = false;          // that editor is taking it now
     bool linkDoubleClick_ = false;    // the release after a double click on a link label
+    unsigned maskClears_ = 0;         // how often ClearMask ran, to see an Enter's move clear it
     std::vector<int> refShown_;       // the reference table's entry of each yellow row
     kivo::TKeysDown keysDown_;        // the keys that went down in the main window
     bool FirstReceiver(QObject* watched) const;

@@ -351,10 +351,14 @@ bool TEingabePage::EditKeyPress(QWidget* sender, QChar& key) {
         return Control(FieldControlName(f))->isVisibleTo(EingabePanel);
     }, marks);
     switch (step.kind) {
-    case EnterStep::MoveFocus:
+    case EnterStep::MoveFocus: {
+        const unsigned clears = maskClears_;
         Control(FieldControlName(step.target))->setFocus(Qt::TabFocusReason);
-        AutoDateTimeTimer->stop();
+        // Leaving the call field may have discarded the entry (the duplicate notice's answer 2):
+        // the cleared mask follows the clock again, or the next QSO would take the old time.
+        if (maskClears_ == clears) AutoDateTimeTimer->stop();
         break;
+    }
     case EnterStep::FocusMarked:
         Control(FieldControlName(step.target))->setFocus(Qt::TabFocusReason);
         break;
@@ -513,7 +517,13 @@ void TEingabePage::SaveQso() {
     }
 }
 
+void TEingabePage::ShowFromStart(std::initializer_list<QLineEdit*> fields) {
+    for (QLineEdit* e : fields)
+        if (!e->hasFocus()) e->setCursorPosition(0);
+}
+
 void TEingabePage::ClearMask() {
+    ++maskClears_;
     AutoDateTimeTimer->start();
     for (const auto& [field, value] : ClearMaskValues(*book_.Ini)) {
         QWidget* w = Control(FieldControlName(field));

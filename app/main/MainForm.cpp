@@ -143,6 +143,13 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+bool TMainForm::event(QEvent* event) {
+    // The status bar shows the operator's template; the empty status tip of a hovered menu
+    // item would blank it until the next tick (and for good once the timer is off).
+    if (event->type() == QEvent::StatusTip) return true;
+    return QMainWindow::event(event);
+}
+
 TMainForm::~TMainForm() {
     if (!destroyed_) {
         try {

@@ -164,6 +164,7 @@ private:
     // The call field takes the focus whenever a log is open and the entry page shows.
     void FocusCallEdit();
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
     QFileSystemWatcher* folderWatch_ = nullptr;
     QString openName_;   // the open log's name as it was asked for

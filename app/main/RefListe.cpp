@@ -60,6 +60,7 @@ void TEingabePage::StandartfunktionReferenzLogs() {
     DokEdit->setText((*match)[dsDok]);
     NameEdit->setText((*match)[dsName]);
     QthEdit->setText((*match)[dsQth]);
+    ShowFromStart({LocatorEdit, DokEdit, NameEdit, QthEdit});
 }
 
 void TEingabePage::BuildRefListe() {
@@ -126,6 +127,7 @@ void TEingabePage::Liste2StringGridDblClick() {
     NameEdit->setText(name);
     QthEdit->setText(qth);
     LocatorEdit->setText(locator);
+    ShowFromStart({DokEdit, NameEdit, QthEdit, LocatorEdit});
     CallEdit->setFocus(Qt::OtherFocusReason);
 }
 

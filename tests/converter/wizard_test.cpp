@@ -17,6 +17,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using testutil::DialogRecorder;
 using testutil::TempAppDir;
 
@@ -111,6 +113,32 @@ TEST_F(Wizard, StartStepAndClosing) {
     dialogs.answers = {true};
     Click(form->CancelBtn);
     EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(Wizard, BackAndNextAreEnabledOnlyWhereTheyLead) {
+    auto buttons = [&] { return std::pair{form->BackBtn->isEnabled(), form->NextBtn->isEnabled()}; };
+    EXPECT_EQ(buttons(), std::pair(false, false)) << "start step, no task chosen";
+    form->RepairRadioBtn->setChecked(true);
+    EXPECT_EQ(buttons(), std::pair(false, true)) << "a task is chosen";
+    Next();
+    EXPECT_EQ(buttons(), std::pair(true, true)) << "3.1";
+    Back();
+    EXPECT_EQ(buttons(), std::pair(false, true)) << "back on the start step";
+    Next();
+    Select("a.log");
+    Next();
+    ASSERT_EQ(Caption(), Text(10));
+    EXPECT_EQ(buttons(), std::pair(false, false)) << "finished: only zum Anfang and Schliessen lead on";
+    Click(form->GotoStartBtn);
+    EXPECT_EQ(buttons(), std::pair(false, true));
+    form->ImportRadioBtn->setChecked(true);
+    Next();
+    EXPECT_EQ(buttons(), std::pair(true, true)) << "1.1";
+    form->Unfinished = false;
+    form->close();
+    form->show();
+    EXPECT_EQ(Caption(), Text(0));
+    EXPECT_EQ(buttons(), std::pair(false, true)) << "shown again on the start step, the task kept";
 }
 
 TEST_F(Wizard, RepairAndClosingWithoutQuestion) {

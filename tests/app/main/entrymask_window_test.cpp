@@ -363,12 +363,17 @@ TEST_F(EntryMaskTest, DuplicateNotice) {
     EXPECT_EQ(Focus(), e->CallEdit) << "Enter again answers 3";
     DoppeltForm->Button1->setFocus();  // as the operator would, for the next case
 
-    // Answer 2: the mask is cleared; the Enter then stops the clock as any Enter that moves on.
+    // Answer 2: the mask is cleared and follows the clock again; the Enter that left the call
+    // field does not stop it, or the next QSO would be logged with the time of the discarded one.
+    e->UtcLabel->setText("00:00:01");
     AnswerNotice('2');
     Enter();
     AfterNotice();
     EXPECT_EQ(e->CallEdit->text(), "");
-    EXPECT_FALSE(e->AutoDateTimeTimer->isActive());
+    EXPECT_EQ(Focus(), e->CallEdit);
+    EXPECT_TRUE(e->AutoDateTimeTimer->isActive()) << "the discarded entry leaves the clock running";
+    QTest::qWait(600);
+    EXPECT_NE(e->UtcLabel->text(), "00:00:01") << "the time follows the clock";
 }
 
 TEST_F(EntryMaskTest, DuplicateOptions) {

@@ -52,6 +52,27 @@ protected:
     }
 };
 
+TEST_F(KeyBindingTest, AHiddenFieldLeavesTheOtherColumnsInPlace) {
+    Open({"[Buttons]", "BF1=ek"});  // F1: DOK and QSL out
+    form->resize(851, 551);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    TEingabePage* e = form->EingabeTS;
+    QList<QWidget*> watched{e->Label9, e->BandLabel, e->Label13, e->ModeLabel, e->LocatorEdit, e->QslInPicker};
+    auto places = [&] {
+        QList<QRect> out;
+        for (QWidget* w : watched) out << w->geometry();
+        return out;
+    };
+    const QList<QRect> before = places();
+    QTest::mouseClick(e->B[0], Qt::LeftButton);  // the F1 button, as F1 does
+    QApplication::processEvents();
+    ASSERT_TRUE(e->DokEdit->isHidden());
+    ASSERT_TRUE(e->QslOutPicker->isHidden());
+    EXPECT_EQ(places(), before) << "band, mode, locator and QSL in keep their places";
+    EXPECT_EQ(e->BandLabel->x(), e->DokLabel->x()) << "the band stays above the (hidden) DOK";
+}
+
 TEST_F(KeyBindingTest, FreshSettingsBindNothing) {
     language::MutableUiText()[27] = "Kopf 1";
     Open();

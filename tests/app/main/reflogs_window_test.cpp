@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -115,6 +116,20 @@ TEST_F(RefLogsTest, CtrlRCopiesTheFirstMatchAndLeavesTheFieldsWithoutOne) {
     EXPECT_EQ(e()->NameEdit->text(), "Max");
     EXPECT_EQ(e()->LocatorEdit->text(), "JN58");
     EXPECT_TRUE(dialogs.seen.empty());
+}
+
+TEST_F(RefLogsTest, ALongNameCopiedIntoTheMaskShowsItsBeginning) {
+    TLogFile extra(dir.file("more.log"));
+    extra.CreateNew();
+    extra.AppendRecord(Ref(1, "QQ3LONG", "", "EN44IX", "Scott Christopher Strecker", "Chippewa Falls, Wisconsin"));
+    OpenWithRefLog(false, dir.file("more.log"));
+    QTest::keyClicks(e()->CallEdit, "QQ3LONG");
+    QTest::keyClick(e()->CallEdit, Qt::Key_R, Qt::ControlModifier);
+    ASSERT_EQ(e()->NameEdit->text(), "Scott Christopher Strecker");
+    // The fields are narrower than the texts: each shows from its first letter, as typed ones do.
+    EXPECT_EQ(e()->NameEdit->cursorPosition(), 0);
+    EXPECT_EQ(e()->QthEdit->cursorPosition(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), e()->CallEdit) << "the call field keeps the focus";
 }
 
 TEST_F(RefLogsTest, TypingACallShowsTheYellowListNarrowedByCallDokAndLocator) {

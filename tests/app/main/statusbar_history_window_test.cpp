@@ -8,6 +8,8 @@
 #include "app/main/StatusBarTab.h"
 
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -49,6 +51,36 @@ TEST_F(StatusBarTest, PlaceholdersInAnyCaseAreReplaced) {
     t->StatusBarEdit->setText("Callbook RAC_VERSION");
     t->StatusBarTimerTimer();
     EXPECT_EQ(Shown(), "Callbook 100") << "the linked library's version, with no call book set up";
+}
+
+TEST_F(StatusBarTest, HoveringAMenuItemKeepsTheText) {
+    WriteLog({Qso(1, "DL1AAA")});
+    Open();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    TStatusBarTab* t = form->StatusBarTS;
+    // The menu opened from the menu bar, the mouse over an item: its (empty) status tip goes up
+    // to the main window, as when the operator looks through the menus.
+    auto hoverMenu = [&] {
+        QMenuBar* bar = form->menuBar();
+        QTest::mouseMove(form.get(), QPoint(300, 300));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form->Datei1->menuAction()).center());
+        QTest::qWaitForWindowExposed(form->Datei1);
+        QTest::mouseMove(form->Datei1, form->Datei1->actionGeometry(form->Listenneuladen1).center());
+        QApplication::processEvents();
+        EXPECT_EQ(form->Datei1->activeAction(), form->Listenneuladen1);
+        QTest::keyClick(form->Datei1, Qt::Key_Escape);  // the menu closes, the bar lets go
+        QTest::keyClick(bar, Qt::Key_Escape);
+        QApplication::processEvents();
+    };
+    t->StatusBarEdit->setText("LAST_CALL");
+    t->StatusBarTimerTimer();
+    ASSERT_EQ(Shown(), "DL1AAA");
+    hoverMenu();
+    EXPECT_EQ(Shown(), "DL1AAA") << "the template's text stays while the menus are used";
+    t->StatusBarEdit->clear();
+    hoverMenu();
+    EXPECT_EQ(Shown(), "DL1AAA") << "and once the timer is off, the last text stays for good";
 }
 
 TEST_F(StatusBarTest, WithoutALogTheLogPlaceholdersStay) {
