@@ -290,6 +290,7 @@ TAppendCalls& AppendCalls() {
 void TLogFile::AppendRecord(const TDS& ds) {
     const QByteArray native = QFile::encodeName(FFileName);
     if (!FileExists(FFileName)) IoError("Log-Datei nicht gefunden", FFileName, "Datei existiert nicht");
+    CheckWritable(FFileName);  // as every save: a read-only log is refused, also where it could be written
     const int fd = ::open(native.constData(), O_RDWR | O_APPEND | O_CLOEXEC);
     if (fd < 0) IoError("Datei kann nicht zum Schreiben ge\u00f6ffnet werden", FFileName, LastSystemError());
     struct Closer { int fd; ~Closer() { ::close(fd); } } closer{fd};

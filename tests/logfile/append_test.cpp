@@ -6,12 +6,14 @@
 
 #include "testutil.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,6 +86,18 @@ TEST(AppendFailure, AFailedSaveLeavesTheLogAsItWasAndTheNextSaveAddsOneRecord) {
         ASSERT_EQ(after.size(), before + 1) << "one save, one record";
         EXPECT_EQ(after.back(), Qso("DL2XYZ"));
     }
+}
+
+// A log made read-only is refused as by every other save, also for a process that may write
+// any file (root): the mode says the operator wants it left alone.
+TEST(AppendFailure, AReadOnlyLogIsRefusedAndStaysAsItWas) {
+    testutil::TempAppDir dir;
+    const QByteArray content = QByteArray(kLogHeader) + "\r\n" + TLogFile::BuildLine(Qso("DL1AB")) + "\r\n";
+    dir.write("dl.log", content);
+    const QString path = dir.file("dl.log");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    EXPECT_THROW(TLogFile(path).AppendRecord(Qso("DL2XYZ")), platform::EInOutError);
+    EXPECT_EQ(dir.read("dl.log"), content);
 }
 
 namespace {

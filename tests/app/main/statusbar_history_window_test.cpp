@@ -65,7 +65,7 @@ TEST_F(StatusBarTest, HoveringAMenuItemKeepsTheText) {
         QMenuBar* bar = form->menuBar();
         QTest::mouseMove(form.get(), QPoint(300, 300));
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form->Datei1->menuAction()).center());
-        QTest::qWaitForWindowExposed(form->Datei1);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form->Datei1));
         QTest::mouseMove(form->Datei1, form->Datei1->actionGeometry(form->Listenneuladen1).center());
         QApplication::processEvents();
         EXPECT_EQ(form->Datei1->activeAction(), form->Listenneuladen1);
