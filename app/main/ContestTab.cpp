@@ -29,21 +29,18 @@ namespace {
 const char* const kRuleFilter = "Contest-Regeln (*.tst)|*.tst|Alle Dateien (*.*)|*.*";
 }
 
-// The rows of a grid over a vector of fixed-size rows; the headings are written by the tab.
-template <class RowT>
-class TTextRowsModel : public QAbstractTableModel {
+// An editable grid model with headings written by the tab; a subclass gives the cells.
+class TEditableGridModel : public QAbstractTableModel {
 public:
-    TTextRowsModel(std::vector<RowT>& rows, QObject* parent) : QAbstractTableModel(parent), rows_(rows) {}
+    using QAbstractTableModel::QAbstractTableModel;
     QStringList headings;
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : int(rows_.size()); }
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : int(RowT().size()); }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-        return rows_[size_t(index.row())][size_t(index.column())];
+        return Cell(index.row(), index.column());
     }
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
         if (!index.isValid() || role != Qt::EditRole) return false;
-        rows_[size_t(index.row())][size_t(index.column())] = value.toString();
+        SetCell(index.row(), index.column(), value.toString());
         emit dataChanged(index, index);
         return true;
     }
@@ -52,6 +49,21 @@ public:
         if (o != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, o, role);
         return section < headings.size() ? headings[section] : QString();
     }
+    void Begin() { beginResetModel(); }
+    void End() { endResetModel(); }
+
+protected:
+    virtual QString Cell(int row, int col) const = 0;
+    virtual void SetCell(int row, int col, const QString& text) = 0;
+};
+
+// The rows of a grid over a vector of fixed-size rows.
+template <class RowT>
+class TTextRowsModel : public TEditableGridModel {
+public:
+    TTextRowsModel(std::vector<RowT>& rows, QObject* parent) : TEditableGridModel(parent), rows_(rows) {}
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : int(RowT().size()); }
     void SetHeadings(const QStringList& h) {
         headings = h;
         emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
@@ -72,8 +84,10 @@ public:
         rows_.erase(rows_.begin() + row);
         endRemoveRows();
     }
-    void Begin() { beginResetModel(); }
-    void End() { endResetModel(); }
+
+protected:
+    QString Cell(int row, int col) const override { return rows_[size_t(row)][size_t(col)]; }
+    void SetCell(int row, int col, const QString& text) override { rows_[size_t(row)][size_t(col)] = text; }
 
 private:
     std::vector<RowT>& rows_;
@@ -82,29 +96,15 @@ private:
 class TRuleTableModel : public TTextRowsModel<TRuleRow> { using TTextRowsModel::TTextRowsModel; };
 
 // The result grid over the compact table: a cell is decoded when the view draws it.
-class TErgTableModel : public QAbstractTableModel {
+class TErgTableModel : public TEditableGridModel {
 public:
-    TErgTableModel(TErgTable& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {}
-    QStringList headings;
+    TErgTableModel(TErgTable& table, QObject* parent) : TEditableGridModel(parent), table_(table) {}
     int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : table_.RowCount(); }
     int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : kErgColumns; }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-        return table_.Cell(index.row(), index.column());
-    }
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-        if (!index.isValid() || role != Qt::EditRole) return false;
-        table_.SetCell(index.row(), index.column(), value.toString());
-        emit dataChanged(index, index);
-        return true;
-    }
-    Qt::ItemFlags flags(const QModelIndex& index) const override { return QAbstractTableModel::flags(index) | Qt::ItemIsEditable; }
-    QVariant headerData(int section, Qt::Orientation o, int role) const override {
-        if (o != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, o, role);
-        return section < headings.size() ? headings[section] : QString();
-    }
-    void Begin() { beginResetModel(); }
-    void End() { endResetModel(); }
+
+protected:
+    QString Cell(int row, int col) const override { return table_.Cell(row, col); }
+    void SetCell(int row, int col, const QString& text) override { table_.SetCell(row, col, text); }
 
 private:
     TErgTable& table_;
