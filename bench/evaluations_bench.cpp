@@ -43,6 +43,7 @@ EvalFilter Typical() {
 }
 
 struct Operations {
+    explicit Operations(const QString& log) : path(log) {}
     const QString path;
     DokEvalResult dok;
     DxccEvaluation dxcc;
@@ -82,7 +83,7 @@ struct Operations {
 };
 
 Figures Measure(const QString& path, int runs, bool print) {
-    Operations op{path};
+    Operations op(path);
     Figures f{};
     f.read = bench::TimeMs([&] { bench::ReadAllRecords(path); }, runs);
     f.filter = bench::TimeMs([&] { op.Filter(); }, runs);
@@ -114,7 +115,7 @@ void ReportPeaks(const QString& path) {
                          Row{"DXCC evaluation, 1000000 QSOs", &Operations::Dxcc},
                          Row{"locator evaluation, 1000000 QSOs", &Operations::Locator},
                          Row{"statistics, 1000000 QSOs", &Operations::Statistics}}) {
-        Operations op{path};
+        Operations op(path);
         bench::ReportMemory(r.what, bench::PeakGrowthMb([&] { (op.*r.run)(); }), "log file", logMb, 3.0);
     }
 }
