@@ -93,9 +93,7 @@ void EditAndRepair(TLogFile& log, const QByteArray& lines, const std::function<v
                 qsizetype n;
                 in.Next(d, n);  // the header, unread
                 while (in.Next(d, n)) {
-                    if (!TLogFile::SplitLine(d, n, ds))
-                        throw ERangeError(QString("Log-Datei \"%1\", Zeile %2: mehr als %3 Felder")
-                                              .arg(FFileName).arg(in.LineNumber()).arg(kTdsFields));
+                    if (!TLogFile::SplitLine(d, n, ds)) in.TooManyFields();
                     if (edit) {
                         edit(number + 1, ds);
                         // As if the record had been written and read back before the repair.
@@ -105,18 +103,12 @@ void EditAndRepair(TLogFile& log, const QByteArray& lines, const std::function<v
                     RepairRecord(ds, ++number);
                     out.WriteLine(TLogFile::BuildLine(ds));
                 }
-                in.CheckIsLog();
             } catch (const Exception&) {
-                // A file that is no log is refused as such, also when its bytes first look
-                // like a line with too many fields; it gets no copy.
-                try {
-                    in.CheckIsLog();
-                } catch (const ENoLogFile&) {
-                    out.Discard();
-                    throw;
-                }
+                // Whatever stopped the copy, a file that is no log is refused as such.
+                in.CheckIsLog();
                 throw;
             }
+            in.CheckIsLog();
         }
         // The new lines, each read as the log's reader would read it after an append.
         const char* p = lines.constData();

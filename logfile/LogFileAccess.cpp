@@ -117,6 +117,12 @@ void TLogFile::LineReader::CheckIsLog() {
     if (text_ && !separator_) throw ENoLogFile(name_, ENoLogFile::NoSeparator);
 }
 
+void TLogFile::LineReader::TooManyFields() {
+    const qint64 line = line_;
+    CheckIsLog();
+    throw ERangeError(TooManyFieldsText(name_, line));
+}
+
 bool TLogFile::LineReader::AtEnd() {
     while (pos_ >= buf_.size()) if (!Fill()) return true;
     return false;
@@ -237,9 +243,12 @@ bool TLogFile::ReadNext(TDS& ds) {
     qsizetype n;
     if (!FFile->Next(d, n)) return false;
     if (!SplitLine(d, n, ds))
-        throw ERangeError(QString("Log-Datei \"%1\", Zeile %2: mehr als %3 Felder")
-                              .arg(FFileName).arg(FFile->LineNumber()).arg(kTdsFields));
+        throw ERangeError(TooManyFieldsText(FFileName, FFile->LineNumber()));
     return true;
+}
+
+QString TLogFile::TooManyFieldsText(const QString& fileName, qint64 line) {
+    return QString("Log-Datei \"%1\", Zeile %2: mehr als %3 Felder").arg(fileName).arg(line).arg(kTdsFields);
 }
 
 void TLogFile::CloseFile() { FFile.reset(); }

@@ -80,6 +80,8 @@ public:
     void CheckIsLog();
 
     static QString StripSeparator(const QString& text);
+    // The message of line `line` of the log holding more than 16 fields.
+    static QString TooManyFieldsText(const QString& fileName, qint64 line);
     // The record as one line of the file, without its line end. NUL characters are left out:
     // nothing the program writes makes a file that is no log.
     static QByteArray BuildLine(const TDS& ds);
@@ -107,6 +109,9 @@ public:
     qint64 LineNumber() const { return line_; }
     // Reads the rest of the file unsplit and raises ENoLogFile when the whole of it is no log.
     void CheckIsLog();
+    // The error of the line just read holding more than 16 fields: ENoLogFile when the whole
+    // file is no log (its bytes may first look like such a line), the ERangeError otherwise.
+    [[noreturn]] void TooManyFields();
 
 private:
     bool Fill();

@@ -574,18 +574,9 @@ void TMainForm::RefillGrid(TLogListModel& rows, bool setMaskLabels) {
             const char* d;
             qsizetype n;
             reader.Next(d, n);  // the header, unread
-            try {
-                while (reader.Next(d, n)) {
-                    if (std::count(d, d + n, ';') >= kTdsFields)
-                        throw ERangeError(QString("Log-Datei \"%1\", Zeile %2: mehr als %3 Felder")
-                                              .arg(name)
-                                              .arg(reader.LineNumber())
-                                              .arg(kTdsFields));
-                    rows.AddLine(d, n);
-                }
-            } catch (const ERangeError&) {
-                reader.CheckIsLog();  // a file that is no log is told as such
-                throw;
+            while (reader.Next(d, n)) {
+                if (std::count(d, d + n, ';') >= kTdsFields) reader.TooManyFields();
+                rows.AddLine(d, n);
             }
             reader.CheckIsLog();
         });
