@@ -29,39 +29,6 @@ constexpr qint64 kChunk = 1 << 16;
     throw EInOutError(QString("%1 \"%2\": %3").arg(what, file, why));
 }
 
-// Buffered writing of lines; Commit flushes and closes, any failure is an EInOutError.
-class LineWriter {
-public:
-    LineWriter(const QString& fileName, QIODevice::OpenMode mode) : name_(fileName), file_(fileName) {
-        if (mode & QIODevice::Append) {
-            if (!FileExists(fileName)) IoError("Log-Datei nicht gefunden", fileName, "Datei existiert nicht");
-        }
-        if (!file_.open(mode)) IoError("Datei kann nicht zum Schreiben ge\u00f6ffnet werden", fileName, file_.errorString());
-    }
-    void WriteLine(const char* data, qsizetype size) {
-        buf_.append(data, size);
-        buf_.append("\r\n", 2);
-        if (buf_.size() >= kChunk) Flush();
-    }
-    void WriteLine(const QByteArray& line) { WriteLine(line.constData(), line.size()); }
-    void Flush() {
-        if (buf_.isEmpty()) return;
-        if (file_.write(buf_) != buf_.size()) IoError("Datei kann nicht geschrieben werden", name_, file_.errorString());
-        buf_.clear();
-    }
-    void Close() {
-        Flush();
-        if (!file_.flush()) IoError("Datei kann nicht geschrieben werden", name_, file_.errorString());
-        file_.close();
-    }
-
-private:
-    QString name_;
-    QFile file_;
-    QByteArray buf_;
-};
-
-
 }  // namespace
 
 // ---- ENoLogFile ------------------------------------------------------------------------
@@ -225,9 +192,12 @@ QString TLogFile::ReplaceCopyName(const QString& fileName) {
 
 void TLogFile::CreateNew() {
     CloseFile();
-    LineWriter w(FFileName, QIODevice::WriteOnly | QIODevice::Truncate);
-    w.WriteLine(kLogHeader, qsizetype(std::strlen(kLogHeader)));
-    w.Close();
+    QFile file(FFileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        IoError("Datei kann nicht zum Schreiben ge\u00f6ffnet werden", FFileName, file.errorString());
+    const QByteArray header = QByteArray(kLogHeader) + "\r\n";
+    if (file.write(header) != header.size() || !file.flush())
+        IoError("Datei kann nicht geschrieben werden", FFileName, file.errorString());
 }
 
 void TLogFile::OpenForRead() {
