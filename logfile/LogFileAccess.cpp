@@ -183,6 +183,17 @@ bool TLogFile::SplitLine(const char* data, qsizetype size, TDS& ds) {
     return true;
 }
 
+std::string_view TLogFile::FieldOfLine(std::string_view line, int field) {
+    size_t pos = 0;
+    for (int f = 1; f < field; ++f) {
+        const size_t semi = line.find(';', pos);
+        if (semi == std::string_view::npos) return {};
+        pos = semi + 1;
+    }
+    const size_t end = line.find(';', pos);
+    return line.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+}
+
 QString TLogFile::ReplaceCopyName(const QString& fileName) {
     // The copy must lie beside the log, so only the file name part is searched for ".log".
     const qsizetype slash = fileName.lastIndexOf('/');

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <string_view>
 
 class QFile;
 
@@ -88,6 +89,9 @@ public:
     // Splits one line (without its line end); false when it holds more than 16 fields,
     // ds then holding the first 16.
     static bool SplitLine(const char* data, qsizetype size, TDS& ds);
+    // Field (1..16) of a line (without its line end) as its bytes, not decoded; empty for a
+    // field past the line's end.
+    static std::string_view FieldOfLine(std::string_view line, int field);
     // The temporary copy that ReplaceRecord writes beside the log.
     static QString ReplaceCopyName(const QString& fileName);
 

@@ -38,18 +38,6 @@ bool ExtractCallAscii(const char* d, qsizetype n, QByteArray& out) {
     return true;
 }
 
-// Field (1..16) of a line as its bytes.
-std::string_view FieldOf(std::string_view line, int field) {
-    size_t pos = 0;
-    for (int f = 1; f < field; ++f) {
-        const size_t semi = line.find(';', pos);
-        if (semi == std::string_view::npos) return {};
-        pos = semi + 1;
-    }
-    const size_t end = line.find(';', pos);
-    return line.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-}
-
 bool BeginsWith(std::string_view text, const QByteArray& prefix) {
     return text.size() >= size_t(prefix.size()) && std::memcmp(text.data(), prefix.constData(), size_t(prefix.size())) == 0;
 }
@@ -96,7 +84,7 @@ void TRefTable::AddLog(const QString& fileName, bool keepNumber) {
         it.lineSize = quint32(kept.size());
         lines_.append(kept.data(), qsizetype(kept.size()));
         it.base = quint32(bases_.size());
-        const std::string_view call = FieldOf(line, dsCall);
+        const std::string_view call = TLogFile::FieldOfLine(line, dsCall);
         if (!ExtractCallAscii(call.data(), qsizetype(call.size()), bases_))
             AppendAnsi(bases_, ExtractCall(FromAnsi(call)));
         it.baseSize = quint32(bases_.size()) - it.base;
@@ -113,8 +101,8 @@ std::vector<int> TRefTable::Filter(const QString& call, const QString& dok, cons
         const Item& it = entries_[size_t(i)];
         if (!BeginsWith(std::string_view(bases_.constData() + it.base, it.baseSize), base)) continue;
         const std::string_view line = Line(i);
-        if (!dokBytes.isEmpty() && !BeginsWith(FieldOf(line, dsDok), dokBytes)) continue;
-        if (!locBytes.isEmpty() && !BeginsWith(FieldOf(line, dsLocator), locBytes)) continue;
+        if (!dokBytes.isEmpty() && !BeginsWith(TLogFile::FieldOfLine(line, dsDok), dokBytes)) continue;
+        if (!locBytes.isEmpty() && !BeginsWith(TLogFile::FieldOfLine(line, dsLocator), locBytes)) continue;
         shown.push_back(i);
     }
     return shown;

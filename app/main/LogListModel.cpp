@@ -45,10 +45,7 @@ void TLogListModel::AddLine(const char* data, qsizetype size) {
 }
 
 void TLogListModel::IndexRow(int n) {
-    const char* call = nullptr;
-    qsizetype callSize = 0;
-    FieldBytes(n, dsCall, call, callSize);
-    index_.Add(std::string_view(call, size_t(callSize)));
+    index_.Add(FieldBytes(n, dsCall));
 }
 
 void TLogListModel::RebuildIndex() {
@@ -103,27 +100,14 @@ void TLogListModel::AppendRecord(const TDS& ds) {
     endInsertRows();
 }
 
-bool TLogListModel::FieldBytes(int n, int field, const char*& data, qsizetype& size) const {
-    if (n < 1 || n > RecordCount() || field < 1 || field > kTdsFields) return false;
+std::string_view TLogListModel::FieldBytes(int n, int field) const {
+    if (n < 1 || n > RecordCount() || field < 1 || field > kTdsFields) return {};
     const Row& r = rows_[size_t(n - 1)];
-    const char* p = pool_.constData() + r.start;
-    const char* end = p + r.size;
-    for (int f = 1; f < field; ++f) {
-        const void* semi = std::memchr(p, ';', size_t(end - p));
-        if (!semi) return false;  // a short line: the missing fields are empty
-        p = static_cast<const char*>(semi) + 1;
-    }
-    const void* semi = std::memchr(p, ';', size_t(end - p));
-    data = p;
-    size = (semi ? static_cast<const char*>(semi) : end) - p;
-    return true;
+    return TLogFile::FieldOfLine(std::string_view(pool_.constData() + r.start, r.size), field);
 }
 
 QString TLogListModel::Field(int n, int field) const {
-    const char* d;
-    qsizetype size;
-    if (!FieldBytes(n, field, d, size)) return QString();
-    QString s = platform::FromAnsi(std::string_view(d, size_t(size)));
+    QString s = platform::FromAnsi(FieldBytes(n, field));
     if (field == dsComments && s.contains("#13#10")) s.replace("#13#10", " ");
     return s;
 }

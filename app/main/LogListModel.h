@@ -79,7 +79,8 @@ private:
     }
     void StoreLine(const QByteArray& line);
     void Unshare();
-    bool FieldBytes(int n, int field, const char*& data, qsizetype& size) const;
+    // Field of record n as the line's bytes; empty outside the rows and past the line's end.
+    std::string_view FieldBytes(int n, int field) const;
 
     // The call of row n (the next one) into the index, and all rows anew.
     void IndexRow(int n);

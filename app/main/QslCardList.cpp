@@ -10,18 +10,6 @@
 namespace {
 const int kCardFields[TQslCardModel::kColumns] = {dsNr, dsCall, dsDate, dsUtc, dsBand, dsMode, dsRstTx, dsComments, dsQslOut};
 
-// Field (1..16) of a record line as its bytes; empty for a field past the line's end.
-std::string_view FieldOf(std::string_view line, int field) {
-    const char* p = line.data();
-    const char* end = p + line.size();
-    for (int f = 1; f < field; ++f) {
-        const void* semi = std::memchr(p, ';', size_t(end - p));
-        if (!semi) return {};
-        p = static_cast<const char*>(semi) + 1;
-    }
-    const void* semi = std::memchr(p, ';', size_t(end - p));
-    return std::string_view(p, size_t((semi ? static_cast<const char*>(semi) : end) - p));
-}
 }  // namespace
 
 const QStringList& TQslCardModel::Headings() {
@@ -49,7 +37,7 @@ void TQslCardModel::Store(Card& card, const QByteArray& line) {
 }
 
 void TQslCardModel::AddCard(const TDS& ds, int position) {
-    if (!cards_.empty() && FieldOf(std::string_view(pool_.constData() + cards_.back().start, cards_.back().size), dsNr).empty()) {
+    if (!cards_.empty() && TLogFile::FieldOfLine(std::string_view(pool_.constData() + cards_.back().start, cards_.back().size), dsNr).empty()) {
         // The last row is taken over: its line was the last one stored.
         pool_.truncate(qsizetype(cards_.back().start));
         cards_.pop_back();
@@ -68,7 +56,7 @@ QString TQslCardModel::Cell(int col, int row) const {
     if (row == 0) return Headings()[col];
     if (row < 1 || row > CardCount()) return QString();
     const Card& c = cards_[size_t(row - 1)];
-    QString s = platform::FromAnsi(FieldOf(std::string_view(pool_.constData() + c.start, c.size), kCardFields[col]));
+    QString s = platform::FromAnsi(TLogFile::FieldOfLine(std::string_view(pool_.constData() + c.start, c.size), kCardFields[col]));
     if (kCardFields[col] == dsComments && s.contains("#13#10")) s.replace("#13#10", " ");
     return s;
 }
