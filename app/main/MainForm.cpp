@@ -574,9 +574,14 @@ void TMainForm::RefillGrid(TLogListModel& rows, bool setMaskLabels) {
             const char* d;
             qsizetype n;
             reader.Next(d, n);  // the header, unread
-            while (reader.Next(d, n)) {
-                if (std::count(d, d + n, ';') >= kTdsFields) reader.TooManyFields();
-                rows.AddLine(d, n);
+            try {
+                while (reader.Next(d, n)) {
+                    if (std::count(d, d + n, ';') >= kTdsFields) reader.TooManyFields();
+                    rows.AddLine(d, n);
+                }
+            } catch (const ERangeError&) {
+                reader.CheckIsLog();  // also a list too large for its rows: a file that is no log is told as such
+                throw;
             }
             reader.CheckIsLog();
         });
