@@ -1,19 +1,13 @@
 #include "ConverterText.h"
 
-namespace {
-bool& English() {
-    static bool english = false;
-    return english;
-}
-}  // namespace
-
-void SetConverterLanguage(const QString& code) { English() = code == QLatin1String("en"); }
+#include "platform/application.h"
 
 QString NoQsoImportedText(const QString& sourceFile) {
-    return (English() ? QStringLiteral("The file \"%1\" holds no QSO that can be imported (each needs a date, time, "
-                                       "band, mode and call sign). Nothing was imported.")
-                      : QStringLiteral("Die Datei \"%1\" enth\u00e4lt kein QSO, das importiert werden kann (jedes braucht "
-                                       "Datum, Uhrzeit, Band, Mode und Rufzeichen). Es wurde nichts importiert."))
+    const bool english = platform::ToolkitLanguage() == QLatin1String("en");
+    return (english ? QStringLiteral("The file \"%1\" holds no QSO that can be imported (each needs a date, time, "
+                                     "band, mode and call sign). Nothing was imported.")
+                    : QStringLiteral("Die Datei \"%1\" enth\u00e4lt kein QSO, das importiert werden kann (jedes braucht "
+                                     "Datum, Uhrzeit, Band, Mode und Rufzeichen). Es wurde nichts importiert."))
         .arg(sourceFile);
 }
 

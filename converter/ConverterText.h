@@ -10,7 +10,6 @@ std::array<QString, kConverterTextCount>& ConverterText();
 void SetConverterTextDefaults();
 
 // Texts the converter shows beyond its table: the language file has no line for them, so they
-// follow the program's language ("en" for English; German otherwise, also before it is set).
-void SetConverterLanguage(const QString& code);
+// follow the program's language (platform::ToolkitLanguage: English for "en", German otherwise).
 // The message of an import that found no QSO in its source file.
 QString NoQsoImportedText(const QString& sourceFile);

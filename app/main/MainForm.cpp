@@ -518,7 +518,6 @@ void TMainForm::LoadLanguage() {
     ApplyLanguage(*Logbook->Ini);
     const QString code = EnglishInUse() ? "en" : "de";
     SetToolkitLanguage(code);
-    SetConverterLanguage(code);
     BuildMenu();
     EingabeTS->NewButtonCaption();
 }

@@ -3,6 +3,7 @@
 
 #include "converter/ConverterText.h"
 #include "converter/LogConverterForm.h"
+#include "platform/application.h"
 #include "platform/opendialog.h"
 #include "support/testutil.h"
 
@@ -45,7 +46,7 @@ struct Wizard : ::testing::Test {
     void TearDown() override {
         form->Unfinished = false;
         form.reset();
-        SetConverterLanguage("de");
+        platform::SetToolkitLanguage("de");
     }
     void Click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     void Next() { Click(form->NextBtn); }
@@ -285,7 +286,7 @@ TEST_F(Wizard, AdifImportThatReadsNoQso) {
     form->Import1Edit->setText(dir.file("fake.adi"));
     Next();
     for (const char* code : {"de", "en"}) {
-        SetConverterLanguage(code);
+        platform::SetToolkitLanguage(code);
         for (const char* target : {"neu", "b.log"}) {
             dialogs.clear();
             form->ImpLogFileComboBox->setText(target);
