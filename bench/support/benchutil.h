@@ -23,13 +23,24 @@ inline double TimeMs(const std::function<void()>& fn, int runs = 3) {
     return best;
 }
 
-// One line: what, its time, the baseline, their ratio and the target ratio (0: none).
-inline void Report(const char* what, double ms, const char* baseline, double baseMs, double target = 0) {
-    const double ratio = baseMs > 0 ? ms / baseMs : 0;
-    std::printf("%-44s %10.2f ms   %-30s %10.2f ms   ratio %6.2f", what, ms, baseline, baseMs, ratio);
+// One line: what, its figure, the baseline's, their ratio and the target ratio (0: none);
+// format prints one figure with its unit ("%10.2f ms").
+inline void ReportLine(const char* what, double value, const char* baseline, double baseValue, double target,
+                       const char* format) {
+    const double ratio = baseValue > 0 ? value / baseValue : 0;
+    std::printf("%-44s ", what);
+    std::printf(format, value);
+    std::printf("   %-30s ", baseline);
+    std::printf(format, baseValue);
+    std::printf("   ratio %6.2f", ratio);
     if (target > 0) std::printf("   target <= %.1f  %s", target, ratio <= target ? "ok" : "MISSED");
     std::printf("\n");
     std::fflush(stdout);
+}
+
+// A time beside its baseline's.
+inline void Report(const char* what, double ms, const char* baseline, double baseMs, double target = 0) {
+    ReportLine(what, ms, baseline, baseMs, target, "%10.2f ms");
 }
 
 // A size of the process's status ("VmHWM:", "VmRSS:") in MB.
@@ -69,13 +80,9 @@ inline double PeakGrowthMb(const std::function<void()>& fn) {
     return PeakRssMb() - before;
 }
 
-// One line: what, its peak memory, the size it works on, their ratio and the target (0: none).
+// A peak memory beside the size it works on.
 inline void ReportMemory(const char* what, double peakMb, const char* baseline, double baseMb, double target = 0) {
-    const double ratio = baseMb > 0 ? peakMb / baseMb : 0;
-    std::printf("%-44s %10.1f MB   %-30s %10.1f MB   ratio %6.2f", what, peakMb, baseline, baseMb, ratio);
-    if (target > 0) std::printf("   target <= %.1f  %s", target, ratio <= target ? "ok" : "MISSED");
-    std::printf("\n");
-    std::fflush(stdout);
+    ReportLine(what, peakMb, baseline, baseMb, target, "%10.1f MB");
 }
 
 }  // namespace bench
