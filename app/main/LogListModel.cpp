@@ -106,11 +106,13 @@ std::string_view TLogListModel::FieldBytes(int n, int field) const {
     return TLogFile::FieldOfLine(std::string_view(pool_.constData() + r.start, r.size), field);
 }
 
-QString TLogListModel::Field(int n, int field) const {
-    QString s = platform::FromAnsi(FieldBytes(n, field));
+QString TLogListModel::ShownField(std::string_view bytes, int field) {
+    QString s = platform::FromAnsi(bytes);
     if (field == dsComments && s.contains("#13#10")) s.replace("#13#10", " ");
     return s;
 }
+
+QString TLogListModel::Field(int n, int field) const { return ShownField(FieldBytes(n, field), field); }
 
 TDS TLogListModel::Record(int n) const {
     TDS ds;

@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QStringList>
+#include <string_view>
 #include <vector>
 
 class TLogListModel : public QAbstractTableModel {
@@ -50,6 +51,8 @@ public:
     int RecordCount() const { return int(rows_.size()); }
     // Field (1..16) of record n (from 1) as the lists show it: a line break in Comments is a blank.
     QString Field(int n, int field) const;
+    // A field's bytes of a record line as the lists show them (every list of records uses it).
+    static QString ShownField(std::string_view bytes, int field);
     void SetField(int n, int field, const QString& text);
 
     // The rows by call, kept in step with every change of the rows.

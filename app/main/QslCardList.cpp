@@ -1,7 +1,7 @@
 #include "QslCardList.h"
 
 #include "LogGrid.h"
-#include "platform/codec.h"
+#include "LogListModel.h"
 #include "platform/exceptions.h"
 
 #include <cstring>
@@ -56,9 +56,8 @@ QString TQslCardModel::Cell(int col, int row) const {
     if (row == 0) return Headings()[col];
     if (row < 1 || row > CardCount()) return QString();
     const Card& c = cards_[size_t(row - 1)];
-    QString s = platform::FromAnsi(TLogFile::FieldOfLine(std::string_view(pool_.constData() + c.start, c.size), kCardFields[col]));
-    if (kCardFields[col] == dsComments && s.contains("#13#10")) s.replace("#13#10", " ");
-    return s;
+    return TLogListModel::ShownField(TLogFile::FieldOfLine(std::string_view(pool_.constData() + c.start, c.size), kCardFields[col]),
+                                     kCardFields[col]);
 }
 
 void TQslCardModel::SetField(int row, int field, const QString& text) {
