@@ -2,6 +2,7 @@
 // The page "Eingabe": the entry mask, the memo beside it and the list under it.
 #include <QWidget>
 
+#include "app/logic/entrymask.h"
 #include "app/logic/functionkeys.h"
 
 #include <QColor>
@@ -105,6 +106,11 @@ public:
     bool EditKeyPress(QWidget* sender, QChar& key);
     bool CommentsMemoKeyPress(QChar& key);
     void SaveQso();
+    // A QSO that another program logged, saved as a typed one is (the next number, appended to
+    // the log, both lists following) while the mask keeps what the operator is typing. True
+    // when the duplicate check flags it. EInOutError when no log is open or the log refuses
+    // the record; the log, the lists and the number are as before then.
+    bool SaveLoggedQso(kivo::MaskValues values);
     void FieldEnter(QWidget* sender);
     void CallEditExit();
     void RstTxEditExit();
@@ -180,6 +186,8 @@ signals:
     void ContestNumberUsed();
 
 private:
+    void AppendPlanned(const kivo::SavePlan& plan);
+    void ShowLastRow();
     void BuildEntryMask();
     void BuildRefListeActions();
     QWidget* EditorOf(int letter) const;

@@ -498,7 +498,15 @@ void TEingabePage::SaveQso() {
     v.comments = CommentsMemo->toPlainText();
     if (QslChecked(QslOutPicker)) v.qslOut = QslOutPicker->date();
     if (QslChecked(QslInPicker)) v.qslIn = QslInPicker->date();
-    const SavePlan plan = PlanSave(v);
+    AppendPlanned(PlanSave(v));
+    ClearMask();
+    ShowLastRow();
+    if (ContestNumbering(*book_.Ini)) {
+        emit ContestNumberUsed();
+    }
+}
+
+void TEingabePage::AppendPlanned(const SavePlan& plan) {
     if (!book_.LogFile) throw platform::EInOutError("Keine Log-Datei ge\u00f6ffnet");
     book_.LogFile->AppendRecord(plan.record);
     // The rows mirror the file: the record lands after the last one the lists hold.
@@ -506,15 +514,26 @@ void TEingabePage::SaveQso() {
     if (TLogListModel* lower = Liste2StringGrid->LogModel(); lower && lower != book_.LogRows)
         lower->AppendRecord(plan.record);
     NumberLabel->setText(plan.nextNumber);
-    ClearMask();
+}
+
+void TEingabePage::ShowLastRow() {
     if (TLogListModel* lower = Liste2StringGrid->LogModel()) {
         const int last = lower->RecordCount();
         Liste2StringGrid->SetRow(last);
         Liste2StringGrid->scrollTo(lower->index(last - 1, 0), QAbstractItemView::PositionAtBottom);
     }
-    if (ContestNumbering(*book_.Ini)) {
-        emit ContestNumberUsed();
-    }
+}
+
+bool TEingabePage::SaveLoggedQso(MaskValues v) {
+    if (!book_.LogFile) throw platform::EInOutError("Keine Log-Datei ge\u00f6ffnet");
+    const TLogDupRows rows(book_.ListeStringGrid->LogModel());
+    const bool duplicate =
+        FindDuplicate(rows, {v.call, v.band, v.mode, v.date, unsigned(book_.DupCheckMask)}) != 0;
+    v.number = NumberLabel->text();
+    AppendPlanned(PlanSave(v));
+    // The operator may be typing: the focus and the mask stay; the lists follow.
+    ShowLastRow();
+    return duplicate;
 }
 
 void TEingabePage::ShowFromStart(std::initializer_list<QLineEdit*> fields) {

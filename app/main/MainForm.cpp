@@ -19,6 +19,8 @@
 #include "QslOptionsTab.h"
 #include "QslTab.h"
 #include "RadioLink.h"
+#include "WsjtxLink.h"
+#include "LinksTab.h"
 #include "CheckDatePicker.h"
 #include "ClockTab.h"
 #include "app/windows/Clock.h"
@@ -253,6 +255,10 @@ void TMainForm::BuildMenuBar() {
 void TMainForm::BuildLinks() {
     HamCapLink = new THamCapLink(*Logbook, {EingabeTS, ListeTS, EditierenTS, SucheTS, PleTS}, HamCapMenu, this);
     RadioLink = new TRadioLink(*Logbook, *EingabeTS, ButtonPanel, Tools1, CreateDxccMenu, this);
+    WsjtxLink = new TWsjtxLink(*Logbook, *EingabeTS, this);
+    connect(OptionenTS->LinksTS, &TLinksTab::LinkSettingsChanged, this, [this](const QString& section) {
+        if (section == links::kWsjtxSection) WsjtxLink->ApplySettings();
+    });
 }
 
 void TMainForm::BuildStatusBar() { StatusBarTS = new TStatusBarTab(*Logbook, OptionenTS->TabSheet2); }
@@ -373,6 +379,7 @@ void TMainForm::FormCreate() {
         StatusBarTS->StatusBarEdit->setText(settings::ReadText(*Logbook->Ini, "StatusBar", "Text"));
         Logbook->PageHistory = TPageHistory();
         OptionenTS->CwTS->ReadSettings();
+        OptionenTS->LinksTS->ReadSettings();
         complete = true;
     } catch (...) {
         TApplication::HandleCurrentException();
@@ -382,6 +389,8 @@ void TMainForm::FormCreate() {
     Logbook->HamCapConnection = 0;
     Logbook->HrdConnected = false;
     Logbook->FormReady = true;
+    // The links start once the settings are read; each is off until switched on.
+    WsjtxLink->ApplySettings();
 }
 
 // A pass that ended early still leaves a window to work with: the caption, a menu of the

@@ -6,6 +6,7 @@
 #include "ClockTab.h"
 #include "CwTab.h"
 #include "DoppelCheckTab.h"
+#include "LinksTab.h"
 #include "Logbook.h"
 #include "OrdnungEingabeTab.h"
 #include "ReferenzLogsTab.h"
@@ -20,7 +21,7 @@
 #include <QVBoxLayout>
 
 namespace {
-// Eleven option tabs share one row at the window's default width, in either language: less
+// Twelve option tabs share one row at the window's default width, in either language: less
 // room beside each caption than usual keeps all of them in sight, without scroll arrows.
 class NarrowTabsStyle : public QProxyStyle {
 public:
@@ -70,4 +71,6 @@ TOptionenPage::TOptionenPage(TLogbook& book, QWidget* parent) : QWidget(parent),
     TabSheet2 = empty("TabSheet2", "StatusBar");
     CwTS = new TCwTab(book_, OptionenPageControl);
     OptionenPageControl->addTab(CwTS, "CW");
+    LinksTS = new TLinksTab(book_, OptionenPageControl);
+    OptionenPageControl->addTab(LinksTS, "Links");
 }

@@ -14,6 +14,7 @@ class TReferenzLogsTab;
 class TQslOptionsTab;
 class TCwTab;
 class TClockTab;
+class TLinksTab;
 
 class TOptionenPage : public QWidget {
     Q_OBJECT
@@ -33,6 +34,7 @@ public:
     TQslOptionsTab* QslOptionsTS = nullptr;   // on QslTS
     QWidget* TabSheet2 = nullptr;   // "StatusBar"
     TCwTab* CwTS = nullptr;         // "CW"
+    TLinksTab* LinksTS = nullptr;   // "Links": WSJT-X, DX cluster, rotator
 
 private:
     TLogbook& book_;

@@ -3,6 +3,8 @@
 #include "mainwin_fixture.h"
 
 #include "app/main/EingabePage.h"
+#include "app/main/LinksTab.h"
+#include "app/main/OptionenPage.h"
 #include "app/windows/Doppelt.h"
 
 #include <QDateEdit>
@@ -65,6 +67,36 @@ TEST_F(LanguageLayoutTest, EveryTabIsInSightAtTheDefaultSize) {
                 EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << name << ": " << bar->tabText(i).toStdString();
         }
     }
+}
+
+// The links tab, twelfth of the option page, has no line in the language files: its texts
+// follow the language loaded, and its controls stay in sight at the default size.
+TEST_F(LanguageLayoutTest, TheLinksTabFollowsTheLanguageAndFits) {
+    const std::pair<const char*, const char*> want[] = {{"deutsch.lng", "Adresse"}, {"english.lng", "Address"}};
+    for (const auto& [language, address] : want) {
+        SCOPED_TRACE(language);
+        auto form = StartIn(language);
+        QTabWidget* options = form->OptionenTS->OptionenPageControl;
+        ASSERT_EQ(options->count(), 12);
+        EXPECT_EQ(options->tabText(11), "Links");
+        TLinksTab* links = form->OptionenTS->LinksTS;
+        BringInSight(links);
+        QTest::qWait(0);
+        EXPECT_EQ(links->WsjtxAdresseLabel->text(), address);
+        for (QWidget* w : links->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(links) || qobject_cast<QTabWidget*>(w)) continue;
+            const QRect r(w->mapTo(links, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(links->rect().contains(r)) << w->objectName().toStdString();
+        }
+        for (QLabel* l : links->findChildren<QLabel*>())
+            if (!l->wordWrap()) EXPECT_GE(l->width(), l->sizeHint().width()) << l->objectName().toStdString();
+    }
+    // A switch of the language while the window runs.
+    auto form = StartIn("deutsch.lng");
+    dir.write("english.lng", testutil::ReadFile(QStringLiteral(KIVO_BIN_DIR "/english.lng")));
+    form->Logbook->Ini->WriteString("Language", "Language", "english.lng");
+    form->LoadLanguage();
+    EXPECT_EQ(form->OptionenTS->LinksTS->WsjtxAdresseLabel->text(), "Address");
 }
 
 // The label's text ends just above its field and starts where the field starts.

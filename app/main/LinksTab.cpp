@@ -1,0 +1,197 @@
+#include "LinksTab.h"
+
+#include "Logbook.h"
+#include "NamedWidgets.h"
+#include "platform/application.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+QSpinBox* PortSpin(QWidget* parent, const char* name, int minimum) {
+    auto* s = Make<QSpinBox>(parent, name);
+    s->setRange(minimum, 65535);
+    // The value counts when the operator has typed it whole, not at each digit.
+    s->setKeyboardTracking(false);
+    s->setMinimumWidth(80);
+    return s;
+}
+}  // namespace
+
+TLinksTab::TLinksTab(TLogbook& book, QWidget* parent) : QWidget(parent), book_(book) {
+    setObjectName("LinksTS");
+    auto* page = new QVBoxLayout(this);
+
+    WsjtxGroupBox = Make<QGroupBox>(this, "WsjtxGroupBox");
+    auto* w = new QGridLayout(WsjtxGroupBox);
+    WsjtxAktivChkBox = Make<QCheckBox>(WsjtxGroupBox, "WsjtxAktivChkBox");
+    WsjtxAdresseLabel = MakeLabel(WsjtxGroupBox, "WsjtxAdresseLabel", QString());
+    WsjtxAdresseEdit = Make<QLineEdit>(WsjtxGroupBox, "WsjtxAdresseEdit");
+    WsjtxPortLabel = MakeLabel(WsjtxGroupBox, "WsjtxPortLabel", QString());
+    WsjtxPortSpin = PortSpin(WsjtxGroupBox, "WsjtxPortSpin", 1);
+    WsjtxAdifPortLabel = MakeLabel(WsjtxGroupBox, "WsjtxAdifPortLabel", QString());
+    WsjtxAdifPortSpin = PortSpin(WsjtxGroupBox, "WsjtxAdifPortSpin", 0);
+    WsjtxHintLabel = MakeLabel(WsjtxGroupBox, "WsjtxHintLabel", QString());
+    WsjtxHintLabel->setWordWrap(true);
+    w->addWidget(WsjtxAktivChkBox, 0, 0, 1, 6);
+    w->addWidget(WsjtxAdresseLabel, 1, 0);
+    w->addWidget(WsjtxAdresseEdit, 1, 1);
+    w->addWidget(WsjtxPortLabel, 1, 2);
+    w->addWidget(WsjtxPortSpin, 1, 3);
+    w->addWidget(WsjtxAdifPortLabel, 1, 4);
+    w->addWidget(WsjtxAdifPortSpin, 1, 5);
+    w->addWidget(WsjtxHintLabel, 2, 0, 1, 6);
+    w->setColumnStretch(1, 1);
+    page->addWidget(WsjtxGroupBox);
+
+    auto hostGroup = [this, page](const char* box, const char* check, const char* hostLabel, const char* hostEdit,
+                                  const char* portLabel, const char* portSpin, QGroupBox*& g, QCheckBox*& c,
+                                  QLabel*& hl, QLineEdit*& he, QLabel*& pl, QSpinBox*& ps) {
+        g = Make<QGroupBox>(this, box);
+        auto* l = new QGridLayout(g);
+        c = Make<QCheckBox>(g, check);
+        hl = MakeLabel(g, hostLabel, QString());
+        he = Make<QLineEdit>(g, hostEdit);
+        pl = MakeLabel(g, portLabel, QString());
+        ps = PortSpin(g, portSpin, 1);
+        l->addWidget(c, 0, 0, 1, 4);
+        l->addWidget(hl, 1, 0);
+        l->addWidget(he, 1, 1);
+        l->addWidget(pl, 1, 2);
+        l->addWidget(ps, 1, 3);
+        l->setColumnStretch(1, 1);
+        page->addWidget(g);
+    };
+    hostGroup("ClusterGroupBox", "ClusterAktivChkBox", "ClusterHostLabel", "ClusterHostEdit", "ClusterPortLabel",
+              "ClusterPortSpin", ClusterGroupBox, ClusterAktivChkBox, ClusterHostLabel, ClusterHostEdit,
+              ClusterPortLabel, ClusterPortSpin);
+    hostGroup("RotorGroupBox", "RotorAktivChkBox", "RotorHostLabel", "RotorHostEdit", "RotorPortLabel",
+              "RotorPortSpin", RotorGroupBox, RotorAktivChkBox, RotorHostLabel, RotorHostEdit, RotorPortLabel,
+              RotorPortSpin);
+    page->addStretch(1);
+    for (QLabel* l : {WsjtxAdresseLabel, WsjtxPortLabel, WsjtxAdifPortLabel, ClusterHostLabel, ClusterPortLabel,
+                      RotorHostLabel, RotorPortLabel})
+        l->setBuddy(l == WsjtxAdresseLabel    ? static_cast<QWidget*>(WsjtxAdresseEdit)
+                    : l == WsjtxPortLabel     ? WsjtxPortSpin
+                    : l == WsjtxAdifPortLabel ? WsjtxAdifPortSpin
+                    : l == ClusterHostLabel   ? ClusterHostEdit
+                    : l == ClusterPortLabel   ? ClusterPortSpin
+                    : l == RotorHostLabel     ? RotorHostEdit
+                                              : RotorPortSpin);
+    ShowTexts();
+
+    connect(WsjtxAktivChkBox, &QCheckBox::toggled, this, [this] { WsjtxChange(); });
+    connect(WsjtxAdresseEdit, &QLineEdit::editingFinished, this, [this] { WsjtxChange(); });
+    connect(WsjtxPortSpin, &QSpinBox::valueChanged, this, [this] { WsjtxChange(); });
+    connect(WsjtxAdifPortSpin, &QSpinBox::valueChanged, this, [this] { WsjtxChange(); });
+    connect(ClusterAktivChkBox, &QCheckBox::toggled, this, [this] { ClusterChange(); });
+    connect(ClusterHostEdit, &QLineEdit::editingFinished, this, [this] { ClusterChange(); });
+    connect(ClusterPortSpin, &QSpinBox::valueChanged, this, [this] { ClusterChange(); });
+    connect(RotorAktivChkBox, &QCheckBox::toggled, this, [this] { RotorChange(); });
+    connect(RotorHostEdit, &QLineEdit::editingFinished, this, [this] { RotorChange(); });
+    connect(RotorPortSpin, &QSpinBox::valueChanged, this, [this] { RotorChange(); });
+}
+
+void TLinksTab::ShowTexts() {
+    const bool en = platform::ToolkitLanguage() == QLatin1String("en");
+    WsjtxGroupBox->setTitle("WSJT-X / JTDX");
+    WsjtxAktivChkBox->setText(en ? "Take over QSOs logged in WSJT-X or JTDX"
+                                 : "In WSJT-X oder JTDX geloggte QSOs \u00fcbernehmen");
+    WsjtxAdresseLabel->setText(en ? "Address" : "Adresse");
+    WsjtxPortLabel->setText("Port");
+    WsjtxAdifPortLabel->setText(en ? "ADIF port" : "ADIF-Port");
+    WsjtxAdifPortSpin->setSpecialValueText(en ? "off" : "aus");
+    WsjtxAdresseEdit->setToolTip(en ? "127.0.0.1, or a multicast group such as 224.0.0.1"
+                                    : "127.0.0.1 oder eine Multicast-Gruppe wie 224.0.0.1");
+    WsjtxAdifPortSpin->setToolTip(en ? "Plain ADIF datagrams (JTDX, JS8Call), usually 2333; off: 0"
+                                     : "ADIF als Text (JTDX, JS8Call), meist 2333; aus: 0");
+    WsjtxHintLabel->setText(en ? "In WSJT-X: Settings, Reporting, UDP Server: this address and port, "
+                                 "\"Accept UDP requests\" not needed."
+                               : "In WSJT-X: Settings, Reporting, UDP Server: diese Adresse und dieser Port; "
+                                 "\"Accept UDP requests\" ist nicht n\u00f6tig.");
+    ClusterGroupBox->setTitle("DX-Cluster");
+    ClusterAktivChkBox->setText(en ? "Connect to the DX cluster node" : "Mit dem DX-Cluster-Knoten verbinden");
+    ClusterHostLabel->setText(en ? "Node (host)" : "Knoten (Host)");
+    ClusterPortLabel->setText("Port");
+    RotorGroupBox->setTitle(en ? "Rotator (Hamlib rotctld)" : "Rotor (Hamlib rotctld)");
+    RotorAktivChkBox->setText(en ? "Turn the antenna through rotctld" : "Antenne \u00fcber rotctld drehen");
+    RotorHostLabel->setText("Host");
+    RotorPortLabel->setText("Port");
+    if (auto* tabs = parentWidget() ? qobject_cast<QTabWidget*>(parentWidget()->parentWidget()) : nullptr)
+        if (const int i = tabs->indexOf(this); i >= 0) tabs->setTabText(i, "Links");
+}
+
+void TLinksTab::changeEvent(QEvent* event) {
+    // The program's language changes the toolkit's locale, which reaches every widget.
+    if (event->type() == QEvent::LocaleChange) ShowTexts();
+    QWidget::changeEvent(event);
+}
+
+void TLinksTab::ReadSettings() {
+    reading_ = true;
+    const platform::TMemIniFile& ini = *book_.Ini;
+    const links::TWsjtxSettings w = links::ReadWsjtxSettings(ini);
+    WsjtxAktivChkBox->setChecked(w.Aktiv);
+    WsjtxAdresseEdit->setText(w.Adresse);
+    WsjtxPortSpin->setValue(w.Port);
+    WsjtxAdifPortSpin->setValue(w.AdifPort);
+    const links::TDxClusterSettings c = links::ReadDxClusterSettings(ini);
+    ClusterAktivChkBox->setChecked(c.Aktiv);
+    ClusterHostEdit->setText(c.Host);
+    ClusterPortSpin->setValue(c.Port);
+    const links::TRotorSettings r = links::ReadRotorSettings(ini);
+    RotorAktivChkBox->setChecked(r.Aktiv);
+    RotorHostEdit->setText(r.Host);
+    RotorPortSpin->setValue(r.Port);
+    reading_ = false;
+}
+
+void TLinksTab::WsjtxChange() {
+    if (reading_ || !book_.FormReady || !book_.Ini) return;
+    links::TWsjtxSettings s;
+    s.Aktiv = WsjtxAktivChkBox->isChecked();
+    s.Adresse = WsjtxAdresseEdit->text().trimmed().isEmpty() ? QString(links::kWsjtxDefaultAddress)
+                                                             : WsjtxAdresseEdit->text().trimmed();
+    s.Port = WsjtxPortSpin->value();
+    s.AdifPort = WsjtxAdifPortSpin->value();
+    if (s.AdifPort == s.Port) s.AdifPort = 0;  // one port cannot take both kinds
+    const links::TWsjtxSettings before = links::ReadWsjtxSettings(*book_.Ini);
+    if (before.Aktiv == s.Aktiv && before.Adresse == s.Adresse && before.Port == s.Port && before.AdifPort == s.AdifPort)
+        return;
+    links::WriteWsjtxSettings(*book_.Ini, s);
+    book_.SaveSettings();
+    emit LinkSettingsChanged(links::kWsjtxSection);
+}
+
+void TLinksTab::ClusterChange() {
+    if (reading_ || !book_.FormReady || !book_.Ini) return;
+    links::TDxClusterSettings s;
+    s.Aktiv = ClusterAktivChkBox->isChecked();
+    s.Host = ClusterHostEdit->text().trimmed();
+    s.Port = ClusterPortSpin->value();
+    const links::TDxClusterSettings before = links::ReadDxClusterSettings(*book_.Ini);
+    if (before.Aktiv == s.Aktiv && before.Host == s.Host && before.Port == s.Port) return;
+    links::WriteDxClusterSettings(*book_.Ini, s);
+    book_.SaveSettings();
+    emit LinkSettingsChanged(links::kDxClusterSection);
+}
+
+void TLinksTab::RotorChange() {
+    if (reading_ || !book_.FormReady || !book_.Ini) return;
+    links::TRotorSettings s;
+    s.Aktiv = RotorAktivChkBox->isChecked();
+    s.Host = RotorHostEdit->text().trimmed().isEmpty() ? QString(links::kRotorDefaultHost) : RotorHostEdit->text().trimmed();
+    s.Port = RotorPortSpin->value();
+    const links::TRotorSettings before = links::ReadRotorSettings(*book_.Ini);
+    if (before.Aktiv == s.Aktiv && before.Host == s.Host && before.Port == s.Port) return;
+    links::WriteRotorSettings(*book_.Ini, s);
+    book_.SaveSettings();
+    emit LinkSettingsChanged(links::kRotorSection);
+}

@@ -1,0 +1,197 @@
+#include "WsjtxLink.h"
+
+#include "EingabePage.h"
+#include "Logbook.h"
+#include "app/links/WsjtxQso.h"
+#include "app/links/WsjtxReceiver.h"
+#include "logfile/vru.h"
+#include "platform/application.h"
+#include "platform/fileio.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <cstdio>
+
+namespace {
+bool English() { return platform::ToolkitLanguage() == QLatin1String("en"); }
+}  // namespace
+
+TWsjtxLink::TWsjtxLink(TLogbook& book, TEingabePage& mask, QObject* parent)
+    : QObject(parent), book_(book), mask_(mask) {
+    setObjectName("WsjtxLink");
+    Receiver = new links::TWsjtxReceiver(this);
+    Receiver->setObjectName("WsjtxReceiver");
+    Receiver->UtcOffsetDays = [this] { return book_.UtcOffsetDays; };
+    if (book_.StatusBar) {
+        WsjtxStatusLabel = new QLabel(book_.StatusBar);
+        WsjtxStatusLabel->setObjectName("WsjtxStatusLabel");
+        book_.StatusBar->addPermanentWidget(WsjtxStatusLabel);
+        WsjtxStatusLabel->hide();
+    }
+    connect(Receiver, &links::TWsjtxReceiver::QsoLogged, this,
+            [this](const wsjtx::TLinkQso& q, const QString& source) { TakeQso(q, source); });
+    connect(Receiver, &links::TWsjtxReceiver::Ignored, this, [this](const QString& reason, const QString& from) {
+        const QString line = (English() ? "WSJT-X link: datagram from %1 ignored: %2"
+                                        : "WSJT-X-Link: Datagramm von %1 verworfen: %2")
+                                 .arg(from, reason);
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        Show(line);
+    });
+    connect(Receiver, &links::TWsjtxReceiver::SenderClosed, this, [this](const QString& id) {
+        Show((English() ? "%1 has closed." : "%1 wurde beendet.").arg(id));
+    });
+
+    // What a run before could not save.
+    if (platform::FileExists(PendingFileName())) {
+        try {
+            TLogFile kept(PendingFileName());
+            kept.OpenForRead();
+            TDS ds;
+            while (kept.ReadNext(ds)) pending_.push_back(ds);
+            kept.CloseFile();
+        } catch (const platform::Exception& e) {
+            std::fprintf(stderr, "%s\n", e.Message().toLocal8Bit().constData());
+        }
+    }
+}
+
+QString TWsjtxLink::PendingFileName() { return GetAppPath() + "WSJT-X-offen.txt"; }
+
+void TWsjtxLink::ApplySettings() {
+    if (!book_.Ini) return;
+    const links::TWsjtxSettings s = links::ReadWsjtxSettings(*book_.Ini);
+    if (!s.Aktiv) {
+        Receiver->Stop();
+        if (WsjtxStatusLabel) WsjtxStatusLabel->hide();
+        return;
+    }
+    if (!Receiver->Start(s)) {
+        const QString line = (English() ? "WSJT-X link not started: %1" : "WSJT-X-Link nicht gestartet: %1").arg(Receiver->Error());
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        Show(line);
+        return;
+    }
+    QString where = s.Adresse + ":" + QString::number(Receiver->Port());
+    if (Receiver->AdifPort()) where += ", ADIF " + QString::number(Receiver->AdifPort());
+    Show((English() ? "WSJT-X link listening on %1" : "WSJT-X-Link h\u00f6rt auf %1").arg(where));
+    if (!pending_.empty())
+        ShowNotice((English() ? "%1 QSOs from WSJT-X are waiting in \"%2\"." : "%1 QSOs von WSJT-X warten in \"%2\".")
+                       .arg(pending_.size())
+                       .arg(PendingFileName()));
+}
+
+void TWsjtxLink::Show(const QString& text) {
+    if (!WsjtxStatusLabel) return;
+    WsjtxStatusLabel->setText(text);
+    WsjtxStatusLabel->setToolTip(text);
+    WsjtxStatusLabel->show();
+}
+
+void TWsjtxLink::TakeQso(const wsjtx::TLinkQso& q, const QString& source) {
+    const kivo::MaskValues v = links::MaskValuesOf(q);
+    try {
+        const bool duplicate = mask_.SaveLoggedQso(v);
+        QString text = (English() ? "QSO with %1 from %2 logged" : "QSO mit %1 von %2 ins Log \u00fcbernommen").arg(v.call, source);
+        if (duplicate) text += English() ? " (a duplicate: already in the log)" : " (doppelt: schon im Log)";
+        Show(text);
+    } catch (const platform::Exception& e) {
+        TDS ds = kivo::BuildMaskRecord(v);
+        Keep(ds, v.call, source, e.Message());
+    }
+}
+
+void TWsjtxLink::Keep(const TDS& ds, const QString& call, const QString& source, const QString& reason) {
+    pending_.push_back(ds);
+    QString why;
+    const bool kept = WritePending(why);
+    QString text = (English() ? "The QSO with %1 from %2 was not saved: %3" : "Das QSO mit %1 von %2 wurde nicht gespeichert: %3")
+                       .arg(call, source, reason);
+    text += "\n\n";
+    text += kept ? (English() ? "It is kept in \"%1\" (%2 QSOs waiting) until the log takes it."
+                              : "Es ist in \"%1\" aufbewahrt (%2 QSOs warten), bis das Log es aufnimmt.")
+                       .arg(PendingFileName())
+                       .arg(pending_.size())
+                 : (English() ? "It could not be kept in \"%1\" either (%2): it is held until the program ends."
+                              : "Es konnte auch nicht in \"%1\" aufbewahrt werden (%2): es bleibt bis zum Programmende erhalten.")
+                       .arg(PendingFileName(), why);
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    Show((English() ? "QSO with %1 not saved: kept" : "QSO mit %1 nicht gespeichert: aufbewahrt").arg(call));
+    ShowNotice(text);
+}
+
+bool TWsjtxLink::WritePending(QString& why) {
+    try {
+        if (pending_.empty()) {
+            if (platform::FileExists(PendingFileName()) && !QFile::remove(PendingFileName()))
+                throw platform::EInOutError(PendingFileName() + ": " + platform::LastSystemError());
+            return true;
+        }
+        QByteArray bytes = QByteArray(kLogHeader) + "\r\n";
+        for (const TDS& ds : pending_) bytes += TLogFile::BuildLine(ds) + "\r\n";
+        platform::WriteFileAtomic(PendingFileName(), bytes);
+        return true;
+    } catch (const platform::Exception& e) {
+        why = e.Message();
+        return false;
+    }
+}
+
+void TWsjtxLink::ShowNotice(const QString& text) {
+    if (!PendingNotice) {
+        PendingNotice = new QMessageBox(QMessageBox::Warning, "Kivo", QString(), QMessageBox::NoButton,
+                                        mask_.window());
+        PendingNotice->setObjectName("WsjtxPendingNotice");
+        PendingNotice->setModal(false);
+        PendingNotice->setWindowModality(Qt::NonModal);
+        PendingSaveBtn = PendingNotice->addButton(QString(), QMessageBox::AcceptRole);
+        PendingSaveBtn->setObjectName("PendingSaveBtn");
+        PendingNotice->addButton(QMessageBox::Close);
+        connect(PendingSaveBtn, &QPushButton::clicked, this, [this] { SavePending(); });
+    }
+    PendingSaveBtn->setText(English() ? "Save into the log now" : "Jetzt ins Log speichern");
+    PendingSaveBtn->setEnabled(!pending_.empty());
+    PendingNotice->setText(text);
+    PendingNotice->show();
+    PendingNotice->raise();
+}
+
+void TWsjtxLink::SavePending() {
+    size_t saved = 0;
+    QString failure;
+    for (; saved < pending_.size(); ++saved) {
+        kivo::MaskValues v;
+        const TDS& ds = pending_[saved];
+        v.date = ds[dsDate];
+        v.utc = ds[dsUtc];
+        v.band = ds[dsBand];
+        v.mode = ds[dsMode];
+        v.call = ds[dsCall];
+        v.rstTx = ds[dsRstTx];
+        v.rstRx = ds[dsRstRx];
+        v.dok = ds[dsDok];
+        v.name = ds[dsName];
+        v.qth = ds[dsQth];
+        v.locator = ds[dsLocator];
+        v.txPwr = ds[dsTxPwr];
+        v.comments = ds[dsComments];
+        try {
+            mask_.SaveLoggedQso(v);
+        } catch (const platform::Exception& e) {
+            failure = e.Message();
+            break;
+        }
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + qsizetype(saved));
+    QString why;
+    const bool written = WritePending(why);
+    QString text = (English() ? "%1 kept QSOs saved into the log." : "%1 aufbewahrte QSOs ins Log gespeichert.").arg(saved);
+    if (!failure.isEmpty())
+        text += "\n\n" + (English() ? "%1 still waiting: %2" : "%1 warten noch: %2").arg(pending_.size()).arg(failure);
+    if (!written) text += "\n\n" + why;
+    Show(text.section('\n', 0, 0));
+    if (!pending_.empty() || !written) ShowNotice(text);
+    else if (PendingNotice) PendingNotice->hide();
+}

@@ -1,0 +1,1 @@
+kivo_add_fuzzer(fuzz_wsjtx_datagram fuzz_wsjtx_datagram.cpp LIBS kivo_applogic)
