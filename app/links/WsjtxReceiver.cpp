@@ -49,7 +49,7 @@ QUdpSocket* TWsjtxReceiver::Bind(const QHostAddress& address, quint16 port, bool
         ok = s->bind(address, port);
     }
     if (!ok) {
-        why = (English() ? "%1: %2" : "%1: %2").arg(Where(address, port), s->errorString());
+        why = Where(address, port) + ": " + s->errorString();
         delete s;
         return nullptr;
     }
@@ -62,7 +62,7 @@ bool TWsjtxReceiver::Start(const TWsjtxSettings& settings) {
     recent_.clear();
     QHostAddress address;
     if (!address.setAddress(settings.Adresse.trimmed())) {
-        error_ = (English() ? "\"%1\" is no IP address" : "\"%1\" ist keine IP-Adresse").arg(settings.Adresse);
+        error_ = QString(English() ? "\"%1\" is no IP address" : "\"%1\" ist keine IP-Adresse").arg(settings.Adresse);
         return false;
     }
     const bool multicast = address.isMulticast();

@@ -1,7 +1,9 @@
 #include "wsjtxwire.h"
 
 #include <QStringDecoder>
-#include <QTimeZone>
+#include <cstdlib>
+#include <iterator>
+#include <limits>
 #include <cmath>
 
 namespace wsjtx {
@@ -126,7 +128,7 @@ bool ToUtc(const TWireTime& t, double utcOffsetDays, QDateTime& out) {
     if (t.julianDay < kFirstDay || t.julianDay > kLastDay || t.msecs >= kMsecsPerDay) return false;
     const QDate date = QDate::fromJulianDay(t.julianDay);
     const QTime time = QTime::fromMSecsSinceStartOfDay(int(t.msecs));
-    const QDateTime asUtc(date, time, QTimeZone::UTC);
+    const QDateTime asUtc(date, time, Qt::UTC);
     switch (t.spec) {
     case 0: {
         // The sender's local time, made UTC by the logbook's own offset.
@@ -158,32 +160,25 @@ QString Trimmed(const QString& s) { return s.trimmed(); }
 }  // namespace
 
 QString RejectText(TReject why, const QString& field, bool english) {
-    const QString in = field.isEmpty() ? QString() : (english ? " (field \"%1\")" : " (Feld \"%1\")").arg(field);
+    const QString in = field.isEmpty() ? QString() : QString(english ? " (field \"%1\")" : " (Feld \"%1\")").arg(field);
+    const auto text = [&](const char* en, const char* de) { return QString::fromUtf8(english ? en : de) + in; };
+    // The schema's and the type's number follow their name.
+    const auto numbered = [&](const char* en, const char* de) { return QString::fromUtf8(english ? en : de) + " " + field; };
     switch (why) {
-    case TReject::None:
-        return QString();
-    case TReject::TooLong:
-        return english ? "longer than 64 KB" : "l\u00e4nger als 64 KB";
-    case TReject::TooShort:
-        return english ? "too short for a message header" : "zu kurz f\u00fcr einen Nachrichtenkopf";
+    case TReject::None: return QString();
+    case TReject::TooLong: return text("longer than 64 KB", "l\u00e4nger als 64 KB");
+    case TReject::TooShort: return text("too short for a message header", "zu kurz f\u00fcr einen Nachrichtenkopf");
     case TReject::BadMagic:
-        return english ? "no WSJT-X message (wrong magic number)" : "keine WSJT-X-Nachricht (falsche Magic-Nummer)";
-    case TReject::BadSchema:
-        return (english ? "unknown schema%1" : "unbekanntes Schema%1").arg(in);
-    case TReject::UnknownType:
-        return (english ? "unknown message type%1" : "unbekannter Nachrichtentyp%1").arg(in);
-    case TReject::NotTaken:
-        return (english ? "message type not used%1" : "Nachrichtentyp nicht verwendet%1").arg(in);
-    case TReject::Truncated:
-        return (english ? "cut off%1" : "abgeschnitten%1").arg(in);
+        return text("no WSJT-X message (wrong magic number)", "keine WSJT-X-Nachricht (falsche Magic-Nummer)");
+    case TReject::BadSchema: return numbered("unknown schema", "unbekanntes Schema");
+    case TReject::UnknownType: return numbered("unknown message type", "unbekannter Nachrichtentyp");
+    case TReject::NotTaken: return numbered("message type not used", "Nachrichtentyp nicht verwendet");
+    case TReject::Truncated: return text("cut off", "abgeschnitten");
     case TReject::LengthPastEnd:
-        return (english ? "a length runs past the end%1" : "eine L\u00e4nge reicht \u00fcber das Ende hinaus%1").arg(in);
-    case TReject::NullValue:
-        return (english ? "empty where a value is needed%1" : "leer, wo ein Wert n\u00f6tig ist%1").arg(in);
-    case TReject::BadTime:
-        return (english ? "date or time cannot be read%1" : "Datum oder Zeit nicht lesbar%1").arg(in);
-    case TReject::NoAdifRecord:
-        return (english ? "no ADIF record with a call%1" : "kein ADIF-Datensatz mit Rufzeichen%1").arg(in);
+        return text("a length runs past the end", "eine L\u00e4nge reicht \u00fcber das Ende hinaus");
+    case TReject::NullValue: return text("empty where a value is needed", "leer, wo ein Wert n\u00f6tig ist");
+    case TReject::BadTime: return text("date or time cannot be read", "Datum oder Zeit nicht lesbar");
+    case TReject::NoAdifRecord: return text("no ADIF record with a call", "kein ADIF-Datensatz mit Rufzeichen");
     }
     return QString();
 }
@@ -292,16 +287,16 @@ namespace {
 struct AdifFields {
     QString date, timeOn, dateOff, timeOff, call, grid, freq, band, mode, submode, rstSent, rstRcvd, power,
         comment, name, stationCall, myGrid, operatorCall, stx, srx;
-    QString* Slot(const QString& name) {
+    QString* Slot(const QString& tag) {
         static const char* const kNames[] = {"QSO_DATE", "TIME_ON", "QSO_DATE_OFF", "TIME_OFF", "CALL",
                                              "GRIDSQUARE", "FREQ", "BAND", "MODE", "SUBMODE", "RST_SENT",
                                              "RST_RCVD", "TX_PWR", "COMMENT", "NAME", "STATION_CALLSIGN",
                                              "MY_GRIDSQUARE", "OPERATOR", "STX_STRING", "SRX_STRING"};
-        QString* const slots[] = {&date,    &timeOn,  &dateOff, &timeOff,    &call,    &grid,   &freq,
+        QString* const targets[] = {&date,    &timeOn,  &dateOff, &timeOff,    &call,    &grid,   &freq,
                                   &band,    &mode,    &submode, &rstSent,    &rstRcvd, &power,  &comment,
                                   &name,    &stationCall, &myGrid, &operatorCall, &stx, &srx};
         for (size_t i = 0; i < std::size(kNames); ++i)
-            if (name.compare(QLatin1String(kNames[i]), Qt::CaseInsensitive) == 0) return slots[i];
+            if (tag.compare(QLatin1String(kNames[i]), Qt::CaseInsensitive) == 0) return targets[i];
         return nullptr;
     }
 };
@@ -314,7 +309,7 @@ bool AdifMoment(const QString& date, const QString& time, QDateTime& out) {
     const QDate d(date.left(4).toInt(), date.mid(4, 2).toInt(), date.mid(6, 2).toInt());
     const QTime t(time.left(2).toInt(), time.mid(2, 2).toInt(), time.size() == 6 ? time.mid(4, 2).toInt() : 0);
     if (!d.isValid() || !t.isValid() || d.year() < 1900 || d.year() > 2099) return false;
-    out = QDateTime(d, t, QTimeZone::UTC);
+    out = QDateTime(d, t, Qt::UTC);
     return true;
 }
 
@@ -331,7 +326,12 @@ TReadResult ReadAdifText(const QString& text) {
         const qsizetype lt = text.indexOf('<', i);
         if (lt < 0) break;
         const qsizetype gt = text.indexOf('>', lt + 1);
-        if (gt < 0) return Rejected(TReject::Truncated, text.mid(lt + 1, 20));
+        if (gt < 0) {
+            // The tag's name, as far as it is one, names the place.
+            qsizetype e = lt + 1;
+            while (e < n && e < lt + 33 && (text[e].isLetterOrNumber() || text[e] == '_')) ++e;
+            return Rejected(TReject::Truncated, text.mid(lt + 1, e - lt - 1));
+        }
         const QString spec = text.mid(lt + 1, gt - lt - 1);
         i = gt + 1;
         const QStringList parts = spec.split(':');

@@ -76,15 +76,11 @@ TLinksTab::TLinksTab(TLogbook& book, QWidget* parent) : QWidget(parent), book_(b
               "RotorPortSpin", RotorGroupBox, RotorAktivChkBox, RotorHostLabel, RotorHostEdit, RotorPortLabel,
               RotorPortSpin);
     page->addStretch(1);
-    for (QLabel* l : {WsjtxAdresseLabel, WsjtxPortLabel, WsjtxAdifPortLabel, ClusterHostLabel, ClusterPortLabel,
-                      RotorHostLabel, RotorPortLabel})
-        l->setBuddy(l == WsjtxAdresseLabel    ? static_cast<QWidget*>(WsjtxAdresseEdit)
-                    : l == WsjtxPortLabel     ? WsjtxPortSpin
-                    : l == WsjtxAdifPortLabel ? WsjtxAdifPortSpin
-                    : l == ClusterHostLabel   ? ClusterHostEdit
-                    : l == ClusterPortLabel   ? ClusterPortSpin
-                    : l == RotorHostLabel     ? RotorHostEdit
-                                              : RotorPortSpin);
+    const std::pair<QLabel*, QWidget*> buddies[] = {
+        {WsjtxAdresseLabel, WsjtxAdresseEdit}, {WsjtxPortLabel, WsjtxPortSpin}, {WsjtxAdifPortLabel, WsjtxAdifPortSpin},
+        {ClusterHostLabel, ClusterHostEdit},   {ClusterPortLabel, ClusterPortSpin}, {RotorHostLabel, RotorHostEdit},
+        {RotorPortLabel, RotorPortSpin}};
+    for (const auto& [label, field] : buddies) label->setBuddy(field);
     ShowTexts();
 
     connect(WsjtxAktivChkBox, &QCheckBox::toggled, this, [this] { WsjtxChange(); });

@@ -17,6 +17,8 @@
 
 namespace {
 bool English() { return platform::ToolkitLanguage() == QLatin1String("en"); }
+// Texts the language file has no line for: the program's language.
+QString Tr(const char* en, const char* de) { return QString::fromUtf8(English() ? en : de); }
 }  // namespace
 
 TWsjtxLink::TWsjtxLink(TLogbook& book, TEingabePage& mask, QObject* parent)
@@ -34,14 +36,13 @@ TWsjtxLink::TWsjtxLink(TLogbook& book, TEingabePage& mask, QObject* parent)
     connect(Receiver, &links::TWsjtxReceiver::QsoLogged, this,
             [this](const wsjtx::TLinkQso& q, const QString& source) { TakeQso(q, source); });
     connect(Receiver, &links::TWsjtxReceiver::Ignored, this, [this](const QString& reason, const QString& from) {
-        const QString line = (English() ? "WSJT-X link: datagram from %1 ignored: %2"
-                                        : "WSJT-X-Link: Datagramm von %1 verworfen: %2")
+        const QString line = Tr("WSJT-X link: datagram from %1 ignored: %2", "WSJT-X-Link: Datagramm von %1 verworfen: %2")
                                  .arg(from, reason);
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
         Show(line);
     });
     connect(Receiver, &links::TWsjtxReceiver::SenderClosed, this, [this](const QString& id) {
-        Show((English() ? "%1 has closed." : "%1 wurde beendet.").arg(id));
+        Show(Tr("%1 has closed.", "%1 wurde beendet.").arg(id));
     });
 
     // What a run before could not save.
@@ -69,16 +70,16 @@ void TWsjtxLink::ApplySettings() {
         return;
     }
     if (!Receiver->Start(s)) {
-        const QString line = (English() ? "WSJT-X link not started: %1" : "WSJT-X-Link nicht gestartet: %1").arg(Receiver->Error());
+        const QString line = Tr("WSJT-X link not started: %1", "WSJT-X-Link nicht gestartet: %1").arg(Receiver->Error());
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
         Show(line);
         return;
     }
     QString where = s.Adresse + ":" + QString::number(Receiver->Port());
     if (Receiver->AdifPort()) where += ", ADIF " + QString::number(Receiver->AdifPort());
-    Show((English() ? "WSJT-X link listening on %1" : "WSJT-X-Link h\u00f6rt auf %1").arg(where));
+    Show(Tr("WSJT-X link listening on %1", "WSJT-X-Link h\u00f6rt auf %1").arg(where));
     if (!pending_.empty())
-        ShowNotice((English() ? "%1 QSOs from WSJT-X are waiting in \"%2\"." : "%1 QSOs von WSJT-X warten in \"%2\".")
+        ShowNotice(Tr("%1 QSOs from WSJT-X are waiting in \"%2\".", "%1 QSOs von WSJT-X warten in \"%2\".")
                        .arg(pending_.size())
                        .arg(PendingFileName()));
 }
@@ -94,7 +95,7 @@ void TWsjtxLink::TakeQso(const wsjtx::TLinkQso& q, const QString& source) {
     const kivo::MaskValues v = links::MaskValuesOf(q);
     try {
         const bool duplicate = mask_.SaveLoggedQso(v);
-        QString text = (English() ? "QSO with %1 from %2 logged" : "QSO mit %1 von %2 ins Log \u00fcbernommen").arg(v.call, source);
+        QString text = Tr("QSO with %1 from %2 logged", "QSO mit %1 von %2 ins Log \u00fcbernommen").arg(v.call, source);
         if (duplicate) text += English() ? " (a duplicate: already in the log)" : " (doppelt: schon im Log)";
         Show(text);
     } catch (const platform::Exception& e) {
@@ -107,18 +108,16 @@ void TWsjtxLink::Keep(const TDS& ds, const QString& call, const QString& source,
     pending_.push_back(ds);
     QString why;
     const bool kept = WritePending(why);
-    QString text = (English() ? "The QSO with %1 from %2 was not saved: %3" : "Das QSO mit %1 von %2 wurde nicht gespeichert: %3")
+    QString text = Tr("The QSO with %1 from %2 was not saved: %3", "Das QSO mit %1 von %2 wurde nicht gespeichert: %3")
                        .arg(call, source, reason);
     text += "\n\n";
-    text += kept ? (English() ? "It is kept in \"%1\" (%2 QSOs waiting) until the log takes it."
-                              : "Es ist in \"%1\" aufbewahrt (%2 QSOs warten), bis das Log es aufnimmt.")
+    text += kept ? Tr("It is kept in \"%1\" (%2 QSOs waiting) until the log takes it.", "Es ist in \"%1\" aufbewahrt (%2 QSOs warten), bis das Log es aufnimmt.")
                        .arg(PendingFileName())
                        .arg(pending_.size())
-                 : (English() ? "It could not be kept in \"%1\" either (%2): it is held until the program ends."
-                              : "Es konnte auch nicht in \"%1\" aufbewahrt werden (%2): es bleibt bis zum Programmende erhalten.")
+                 : Tr("It could not be kept in \"%1\" either (%2): it is held until the program ends.", "Es konnte auch nicht in \"%1\" aufbewahrt werden (%2): es bleibt bis zum Programmende erhalten.")
                        .arg(PendingFileName(), why);
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    Show((English() ? "QSO with %1 not saved: kept" : "QSO mit %1 nicht gespeichert: aufbewahrt").arg(call));
+    Show(Tr("QSO with %1 not saved: kept", "QSO mit %1 nicht gespeichert: aufbewahrt").arg(call));
     ShowNotice(text);
 }
 
@@ -151,7 +150,7 @@ void TWsjtxLink::ShowNotice(const QString& text) {
         PendingNotice->addButton(QMessageBox::Close);
         connect(PendingSaveBtn, &QPushButton::clicked, this, [this] { SavePending(); });
     }
-    PendingSaveBtn->setText(English() ? "Save into the log now" : "Jetzt ins Log speichern");
+    PendingSaveBtn->setText(Tr("Save into the log now", "Jetzt ins Log speichern"));
     PendingSaveBtn->setEnabled(!pending_.empty());
     PendingNotice->setText(text);
     PendingNotice->show();
@@ -187,9 +186,9 @@ void TWsjtxLink::SavePending() {
     pending_.erase(pending_.begin(), pending_.begin() + qsizetype(saved));
     QString why;
     const bool written = WritePending(why);
-    QString text = (English() ? "%1 kept QSOs saved into the log." : "%1 aufbewahrte QSOs ins Log gespeichert.").arg(saved);
+    QString text = Tr("%1 kept QSOs saved into the log.", "%1 aufbewahrte QSOs ins Log gespeichert.").arg(saved);
     if (!failure.isEmpty())
-        text += "\n\n" + (English() ? "%1 still waiting: %2" : "%1 warten noch: %2").arg(pending_.size()).arg(failure);
+        text += "\n\n" + Tr("%1 still waiting: %2", "%1 warten noch: %2").arg(pending_.size()).arg(failure);
     if (!written) text += "\n\n" + why;
     Show(text.section('\n', 0, 0));
     if (!pending_.empty() || !written) ShowNotice(text);
