@@ -112,7 +112,7 @@ void TLinksTab::ShowTexts() {
                                  "\"Accept UDP requests\" not needed."
                                : "In WSJT-X: Settings, Reporting, UDP Server: diese Adresse und dieser Port; "
                                  "\"Accept UDP requests\" ist nicht n\u00f6tig.");
-    ClusterGroupBox->setTitle("DX-Cluster");
+    ClusterGroupBox->setTitle(en ? "DX cluster" : "DX-Cluster");
     ClusterAktivChkBox->setText(en ? "Connect to the DX cluster node" : "Mit dem DX-Cluster-Knoten verbinden");
     ClusterHostLabel->setText(en ? "Node (host)" : "Knoten (Host)");
     ClusterPortLabel->setText("Port");

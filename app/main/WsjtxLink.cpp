@@ -79,7 +79,7 @@ void TWsjtxLink::ApplySettings() {
     if (Receiver->AdifPort()) where += ", ADIF " + QString::number(Receiver->AdifPort());
     Show(Tr("WSJT-X link listening on %1", "WSJT-X-Link h\u00f6rt auf %1").arg(where));
     if (!pending_.empty())
-        ShowNotice(Tr("%1 QSOs from WSJT-X are waiting in \"%2\".", "%1 QSOs von WSJT-X warten in \"%2\".")
+        ShowNotice(Tr("QSOs from WSJT-X waiting in \"%2\": %1", "QSOs von WSJT-X warten in \"%2\": %1")
                        .arg(pending_.size())
                        .arg(PendingFileName()));
 }
@@ -111,7 +111,7 @@ void TWsjtxLink::Keep(const TDS& ds, const QString& call, const QString& source,
     QString text = Tr("The QSO with %1 from %2 was not saved: %3", "Das QSO mit %1 von %2 wurde nicht gespeichert: %3")
                        .arg(call, source, reason);
     text += "\n\n";
-    text += kept ? Tr("It is kept in \"%1\" (%2 QSOs waiting) until the log takes it.", "Es ist in \"%1\" aufbewahrt (%2 QSOs warten), bis das Log es aufnimmt.")
+    text += kept ? Tr("It is kept in \"%1\" until the log takes it (QSOs waiting: %2).", "Es ist in \"%1\" aufbewahrt, bis das Log es aufnimmt (wartende QSOs: %2).")
                        .arg(PendingFileName())
                        .arg(pending_.size())
                  : Tr("It could not be kept in \"%1\" either (%2): it is held until the program ends.", "Es konnte auch nicht in \"%1\" aufbewahrt werden (%2): es bleibt bis zum Programmende erhalten.")
@@ -186,9 +186,9 @@ void TWsjtxLink::SavePending() {
     pending_.erase(pending_.begin(), pending_.begin() + qsizetype(saved));
     QString why;
     const bool written = WritePending(why);
-    QString text = Tr("%1 kept QSOs saved into the log.", "%1 aufbewahrte QSOs ins Log gespeichert.").arg(saved);
+    QString text = Tr("Kept QSOs saved into the log: %1", "Aufbewahrte QSOs ins Log gespeichert: %1").arg(saved);
     if (!failure.isEmpty())
-        text += "\n\n" + Tr("%1 still waiting: %2", "%1 warten noch: %2").arg(pending_.size()).arg(failure);
+        text += "\n\n" + Tr("Still waiting: %1 (%2)", "Warten noch: %1 (%2)").arg(pending_.size()).arg(failure);
     if (!written) text += "\n\n" + why;
     Show(text.section('\n', 0, 0));
     if (!pending_.empty() || !written) ShowNotice(text);
