@@ -584,8 +584,11 @@ bool AdifReader::Next(TDS& ds) {
     };
     bool gathered = false;
     auto finish = [&] {
-        if (!submode_.trimmed().isEmpty()) {
-            ds[dsMode] = submode_.trimmed();
+        // A submode with a blank ("JT9E FAST", "OLIVIA 8/250") is no mode the log keeps: the
+        // record keeps its MODE then.
+        const QString sub = submode_.trimmed();
+        if (!sub.isEmpty() && !sub.contains(' ') && !sub.contains('\t')) {
+            ds[dsMode] = sub;
             set_ |= 1u << dsMode;
         }
         emptyUnset();

@@ -74,6 +74,7 @@ TEST(AdifWrite, SubmodesUnderTheirMode) {
     EXPECT_EQ(ReadAll(kMin + "<SUBMODE:3>FT4<EOR>")[0][dsMode], "FT4");
     EXPECT_EQ(ReadAll("<SUBMODE:3>ft4" + kMin + "<EOR>")[0][dsMode], "FT4");
     EXPECT_EQ(ReadAll(kMin + "<SUBMODE:0><EOR>")[0][dsMode], "CW");
+    EXPECT_EQ(ReadAll(kMin + "<SUBMODE:9>JT9E FAST<EOR>")[0][dsMode], "CW");  // no mode the log keeps
     EXPECT_EQ(ReadAll(kMin + "<SUBMODE:3>FT4<EOR>" + kMin + "<EOR>")[1][dsMode], "CW");
 }
 

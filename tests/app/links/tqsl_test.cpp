@@ -74,7 +74,7 @@ TEST(Tqsl, StubOnThePathGetsItsArgumentsAsAList) {
     QFile(dir.file("tqsl")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(dir.path()) + ":" + oldPath);
-    const TRun r = Run("tqsl", UploadArguments("Home; rm -rf $HOME `id`", dir.file("x y.adi")));
+    const TRun r = tqsl::Run("tqsl", UploadArguments("Home; rm -rf $HOME `id`", dir.file("x y.adi")));
     qputenv("PATH", oldPath);
     EXPECT_FALSE(r.notFound);
     EXPECT_EQ(r.exitCode, 0);
@@ -82,7 +82,7 @@ TEST(Tqsl, StubOnThePathGetsItsArgumentsAsAList) {
     EXPECT_EQ(dir.read("args.txt"), "[-x]\n[-d]\n[-u]\n[-a]\n[compliant]\n[-l]\n[Home; rm -rf $HOME `id`]\n[" +
                                         QFile::encodeName(dir.file("x y.adi")) + "]\n");
 
-    EXPECT_TRUE(Run("kivo-no-such-tqsl", {}).notFound);
+    EXPECT_TRUE(tqsl::Run("kivo-no-such-tqsl", {}).notFound);
 }
 
 // The real TQSL, where it is installed and runs without a display: with no certificate it
@@ -93,7 +93,7 @@ TEST(Tqsl, RealTqslWithoutCertificate) {
     dir.write("one.adi", "<EOH>\r\n<QSO_DATE:8>20250112<TIME_ON:6>090500<BAND:3>20m<MODE:2>CW<CALL:5>DK2XY<EOR>\r\n");
     const QByteArray oldHome = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(dir.path()));
-    const TRun r = Run("tqsl", UploadArguments("Kivo-Test", dir.file("one.adi")), {}, 60000);
+    const TRun r = tqsl::Run("tqsl", UploadArguments("Kivo-Test", dir.file("one.adi")), {}, 60000);
     if (r.cancelled) GTEST_SKIP() << "tqsl did not end within a minute (it may want a display)";
     if (r.output.contains("Unable to initialize")) GTEST_SKIP() << "tqsl needs a display here: " << r.output.toStdString();
     qputenv("HOME", oldHome);
