@@ -3,6 +3,7 @@
 #include "CabrilloDialog.h"
 #include "Logbook.h"
 #include "NamedWidgets.h"
+#include "SettingsKeys.h"
 
 #include "app/links/ContestExport.h"
 #include "app/logic/editpage.h"
@@ -358,7 +359,7 @@ void TContestTab::tstCabrilloBtnClick() {
     // The QSOs and the score of the rules as they stand now.
     tstErgBtnClick();
     cabrillo::TSettings settings = Cabrillo;
-    if (settings.callsign.isEmpty() && book_.Ini) settings.callsign = book_.Ini->ReadString("Allgemein", "EigenesCall", QString());
+    if (settings.callsign.isEmpty() && book_.Ini) settings.callsign = settings::ReadText(*book_.Ini, "Allgemein", "EigenesCall");
     if (settings.exchange == cabrillo::TExchange::RstLocator && settings.sentExchange.isEmpty() && book_.Ini)
         settings.sentExchange = OwnLocator(*book_.Ini);
     std::vector<TDS> first;

@@ -1,6 +1,7 @@
 #include "LotwCommands.h"
 
 #include "Logbook.h"
+#include "SettingsKeys.h"
 
 #include "app/links/TqslLink.h"
 #include "app/logic/confirmations.h"
@@ -151,8 +152,8 @@ void TLotwCommands::Retranslate() {
 
 void TLotwCommands::LotwUploadClick() {
     if (!book_.LogFile || !book_.Ini) return;
-    const QString last = book_.Ini->ReadString(kSection, "LastUpload", QString());
-    TLotwUploadDialog dialog(book_.Ini->ReadString(kSection, "StationLocation", QString()), last, window_);
+    const QString last = settings::ReadText(*book_.Ini, kSection, "LastUpload");
+    TLotwUploadDialog dialog(settings::ReadText(*book_.Ini, kSection, "StationLocation"), last, window_);
     if (!ExecUploadDialog(dialog)) return;
     const QString location = dialog.LocationEdit->text().trimmed();
     if (location.isEmpty()) {
@@ -209,7 +210,7 @@ void TLotwCommands::LotwUploadClick() {
                                  Tr(u"Abbrechen", u"Cancel"), 0, 0, window_);
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(500);
-        run = tqsl::Run(book_.Ini->ReadString(kSection, "Tqsl", "tqsl"), tqsl::UploadArguments(location, file),
+        run = tqsl::Run(settings::ReadText(*book_.Ini, kSection, "Tqsl"), tqsl::UploadArguments(location, file),
                         [&progress] { return progress.wasCanceled(); });
     }
     if (run.notFound) {
