@@ -30,6 +30,7 @@ class TOptionenPage;
 class TPlePage;
 class TStatusBarTab;
 class THamCapLink;
+class TLotwCommands;
 class TRadioLink;
 class TWsjtxLink;
 
@@ -129,6 +130,7 @@ public:
 
     // The HamCap link with the map and HamCap items, and the radio link with its toggle.
     THamCapLink* HamCapLink = nullptr;
+    TLotwCommands* Lotw = nullptr;  // the LoTW commands of the Tools menu
     TRadioLink* RadioLink = nullptr;
     // QSOs logged by WSJT-X and JTDX.
     TWsjtxLink* WsjtxLink = nullptr;
