@@ -88,8 +88,9 @@ TEST_F(LanguageLayoutTest, TheLinksTabFollowsTheLanguageAndFits) {
             const QRect r(w->mapTo(links, QPoint(0, 0)), w->size());
             EXPECT_TRUE(links->rect().contains(r)) << w->objectName().toStdString();
         }
-        for (QLabel* l : links->findChildren<QLabel*>())
+        for (QLabel* l : links->findChildren<QLabel*>()) {
             if (!l->wordWrap()) EXPECT_GE(l->width(), l->sizeHint().width()) << l->objectName().toStdString();
+        }
     }
     // A switch of the language while the window runs.
     auto form = StartIn("deutsch.lng");

@@ -258,3 +258,17 @@ TEST_F(WsjtxWindowTest, AnAddressThatCannotBeBoundIsSaid) {
     EXPECT_FALSE(form->WsjtxLink->Receiver->IsListening());
     EXPECT_TRUE(Status().contains(QString::number(taken.localPort()))) << Status().toStdString();
 }
+
+TEST_F(WsjtxWindowTest, AMulticastAddressJoinsTheGroup) {
+    port = FreePort();
+    form = StartOnLog(kLog, {"[WSJTX]", "Aktiv=1", "Adresse=224.0.0.1", "Port=" + QString::number(port)});
+    if (!form->WsjtxLink->Receiver->IsListening())
+        GTEST_SKIP() << "no multicast here: " << form->WsjtxLink->Receiver->Error().toStdString();
+    QUdpSocket out;
+    out.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
+    const QByteArray bytes = DatagramCase("qso-logged-ft4").bytes;
+    if (out.writeDatagram(bytes, QHostAddress("224.0.0.1"), port) != bytes.size())
+        GTEST_SKIP() << "no route for multicast here: " << out.errorString().toStdString();
+    ASSERT_EVENTUALLY_EQ(Rows(), 2, kWait);
+    EXPECT_EQ(FileRecords()[1][dsCall], "SP9AAA");
+}
