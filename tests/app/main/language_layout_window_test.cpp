@@ -89,7 +89,8 @@ TEST_F(LanguageLayoutTest, TheLinksTabFollowsTheLanguageAndFits) {
             EXPECT_TRUE(links->rect().contains(r)) << w->objectName().toStdString();
         }
         for (QLabel* l : links->findChildren<QLabel*>()) {
-            if (!l->wordWrap()) EXPECT_GE(l->width(), l->sizeHint().width()) << l->objectName().toStdString();
+            if (l->wordWrap()) continue;
+            EXPECT_GE(l->width(), l->sizeHint().width()) << l->objectName().toStdString();
         }
     }
     // A switch of the language while the window runs.
