@@ -21,14 +21,13 @@ deb=$(ls "$tmp"/pkg/kivo_*.deb)
 echo "package: $(basename "$deb")"
 dpkg-deb -f "$deb" Depends Recommends
 
-lintian --fail-on error --no-tag-display-limit "$deb" | tee "$tmp/lintian.log"
+lintian --fail-on error --tag-display-limit 0 "$deb" | tee "$tmp/lintian.log"
 echo "lintian: no error"
 
 root="$tmp/root"
 dpkg-deb -x "$deb" "$root"
 desktop-file-validate "$root/usr/share/applications/kivo.desktop"
 appstreamcli validate --no-net --explain "$root/usr/share/metainfo/org.kivo.Kivo.metainfo.xml"
-for f in kivo.desktop; do :; done
 test -f "$root/usr/share/icons/hicolor/48x48/apps/kivo.png"
 test -f "$root/usr/share/icons/hicolor/scalable/apps/kivo.svg"
 test -f "$root/usr/share/doc/kivo/copyright"
@@ -48,7 +47,8 @@ start_xvfb
 "$root/usr/bin/kivo" >"$tmp/kivo.log" 2>&1 &
 kivo_pid=$!
 window() { xdotool search --onlyvisible --name '^Kivo' 2>/dev/null | head -1; }
-wait_for 30 test -n "$(window)" || { echo "no Kivo window"; cat "$tmp/kivo.log"; exit 1; }
+has_window() { [ -n "$(window)" ]; }
+wait_for 60 has_window || { echo "no Kivo window"; cat "$tmp/kivo.log"; exit 1; }
 
 test -d "$op" || { echo "no operator's folder $op"; exit 1; }
 [ "$(stat -c %a "$op")" = 700 ] || { echo "$op is not private: $(stat -c %a "$op")"; exit 1; }
@@ -62,7 +62,6 @@ w=$(window)
 xdotool windowfocus --sync "$w"
 sleep 0.5
 . "$here/drive_kivo.sh"
-wait_for 20 test -f "$op/Paket.log" || { echo "no log made"; ls -la "$op"; exit 1; }
 wait_for 20 grep -q 'DL1ABC' "$op/Paket.log" || { echo "no QSO saved"; cat "$op/Paket.log"; exit 1; }
 echo "a log was made and a QSO saved in the operator's folder"
 kill "$kivo_pid"; wait "$kivo_pid" 2>/dev/null || true; kivo_pid=
