@@ -18,6 +18,7 @@
 #include "ReferenzLogsTab.h"
 #include "QslOptionsTab.h"
 #include "QslTab.h"
+#include "ClusterLink.h"
 #include "RadioLink.h"
 #include "CheckDatePicker.h"
 #include "ClockTab.h"
@@ -253,6 +254,7 @@ void TMainForm::BuildMenuBar() {
 void TMainForm::BuildLinks() {
     HamCapLink = new THamCapLink(*Logbook, {EingabeTS, ListeTS, EditierenTS, SucheTS, PleTS}, HamCapMenu, this);
     RadioLink = new TRadioLink(*Logbook, *EingabeTS, ButtonPanel, Tools1, CreateDxccMenu, this);
+    ClusterLink = new TClusterLink(*Logbook, *EingabeTS, *RadioLink, Tools1, CreateDxccMenu, this);
 }
 
 void TMainForm::BuildStatusBar() { StatusBarTS = new TStatusBarTab(*Logbook, OptionenTS->TabSheet2); }
@@ -518,6 +520,7 @@ void TMainForm::LoadLanguage() {
     ApplyLanguage(*Logbook->Ini);
     const QString code = EnglishInUse() ? "en" : "de";
     SetToolkitLanguage(code);
+    if (ClusterLink) ClusterLink->Retranslate();
     BuildMenu();
     EingabeTS->NewButtonCaption();
 }

@@ -31,6 +31,7 @@ class TPlePage;
 class TStatusBarTab;
 class THamCapLink;
 class TRadioLink;
+class TClusterLink;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -129,6 +130,7 @@ public:
     // The HamCap link with the map and HamCap items, and the radio link with its toggle.
     THamCapLink* HamCapLink = nullptr;
     TRadioLink* RadioLink = nullptr;
+    TClusterLink* ClusterLink = nullptr;  // "DX-Cluster ..." in the Tools menu and its window
 
     // The main menu's pictures by their index (28: a log, 2: the new-log command).
     static QIcon MenuImage(int index);
