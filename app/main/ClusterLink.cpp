@@ -6,6 +6,7 @@
 #include "RadioLink.h"
 #include "ReferenceSeams.h"
 #include "app/links/HrdLink.h"
+#include "app/links/LinkSettings.h"
 #include "app/windows/DxCluster.h"
 #include "platform/application.h"
 
@@ -47,9 +48,10 @@ TDxClusterForm* TClusterLink::Window() {
         TClusterSettings s;
         const platform::TMemIniFile* ini = book_.Ini.get();
         if (!ini) return s;
-        s.active = ini->ReadInteger("DXCluster", "Aktiv", 0) == 1;
-        s.host = ini->ReadString("DXCluster", "Host", QString()).trimmed();
-        s.port = ini->ReadInteger("DXCluster", "Port", 0);
+        const links::TDxClusterSettings link = links::ReadDxClusterSettings(*ini);
+        s.active = link.Aktiv;
+        s.host = link.Host;
+        s.port = link.Port;
         s.ownCall = ini->ReadString("Allgemein", "EigenesCall", QString()).trimmed();
         return s;
     };

@@ -1,6 +1,7 @@
 #include "DxccInfo.h"
 
 #include "app/language/UiText.h"
+#include "app/links/LinkSettings.h"
 #include "app/links/RotatorClient.h"
 #include "app/logic/rotator.h"
 #include "platform/application.h"
@@ -50,9 +51,10 @@ Inputs InputsNow(const platform::TMemIniFile& ini, double utcOffsetDays) {
     in.sunZenith = SunZenith(ini);
     in.utc = platform::Now() + utcOffsetDays;
     in.year = platform::CurrentYear();
-    in.rotorActive = ini.ReadInteger("Rotor", "Aktiv", 0) == 1;
-    in.rotorHost = ini.ReadString("Rotor", "Host", "localhost").trimmed();
-    in.rotorPort = ini.ReadInteger("Rotor", "Port", 4533);
+    const links::TRotorSettings rotor = links::ReadRotorSettings(ini);
+    in.rotorActive = rotor.Aktiv;
+    in.rotorHost = rotor.Host;
+    in.rotorPort = rotor.Port;
     return in;
 }
 

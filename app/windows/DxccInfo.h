@@ -28,8 +28,8 @@ struct Inputs {
     int year = 0;  // of the PC's date: the year the rules are evaluated for
     // The rotator link of section [Rotor]: off unless switched on.
     bool rotorActive = false;
-    QString rotorHost = "localhost";
-    int rotorPort = 4533;
+    QString rotorHost;
+    int rotorPort = 0;
 };
 // The settings' locator and zenith, and UTC as the PC's local time plus the UTC offset.
 Inputs InputsNow(const platform::TMemIniFile& ini, double utcOffsetDays);
