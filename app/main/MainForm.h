@@ -30,6 +30,7 @@ class TOptionenPage;
 class TPlePage;
 class TStatusBarTab;
 class THamCapLink;
+class TLotwCommands;
 class TRadioLink;
 class TClusterLink;
 
@@ -129,6 +130,7 @@ public:
 
     // The HamCap link with the map and HamCap items, and the radio link with its toggle.
     THamCapLink* HamCapLink = nullptr;
+    TLotwCommands* Lotw = nullptr;  // the LoTW commands of the Tools menu
     TRadioLink* RadioLink = nullptr;
     TClusterLink* ClusterLink = nullptr;  // "DX-Cluster ..." in the Tools menu and its window
 
