@@ -19,6 +19,7 @@
 #include "QslOptionsTab.h"
 #include "LotwCommands.h"
 #include "QslTab.h"
+#include "ClusterLink.h"
 #include "RadioLink.h"
 #include "WsjtxLink.h"
 #include "LinksTab.h"
@@ -262,6 +263,7 @@ void TMainForm::BuildLinks() {
     connect(OptionenTS->LinksTS, &TLinksTab::LinkSettingsChanged, this, [this](const QString& section) {
         if (section == links::kWsjtxSection) WsjtxLink->ApplySettings();
     });
+    ClusterLink = new TClusterLink(*Logbook, *EingabeTS, *RadioLink, Tools1, CreateDxccMenu, this);
 }
 
 void TMainForm::BuildStatusBar() { StatusBarTS = new TStatusBarTab(*Logbook, OptionenTS->TabSheet2); }
@@ -530,6 +532,7 @@ void TMainForm::LoadLanguage() {
     ApplyLanguage(*Logbook->Ini);
     const QString code = EnglishInUse() ? "en" : "de";
     SetToolkitLanguage(code);
+    if (ClusterLink) ClusterLink->Retranslate();
     if (Lotw) Lotw->Retranslate();
     BuildMenu();
     EingabeTS->NewButtonCaption();

@@ -33,6 +33,7 @@ class THamCapLink;
 class TLotwCommands;
 class TRadioLink;
 class TWsjtxLink;
+class TClusterLink;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -134,6 +135,7 @@ public:
     TRadioLink* RadioLink = nullptr;
     // QSOs logged by WSJT-X and JTDX.
     TWsjtxLink* WsjtxLink = nullptr;
+    TClusterLink* ClusterLink = nullptr;  // "DX-Cluster ..." in the Tools menu and its window
 
     // The main menu's pictures by their index (28: a log, 2: the new-log command).
     static QIcon MenuImage(int index);
