@@ -62,6 +62,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <algorithm>
 
 using namespace platform;
@@ -248,6 +249,16 @@ void TMainForm::BuildMenuBar() {
     DeutschMenu->setChecked(true);
     for (QAction* a : {EnglishMenu, DeutschMenu})
         connect(a, &QAction::triggered, this, [this] { LanguageSubMenuClick(); });
+
+    // A menu that closes gives the keyboard back to the control that had it: the toolkit
+    // leaves the bar in keyboard mode after a menu's Esc, and the next Esc would only leave
+    // that mode instead of reaching the page.
+    for (QMenu* m : {Datei1, LogFileMenu, Tools1, Hilfe1, LanguageMenu})
+        connect(m, &QMenu::aboutToHide, bar, [bar] {
+            QTimer::singleShot(0, bar, [bar] {
+                if (bar->hasFocus() && !QApplication::activePopupWidget()) bar->clearFocus();
+            });
+        });
 }
 
 void TMainForm::BuildLinks() {
@@ -462,8 +473,12 @@ void TMainForm::ReadPositions() {
     const QRect place = settings::ReadMainFormGeometry(*Logbook->Ini);
     move(place.topLeft());
     resize(place.size());
+    // A call with a prefix fits the Call column from the start (column 5, the grid counts from 0).
+    const int callColumn = dsCall - 1;
+    const int callWidth = ListeStringGrid->fontMetrics().horizontalAdvance("EA8/DL1ABC") + 10;
     for (int c = 0; c < kTdsFields; ++c) {
-        const int w = settings::ReadInt(*Logbook->Ini, "Positionen", ColWidthKey(c));
+        int w = settings::ReadInt(*Logbook->Ini, "Positionen", ColWidthKey(c));
+        if (c == callColumn && !Logbook->Ini->ValueExists("Positionen", ColWidthKey(c))) w = std::max(w, callWidth);
         ListeStringGrid->SetColWidth(c, w);
         Liste2StringGrid->SetColWidth(c, w);
     }
@@ -524,6 +539,7 @@ void TMainForm::LoadLanguage() {
 
 void TMainForm::LogConverterMenuClick() {
     if (!LogConverterForm) return;
+    KeepInsideScreen(LogConverterForm, this);
     LogConverterForm->show();
     LogConverterForm->raise();
     LogConverterForm->activateWindow();
