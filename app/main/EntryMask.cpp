@@ -35,7 +35,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTimeEdit>
 #include <QPointer>
@@ -73,6 +75,41 @@ public:
 private:
     TEingabePage* page_;
 };
+// A function-key button: its caption breaks between the field names and after "Fn:", never
+// inside a name ("QSL Out", "TX Pwr").
+QStringList KeyCaptionPieces(const QString& caption) {
+    // "F3:" and every name with its comma: what a line must hold.
+    QStringList pieces = caption.split(", ");
+    const int colon = int(pieces.front().indexOf(": "));
+    if (colon >= 0) {
+        pieces.insert(0, pieces.front().left(colon + 1));
+        pieces[1] = pieces[1].mid(colon + 2);
+    }
+    for (int i = 1; i + 1 < pieces.size(); ++i) pieces[i] += ',';
+    return pieces;
+}
+
+class TKeyCaption : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QString shown;
+        const QStringList names = text().split(", ");
+        for (int i = 0; i < names.size(); ++i) {
+            QString name = names[i];
+            const int key = i == 0 ? int(name.indexOf(": ")) + 2 : 0;  // "F3: " keeps its blank
+            for (int c = std::max(key, 0); c < name.size(); ++c)
+                if (name[c] == u' ') name[c] = QChar(0x00A0);
+            shown += (i ? ", " : "") + name;
+        }
+        QPainter painter(this);
+        style()->drawItemText(&painter, contentsRect(), int(alignment()) | Qt::TextWordWrap, palette(), isEnabled(),
+                              shown, foregroundRole());
+    }
+};
+
 }  // namespace
 
 void TEingabePage::BuildEntryMask() {
@@ -139,7 +176,7 @@ void TEingabePage::BuildEntryMask() {
     connect(DokEdit, &QLineEdit::textChanged, this, [this] { DokEditChange(); });
 
     for (int n = 1; n <= kFunctionKeys; ++n) {
-        auto* b = new QLabel(QString("F%1: ").arg(n), p);
+        auto* b = new TKeyCaption(QString("F%1: ").arg(n), p);
         b->setObjectName(QString("B%1").arg(n));
         b->setAlignment(Qt::AlignCenter);
         b->setWordWrap(true);
@@ -776,8 +813,8 @@ void TEingabePage::FitButtonCaptions() {
         const QFontMetrics fm(f);
         bool fits = true;
         for (QLabel* b : B)
-            for (const QString& name : b->text().split(", "))
-                if (fm.horizontalAdvance(name + ',') > room) fits = false;
+            for (const QString& piece : KeyCaptionPieces(b->text()))
+                if (fm.horizontalAdvance(piece) > room) fits = false;
         if (fits) break;
     }
     for (QLabel* b : B)

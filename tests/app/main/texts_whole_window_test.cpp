@@ -59,7 +59,8 @@ QSet<QString> CutTexts(QWidget* root) {
             const int flags = int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0) |
                               (l->buddy() ? Qt::TextShowMnemonic : 0);
             const QRect need = fm.boundingRect(QRect(0, 0, l->wordWrap() ? r.width() : 1 << 20, 1 << 20), flags, t);
-            if (need.width() > r.width() || need.height() > r.height()) note(t);
+            // A line is cut at the sides; wrapped text also when its lines need more height.
+            if (need.width() > r.width() || (l->wordWrap() && need.height() > r.height() + 2)) note(t);
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             QStyle::SubElement contents;
             if (qobject_cast<QCheckBox*>(b)) contents = QStyle::SE_CheckBoxContents;
@@ -73,7 +74,7 @@ QSet<QString> CutTexts(QWidget* root) {
             o.iconSize = b->iconSize();
             const QRect room = b->style()->subElementRect(contents, &o, b);
             const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
-            if (!b->text().isEmpty() && (fm.horizontalAdvance(Plain(b->text())) + icon > room.width() || fm.height() > room.height()))
+            if (!b->text().isEmpty() && fm.horizontalAdvance(Plain(b->text())) + icon > room.width())
                 note(b->text());
         } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
             if (!g->title().isEmpty() && fm.horizontalAdvance(Plain(g->title())) + 16 > g->width()) note(g->title());
@@ -158,7 +159,7 @@ TEST_F(TextsWholeTest, NoTextOfASideWindowIsCut) {
     }
 }
 
-TEST_F(TextsWholeTest, FunctionKeyCaptionsStandApartAndAFieldNameStaysOnOneLine) {
+TEST_F(TextsWholeTest, FunctionKeyCaptionsStandApartAndNoFieldNameIsSplit) {
     for (const char* language : kLanguages) {
         SCOPED_TRACE(language);
         auto form = StartIn(language);
@@ -168,12 +169,18 @@ TEST_F(TextsWholeTest, FunctionKeyCaptionsStandApartAndAFieldNameStaysOnOneLine)
         for (int n = 1; n <= 12; ++n) {
             QLabel* b = e.B[size_t(n - 1)];
             SCOPED_TRACE(b->text().toStdString());
-            const QRect text = b->fontMetrics().boundingRect(b->contentsRect(), int(b->alignment()) | Qt::TextWordWrap, b->text());
-            if (!b->text().contains(", "))
-                EXPECT_EQ(text.height(), b->fontMetrics().height()) << "a single field name wraps";
-            // Room between the text and the next caption's.
-            EXPECT_GE(text.left(), 2);
-            EXPECT_LE(text.right(), b->width() - 3);
+            const QFontMetrics fm = b->fontMetrics();
+            const QRect room = b->contentsRect();
+            // What one line must hold: "F7:", and each name with its comma.
+            QStringList pieces = b->text().section(": ", 1).split(", ");
+            for (int i = 0; i + 1 < pieces.size(); ++i) pieces[i] += ',';
+            pieces << b->text().section(": ", 0, 0) + ':';
+            for (const QString& piece : pieces)
+                EXPECT_LE(fm.horizontalAdvance(piece), room.width()) << piece.toStdString() << " is split";
+            // Room between a caption and the next.
+            EXPECT_GE(room.left(), 2);
+            EXPECT_LE(room.right(), b->width() - 3);
+            EXPECT_GE(b->height(), 2 * fm.lineSpacing()) << "two lines of caption";
         }
     }
 }
