@@ -144,8 +144,8 @@ TEST_F(EntryKeysTest, EscThatClosedAPopupLeavesTheMask) {
 
 // A key event as the window system hands it over: its time stamp, and the repeat flag the
 // toolkit sets only when it finds the repeat's press already queued behind its release.
-void Deliver(QEvent::Type type, Qt::Key key, unsigned long time, bool flagged = false) {
-    QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+void Deliver(QEvent::Type type, Qt::Key key, unsigned long time, bool flagged = false, QWidget* to = nullptr) {
+    QWidget* w = to ? to : QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
     ASSERT_TRUE(w);
     QKeyEvent e(type, key, Qt::NoModifier, key == Qt::Key_Escape ? QString(QChar(27)) : QString(), flagged);
     e.setTimestamp(time);
@@ -160,8 +160,10 @@ TEST_F(EntryKeysTest, AHeldEscThatClosedThePopupLeavesTheMaskWhileItRepeats) {
     QString closed = "-";
     QTimer::singleShot(0, [&] {
         if (!DxccInfoForm || !DxccInfoForm->isVisible()) return;
-        Deliver(QEvent::KeyPress, Qt::Key_Escape, 1000);
+        Deliver(QEvent::KeyPress, Qt::Key_Escape, 1000, false,
+                DxccInfoForm->focusWidget() ? DxccInfoForm->focusWidget() : DxccInfoForm);
         closed = DxccInfoForm->isVisible() ? "still open" : "closed";
+        DxccInfoForm->reject();
     });
     QTest::keyClick(Focus(), Qt::Key_D, Qt::ControlModifier);
     ASSERT_EQ(closed, "closed");
