@@ -59,6 +59,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -253,10 +254,18 @@ void TMainForm::BuildMenuBar() {
     // A menu that closes gives the keyboard back to the control that had it: the toolkit
     // leaves the bar in keyboard mode after a menu's Esc, and the next Esc would only leave
     // that mode instead of reaching the page.
+    auto* lastFocus = new QPointer<QWidget>;
+    connect(bar, &QObject::destroyed, [lastFocus] { delete lastFocus; });
+    connect(qApp, &QApplication::focusChanged, bar, [this, bar, lastFocus](QWidget*, QWidget* now) {
+        if (now && now != bar && now->window() == this) *lastFocus = now;
+    });
     for (QMenu* m : {Datei1, LogFileMenu, Tools1, Hilfe1, LanguageMenu})
-        connect(m, &QMenu::aboutToHide, bar, [bar] {
-            QTimer::singleShot(0, bar, [bar] {
-                if (bar->hasFocus() && !QApplication::activePopupWidget()) bar->clearFocus();
+        connect(m, &QMenu::aboutToHide, bar, [bar, lastFocus] {
+            QTimer::singleShot(0, bar, [bar, lastFocus] {
+                if (QApplication::activePopupWidget()) return;  // the next menu of the bar is open
+                if (bar->hasFocus()) bar->clearFocus();
+                if (*lastFocus && QApplication::focusWidget() != *lastFocus && (*lastFocus)->isVisible())
+                    (*lastFocus)->setFocus(Qt::MenuBarFocusReason);
             });
         });
 }

@@ -197,6 +197,7 @@ TEST_F(EntryKeysTest, EscThatClosedAMenuGivesTheKeyboardBackSoTheNextEscClearsTh
         QTest::keyClick(menu, Qt::Key_Escape);
         ASSERT_FALSE(QApplication::activePopupWidget());
         QTest::qWait(0);
+        BackInMainWindow();
         EXPECT_EQ(Focus(), p->NameEdit) << (Focus() ? Focus()->metaObject()->className() : "no focus");
         EXPECT_EQ(p->CallEdit->text(), "TL7XY");
         QTest::keyClick(Focus(), Qt::Key_Escape);
