@@ -1,6 +1,7 @@
 #include "ConverterOps.h"
 
 #include "AdifFormat.h"
+#include "ConverterText.h"
 #include "TextFormat.h"
 #include "logfile/LogAppend.h"
 #include "platform/exceptions.h"
@@ -8,6 +9,8 @@
 #include "platform/sysutils.h"
 
 #include <QFile>
+
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -157,6 +160,16 @@ void RepairLogs(const QStringList& logPaths) {
 }
 
 void AppendLogs(const QString& targetLog, const QStringList& sourcePaths) {
+    // A log appended to itself would hold every QSO twice. The same file is found by what it
+    // is, not by its name: a link or another spelling of the path leads to it as well.
+    struct stat target{};
+    if (::stat(QFile::encodeName(targetLog).constData(), &target) == 0)
+        for (const QString& p : sourcePaths) {
+            struct stat source{};
+            if (::stat(QFile::encodeName(p).constData(), &source) == 0 && source.st_dev == target.st_dev &&
+                source.st_ino == target.st_ino)
+                throw EInOutError(SelfAppendText(targetLog, p));
+        }
     QByteArray lines;
     for (const QString& p : sourcePaths) ForEachRecord(p, [&](const TDS& ds) { AddLine(lines, ds); });
     TLogFile target(targetLog);

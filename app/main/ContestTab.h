@@ -46,6 +46,8 @@ public:
     void tstErgBtnClick();
     void tstErgStringGridMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void tstExcelBtnClick();
+    // Another log is open: the result table and its totals are emptied; the rules stay.
+    void OpenLogChanged();
 
     // The tables as the grids number them: row 0 the headings.
     int RuleRowCount() const;
