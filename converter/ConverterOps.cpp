@@ -162,12 +162,12 @@ void RepairLogs(const QStringList& logPaths) {
 void AppendLogs(const QString& targetLog, const QStringList& sourcePaths) {
     // A log appended to itself would hold every QSO twice. The same file is found by what it
     // is, not by its name: a link or another spelling of the path leads to it as well.
-    struct stat target{};
-    if (::stat(QFile::encodeName(targetLog).constData(), &target) == 0)
+    struct stat targetFile{};
+    if (::stat(QFile::encodeName(targetLog).constData(), &targetFile) == 0)
         for (const QString& p : sourcePaths) {
             struct stat source{};
-            if (::stat(QFile::encodeName(p).constData(), &source) == 0 && source.st_dev == target.st_dev &&
-                source.st_ino == target.st_ino)
+            if (::stat(QFile::encodeName(p).constData(), &source) == 0 && source.st_dev == targetFile.st_dev &&
+                source.st_ino == targetFile.st_ino)
                 throw EInOutError(SelfAppendText(targetLog, p));
         }
     QByteArray lines;

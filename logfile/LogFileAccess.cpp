@@ -297,11 +297,10 @@ bool TLogFile::ReplaceRecord(const TDS& ds, int n) {
     qsizetype size;
     for (int i = 0; i < n; ++i) {  // the header and records 1 .. n-1
         // An empty file has not even the header: it holds no record n either.
-        const bool got = in.Next(d, size);
-        if (got) out.WriteLine(d, size);
-        if (!got || in.AtEnd()) return false;
+        if (!in.Next(d, size)) return false;
+        out.WriteLine(d, size);
     }
-    in.Next(d, size);  // the old record n
+    if (!in.Next(d, size)) return false;  // the old record n; NUL bytes a crash left are none
     out.WriteLine(BuildLine(ds));
     while (in.Next(d, size)) out.WriteLine(d, size);
     out.Commit();

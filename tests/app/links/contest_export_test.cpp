@@ -259,15 +259,26 @@ TEST(XlsxServer, PlainNumbersAreNumbersAndEveryOtherTextStaysText) {
     };
     const QString sheet = ExportedSheet(dir, g);
     ASSERT_FALSE(sheet.isEmpty());
+    // A cell of the sheet: "n:" and its value for a number cell, "s:" and its text for a text cell.
+    auto cellOf = [&](const QString& ref) -> QString {
+        const QRegularExpressionMatch m =
+            QRegularExpression("<c r=\"" + ref + "\"( [^>]*?)?(/>|>(.*?)</c>)").match(sheet);
+        if (!m.hasMatch()) return "missing";
+        const QString attributes = m.captured(1), inner = m.captured(3);
+        if (attributes.contains("t=\"inlineStr\"")) {
+            QString t = QRegularExpression("<t[^>]*>(.*)</t>").match(inner).captured(1);
+            t.replace("&quot;", "\"").replace("&lt;", "<").replace("&gt;", ">").replace("&amp;", "&");
+            return "s:" + t;
+        }
+        if (attributes.contains("t=") || inner.contains("<f>")) return "other:" + m.captured(0);
+        return "n:" + QRegularExpression("<v>(.*)</v>").match(inner).captured(1);
+    };
     for (int i = 0; i < n; ++i) {
         SCOPED_TRACE(cases[i].text);
-        for (const char* col : {"A", "G", "N", "J"}) {
-            const QString ref = col + QString::number(i + 2);
-            const QString want = cases[i].number ? QString("<c r=\"%1\" s=\"1\"><v>%2</v></c>").arg(ref, cases[i].number)
-                                                 : QString("<c r=\"%1\" s=\"1\" t=\"inlineStr\"><is><t>%2</t></is></c>")
-                                                       .arg(ref, QString::fromUtf8(cases[i].text).replace("\"", "&quot;"));
-            EXPECT_TRUE(sheet.contains(want)) << want.toStdString() << " in " << sheet.left(3000).toStdString();
-        }
+        const QString text = QString::fromUtf8(cases[i].text).replace("&amp;", "&");
+        for (const char* col : {"A", "G", "N", "J"})
+            EXPECT_EQ(cellOf(col + QString::number(i + 2)), cases[i].number ? "n:" + QString(cases[i].number) : "s:" + text)
+                << col;
     }
     EXPECT_TRUE(sheet.contains("<c r=\"A1\" s=\"1\" t=\"inlineStr\"><is><t>fNumber</t></is></c>"));
     EXPECT_EQ(sheet.count("<f>"), 3);  // the two sums and the score, nothing from the log

@@ -175,6 +175,7 @@ TEST_F(CwWindowTest, EditAndSearchPagesSendTheQsoAtTheRowsPositionNotItsLabel) {
     form = StartOnLog({"3;01.01.2024;10:00:00;20m;SSB;TE;59;59;;;;;;;;", "2;01.01.2024;10:05:00;40m;CW;EE;599;599;;;;;;;;",
                        "1;02.01.2024;11:00:00;2m;FM;TT;59;59;;;;;;;;"},
                       {"[CW]", "Feld6=1"});
+    tab = form->OptionenTS->CwTS;
     const QString te = kBlank + " P240 S240 P80", tt = kBlank + " P240 S240 P240";
     form->ListeStringGrid->SetRow(1);
     Show(form->EditierenTS);

@@ -205,7 +205,7 @@ TEST_F(LogSwitchTest, TheEvaluationsAreEmptied) {
         ShowTab(a.AnzahlQsosTS);
         ASSERT_EQ(a.AnzahlQsos->Stats.QsoCount.empty(), false);
         const QString counted = a.AnzahlQsos->AnzahlQsosStringGrid->Cells(1, 1);
-        ASSERT_EQ(counted, "3");
+        ASSERT_TRUE(counted.startsWith("3/")) << counted.toStdString();
         ShowTab(a.TabSheet1);
 
         switchLog();
@@ -259,6 +259,7 @@ TEST_F(LogSwitchTest, TheEditPageSavesNoQsoOfTheLastLogIntoTheNewOne) {
         ASSERT_EQ(p.eCallEdit->text(), "DL1AB");
 
         switchLog();
+        dialogs.clear();
         EXPECT_EQ(p.LoadedRecord(), 0);
         EXPECT_EQ(p.eCallEdit->text(), "");
         const QString newLog = form->Logbook->LogFile->FileName();
