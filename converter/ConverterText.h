@@ -16,3 +16,6 @@ QString NoQsoImportedText(const QString& sourceFile);
 // The message of an append whose source is its target; source names the file as chosen when
 // another spelling of the path (or a link) leads to the target.
 QString SelfAppendText(const QString& target, const QString& source);
+// The title and filter of the file dialog for a Cabrillo source.
+QString CabrilloImportTitle();
+QString CabrilloImportFilter();
