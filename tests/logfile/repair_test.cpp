@@ -62,7 +62,7 @@ TEST(Repair, RenumbersAndNormalisesCase) {
     EXPECT_EQ(out[0][dsDok], "B23");
     EXPECT_EQ(out[0][dsLocator], "JO62QM");
     EXPECT_EQ(out[0][dsComments], "");
-    EXPECT_FALSE(dir.exists("dl.log.tmp"));
+    EXPECT_TRUE(dir.copies().isEmpty());
 }
 
 TEST(Repair, Power) {
@@ -155,10 +155,12 @@ TEST(Repair, ErrorsLeaveTheLogUnchanged) {
     EXPECT_EQ(dir.read("long.log"), QByteArray(kLogHeader) + "\r\n1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17\r\n");
 }
 
-TEST(Repair, EmptiesAStaleCopyFirst) {
+TEST(Repair, RemovesAKilledRunsCopyAndNoOtherFile) {
     testutil::TempAppDir dir;
-    dir.write("dl.log.tmp", "old rubbish\r\n");
+    dir.write("dl.log.~kivo-k1LLed.tmp", "old rubbish\r\n");
+    dir.write("dl.log.tmp", "the operator's\r\n");
     const auto out = Repaired(dir, {Good()});
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_FALSE(dir.exists("dl.log.tmp"));
+    EXPECT_TRUE(dir.copies().isEmpty());
+    EXPECT_EQ(dir.read("dl.log.tmp"), "the operator's\r\n");
 }
