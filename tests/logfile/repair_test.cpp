@@ -5,6 +5,7 @@
 #include "testutil.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -32,6 +33,7 @@ TDS Good() {
 
 // Writes the records, repairs the log and reads it back.
 std::vector<TDS> Repaired(const testutil::TempAppDir& dir, const std::vector<TDS>& records) {
+    QFile::remove(dir.file("dl.log"));  // a new log is made only where none is
     TLogFile log(dir.file("dl.log"));
     log.CreateNew();
     for (const TDS& ds : records) log.AppendRecord(ds);

@@ -88,7 +88,7 @@ TEST_F(MainWinTest, AReadOnlySettingsFileStartsWithEverySetting) {
         EXPECT_EQ(QFileInfo(dir.file("Kivo.ini")).lastModified(), written) << "start-up writes nothing";
         ASSERT_NE(form->Logbook->LogFile, nullptr);
         EXPECT_TRUE(form->MainPageControl->isEnabled());
-        EXPECT_EQ(form->ListeStringGrid->RowCount(), 1);
+        EXPECT_EQ(form->ListeStringGrid->RowCount(), 2);  // the title row and the QSO
         EXPECT_EQ(form->Logbook->DupCheckMask, 5);
         EXPECT_EQ(form->OptionenTS->AllgemeinTS->QslPathEdit->text(), "/tmp/qsl/");
         EXPECT_EQ(form->width(), 700);
