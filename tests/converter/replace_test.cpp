@@ -148,7 +148,9 @@ TEST_F(ReplaceSteps, WhatLiesUnderTheOldCopyNameStaysAndAKilledRunsCopyGoes) {
             testutil::WriteFile(files + s.left, "left by a killed run");
             s.run(path, sources);
             EXPECT_EQ(testutil::ReadFile(sources + "victim"), "precious") << s.what;
-            if (!link) EXPECT_EQ(testutil::ReadFile(old), "the operator's own file") << s.what;
+            if (!link) {
+                EXPECT_EQ(testutil::ReadFile(old), "the operator's own file") << s.what;
+            }
             QStringList expected{s.file, s.copy};
             expected.sort();
             EXPECT_EQ(Files(), expected) << s.what << (link ? " (link)" : " (file)");
