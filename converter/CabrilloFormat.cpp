@@ -308,9 +308,13 @@ QByteArray BuildQsoLine(const TSettings& s, const TDS& ds) {
         else if (const int f = FieldOfItem(item)) rcvd << ds[f].trimmed();
         else QsoError(ds, Tr(u"\"%1\" ist kein Feld des Austauschs", u"\"%1\" is no field of the exchange").arg(item));
     }
+    if (sentWords.isEmpty() && nextWord > 0)
+        QsoError(ds, Tr(u"es fehlt, was gesendet wurde: RST TX \"%1\" hat nach dem Rapport nichts, und \"Gesendet\" ist leer",
+                        u"what was sent is missing: RST TX \"%1\" holds nothing after the report, and \"Sent\" is empty")
+                         .arg(ds[dsRstTx]));
     if (nextWord != sentWords.size())
-        QsoError(ds, Tr(u"der gesendete Austausch \"%1\" hat nicht %2 Teile", u"the sent exchange \"%1\" does not have %2 parts")
-                         .arg(sentWords.join(' ')).arg(nextWord));
+        QsoError(ds, Tr(u"der gesendete Austausch \"%1\" hat %2 Teile, erwartet sind %3", u"the sent exchange \"%1\" has %2 parts, %3 expected")
+                         .arg(sentWords.join(' ')).arg(sentWords.size()).arg(nextWord));
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (sent[i].isEmpty())
             QsoError(ds, Tr(u"gesendet fehlt \"%1\"", u"\"%1\" sent is missing").arg(items[i]));
