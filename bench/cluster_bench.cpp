@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     lookup("DL1ABC");  // the files parsed before timing
 
     // Spots of calls of the log and of calls it does not hold, on its bands and others.
-    const QStringList bands = {"160m", "80m", "40m", "20m", "15m", "10m", "6m"};
+    const QStringList bands = {"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m", "70cm", "23cm"};
     std::vector<std::pair<QString, QString>> spots;
     for (int i = 0; i < kSpots; ++i) {
         const TDS& r = records[size_t((i * 7919) % kRecords)];
@@ -61,14 +61,14 @@ int main(int argc, char** argv) {
         for (int i = 0; i < kScanned; ++i) {
             const QString entity = lookup(spots[size_t(i)].first);
             const QString& band = spots[size_t(i)].second;
-            bool worked = false, onBand = false;
-            for (int n = 0; n < kRecords && !onBand; ++n) {
+            // The mark needs both answers: a QSO on the band, and a confirmed QSO of the entity.
+            bool onBand = false, confirmed = false;
+            for (int n = 0; n < kRecords && !(onBand && confirmed); ++n) {
                 if (entities[size_t(n)] != entity || entity.isEmpty()) continue;
-                worked = true;
-                onBand = records[size_t(n)][dsBand].compare(band, Qt::CaseInsensitive) == 0;
+                onBand = onBand || records[size_t(n)][dsBand].compare(band, Qt::CaseInsensitive) == 0;
+                confirmed = confirmed || !records[size_t(n)][dsQslIn].isEmpty();
             }
             scanNeeded += !entity.isEmpty() && !onBand;
-            (void)worked;
         }
     }, 1);
 

@@ -2,6 +2,7 @@
 
 #include "AdifFormat.h"
 #include "CabrilloFormat.h"
+#include "ConverterText.h"
 #include "TextFormat.h"
 #include "logfile/LogAppend.h"
 #include "platform/exceptions.h"
@@ -9,6 +10,8 @@
 #include "platform/sysutils.h"
 
 #include <QFile>
+
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -174,6 +177,16 @@ void RepairLogs(const QStringList& logPaths) {
 }
 
 void AppendLogs(const QString& targetLog, const QStringList& sourcePaths) {
+    // A log appended to itself would hold every QSO twice. The same file is found by what it
+    // is, not by its name: a link or another spelling of the path leads to it as well.
+    struct stat targetFile{};
+    if (::stat(QFile::encodeName(targetLog).constData(), &targetFile) == 0)
+        for (const QString& p : sourcePaths) {
+            struct stat source{};
+            if (::stat(QFile::encodeName(p).constData(), &source) == 0 && source.st_dev == targetFile.st_dev &&
+                source.st_ino == targetFile.st_ino)
+                throw EInOutError(SelfAppendText(targetLog, p));
+        }
     QByteArray lines;
     for (const QString& p : sourcePaths) ForEachRecord(p, [&](const TDS& ds) { AddLine(lines, ds); });
     TLogFile target(targetLog);

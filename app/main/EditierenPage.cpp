@@ -55,6 +55,15 @@ TEditierenPage::TEditierenPage(TLogbook& book, QWidget* parent) : QWidget(parent
         connect(book_.MainPageControl, &QTabWidget::currentChanged, this, [this] {
             if (book_.MainPageControl->currentWidget() == this) EditierenTSShow();
         });
+    connect(&book_, &TLogbook::OpenLogChanged, this, &TEditierenPage::OpenLogChanged);
+}
+
+void TEditierenPage::OpenLogChanged() {
+    // A save now would write the last log's QSO over the new log's record of that number.
+    loadedRecord_ = 0;
+    SetValues(EditClearedValues(Date()));
+    eQslInAddBtn->hide();
+    eQslInShowBtn->hide();
 }
 
 void TEditierenPage::BuildControls() {

@@ -179,6 +179,9 @@ public:
     void ShowOpenLogInList();
     void Liste2StringGridDblClick();
     void Liste2StringGridMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int row);
+    // Another log is open: the reference list built for the last one goes, the lower list is
+    // the open log's again.
+    void OpenLogChanged();
 
 signals:
     // A QSO was saved while the contest number counts: the options move to the next number.

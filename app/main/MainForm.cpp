@@ -88,6 +88,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     Logbook->Liste2NeuFuellen = [this] { Liste2NeuFuellen(); };
     Logbook->SetHistory = [this] { SetHistory(); };
     Logbook->OpenQso = [this](int row, int returnCode) { EditierenTS->OpenQso(row, returnCode); };
+    Logbook->EditedRecord = [this] { return EditierenTS->LoadedRecord(); };
+    Logbook->SearchHitRecord = [this](int row) { return SucheTS->HitRecord(row); };
     Logbook->CallBookChoice = [this] { return OptionenTS->CallBookTS->Choice(); };
     BuildMenuBar();
     BuildPages();
@@ -696,6 +698,7 @@ void TMainForm::BuildMenu() {
 
 void TMainForm::SetLogOpen(std::unique_ptr<TLogFile> log) {
     Logbook->LogFile = std::move(log);
+    emit Logbook->OpenLogChanged();
     BuildMenu();
     MainPageControl->setEnabled(Logbook->LogFile != nullptr);
 }

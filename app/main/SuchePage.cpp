@@ -108,6 +108,7 @@ void TSuchePage::BuildControls() {
     outer->addWidget(sStringGrid, 1);
     connect(sStringGrid, &QAbstractItemView::doubleClicked, this, [this] { sStringGridDblClick(); });
     connect(sStringGrid, &TLogGrid::MouseUp, this, &TSuchePage::sStringGridMouseUp);
+    connect(&book_, &TLogbook::OpenLogChanged, this, &TSuchePage::OpenLogChanged);
 }
 
 // ---- rows ------------------------------------------------------------------------------------
@@ -200,6 +201,13 @@ const std::vector<SearchHit>& TSuchePage::Hits() const {
         hitsCacheValid_ = true;
     }
     return hitsCache_;
+}
+
+void TSuchePage::OpenLogChanged() {
+    hitRecords_.clear();
+    hitsCache_.clear();
+    hitsCacheValid_ = true;
+    results_->Clear();
 }
 
 // ---- opening a hit ---------------------------------------------------------------------------

@@ -71,6 +71,32 @@ TEST_F(MainWinTest, APictureChosenInTheLogMenuIsNoLogAndStaysUntouched) {
     EXPECT_EQ(dir.read("dl.log"), picture);
 }
 
+// A log padded with NUL bytes by a crash is refused with a message that says so and names the
+// repair, not as another kind of file; once repaired it opens with every QSO.
+TEST_F(MainWinTest, ALogEndingInNulBytesFromACrashPointsToTheRepair) {
+    auto form = StartOnLog({"1;01.01.2024;10:00:00;20m;SSB;DL1AB;59;59;;;;;100W;;;"});
+    WriteLog("crash.log", {"1;01.01.2024;10:00:00;20m;SSB;DL1AB;59;59;;;;;100W;;;",
+                           "2;01.01.2024;10:05:00;20m;SSB;DL2CD;59;59;;;;;100W;;;"});
+    const QByteArray crashed = dir.read("crash.log") + QByteArray(4096, '\0');
+    dir.write("crash.log", crashed);
+    form->BuildMenu();
+    ASSERT_NE(Item(*form, "crash.log"), nullptr);
+    Item(*form, "crash.log")->trigger();
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].text, ENoLogFile::Text(dir.file("crash.log"), ENoLogFile::CrashResidue, false));
+    EXPECT_EQ(form->Logbook->LogFile, nullptr);
+    EXPECT_EQ(form->ListeStringGrid->RowCount(), 2);
+    EXPECT_EQ(dir.read("crash.log"), crashed);
+
+    TLogFile(dir.file("crash.log")).Repair();
+    dialogs.clear();
+    Item(*form, "crash.log")->trigger();
+    EXPECT_TRUE(dialogs.seen.empty());
+    ASSERT_NE(form->Logbook->LogFile, nullptr);
+    EXPECT_EQ(form->ListeStringGrid->RowCount(), 3);
+    EXPECT_EQ(form->ListeStringGrid->Cells(5, 2), "DL2CD");
+}
+
 TEST_F(MainWinTest, ATextNamedAsTheLastLogIsRefusedInTheProgramsLanguage) {
     dir.write("notiz.log", "Einkaufen:\r\nBrot, Milch\r\n");
     WriteIni({"[Allgemein]", "LastLogFileName=notiz.log", "UtcDiffAuto=0", "UtcDiff=0", "[Language]",
