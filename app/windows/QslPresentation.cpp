@@ -196,7 +196,7 @@ void TQslPresentationForm::Loaded(const std::shared_ptr<TCardLoad>& load) {
     if (running && isVisible()) Timer->start(kIntervalMs);
 }
 
-void TQslPresentationForm::ShowPicture(const QImage& picture, QSize size, const QString& file) {
+void TQslPresentationForm::ShowPicture(const QImage& picture, QSize pictureSize, const QString& file) {
     Image->setPixmap(QPixmap::fromImage(picture));
     DxccLabel->setText(Index < Countries.size() ? Countries[Index] : QString());
     DxccLabel->adjustSize();
@@ -204,7 +204,7 @@ void TQslPresentationForm::ShowPicture(const QImage& picture, QSize size, const 
     const QSize screenSize = screen() ? screen()->geometry().size() : size();
     const int w = screenSize.width(), h = screenSize.height();
     const TCardLayout card = QslCardLayout(w, h, TopLabel->height(), BottomLabel->height(), InfoLabel->height(),
-                                           size.width(), size.height());
+                                           pictureSize.width(), pictureSize.height());
     Image->setGeometry(card.left, card.top, std::max(0, card.width), std::max(0, card.height));
 
     NumberLabel->setText(QString::number(Index + 1));

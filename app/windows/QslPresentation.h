@@ -65,7 +65,7 @@ private:
     void StartLoad();
     void CancelLoad();
     void Loaded(const std::shared_ptr<TCardLoad>& load);
-    void ShowPicture(const QImage& picture, QSize size, const QString& file);
+    void ShowPicture(const QImage& picture, QSize pictureSize, const QString& file);
     void PlaceBands();
 
     std::shared_ptr<TCardLoad> load_;
