@@ -201,7 +201,7 @@ void TQslPresentationForm::ShowPicture(const QImage& picture, QSize pictureSize,
     DxccLabel->setText(Index < Countries.size() ? Countries[Index] : QString());
     DxccLabel->adjustSize();
 
-    const QSize screenSize = screen() ? screen()->geometry().size() : size();
+    const QSize screenSize = !Embedded && screen() ? screen()->geometry().size() : size();
     const int w = screenSize.width(), h = screenSize.height();
     const TCardLayout card = QslCardLayout(w, h, TopLabel->height(), BottomLabel->height(), InfoLabel->height(),
                                            pictureSize.width(), pictureSize.height());
