@@ -19,6 +19,7 @@
 #include "QslOptionsTab.h"
 #include "LotwCommands.h"
 #include "QslTab.h"
+#include "ClusterLink.h"
 #include "RadioLink.h"
 #include "CheckDatePicker.h"
 #include "ClockTab.h"
@@ -60,9 +61,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <algorithm>
 
 using namespace platform;
@@ -87,6 +90,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     Logbook->Liste2NeuFuellen = [this] { Liste2NeuFuellen(); };
     Logbook->SetHistory = [this] { SetHistory(); };
     Logbook->OpenQso = [this](int row, int returnCode) { EditierenTS->OpenQso(row, returnCode); };
+    Logbook->EditedRecord = [this] { return EditierenTS->LoadedRecord(); };
+    Logbook->SearchHitRecord = [this](int row) { return SucheTS->HitRecord(row); };
     Logbook->CallBookChoice = [this] { return OptionenTS->CallBookTS->Choice(); };
     BuildMenuBar();
     BuildPages();
@@ -251,11 +256,30 @@ void TMainForm::BuildMenuBar() {
     DeutschMenu->setChecked(true);
     for (QAction* a : {EnglishMenu, DeutschMenu})
         connect(a, &QAction::triggered, this, [this] { LanguageSubMenuClick(); });
+
+    // A menu that closes gives the keyboard back to the control that had it: the toolkit
+    // leaves the bar in keyboard mode after a menu's Esc, and the next Esc would only leave
+    // that mode instead of reaching the page.
+    auto* lastFocus = new QPointer<QWidget>;
+    connect(bar, &QObject::destroyed, [lastFocus] { delete lastFocus; });
+    connect(qApp, &QApplication::focusChanged, bar, [this, bar, lastFocus](QWidget*, QWidget* now) {
+        if (now && now != bar && now->window() == this) *lastFocus = now;
+    });
+    for (QMenu* m : {Datei1, LogFileMenu, Tools1, Hilfe1, LanguageMenu})
+        connect(m, &QMenu::aboutToHide, bar, [bar, lastFocus] {
+            QTimer::singleShot(0, bar, [bar, lastFocus] {
+                if (QApplication::activePopupWidget()) return;  // the next menu of the bar is open
+                if (bar->hasFocus()) bar->clearFocus();
+                if (*lastFocus && QApplication::focusWidget() != *lastFocus && (*lastFocus)->isVisible())
+                    (*lastFocus)->setFocus(Qt::MenuBarFocusReason);
+            });
+        });
 }
 
 void TMainForm::BuildLinks() {
     HamCapLink = new THamCapLink(*Logbook, {EingabeTS, ListeTS, EditierenTS, SucheTS, PleTS}, HamCapMenu, this);
     RadioLink = new TRadioLink(*Logbook, *EingabeTS, ButtonPanel, Tools1, CreateDxccMenu, this);
+    ClusterLink = new TClusterLink(*Logbook, *EingabeTS, *RadioLink, Tools1, CreateDxccMenu, this);
 }
 
 void TMainForm::BuildStatusBar() { StatusBarTS = new TStatusBarTab(*Logbook, OptionenTS->TabSheet2); }
@@ -465,8 +489,12 @@ void TMainForm::ReadPositions() {
     const QRect place = settings::ReadMainFormGeometry(*Logbook->Ini);
     move(place.topLeft());
     resize(place.size());
+    // A call with a prefix fits the Call column from the start (column 5, the grid counts from 0).
+    const int callColumn = dsCall - 1;
+    const int callWidth = ListeStringGrid->fontMetrics().horizontalAdvance("EA8/DL1ABC") + 10;
     for (int c = 0; c < kTdsFields; ++c) {
-        const int w = settings::ReadInt(*Logbook->Ini, "Positionen", ColWidthKey(c));
+        int w = settings::ReadInt(*Logbook->Ini, "Positionen", ColWidthKey(c));
+        if (c == callColumn && !Logbook->Ini->ValueExists("Positionen", ColWidthKey(c))) w = std::max(w, callWidth);
         ListeStringGrid->SetColWidth(c, w);
         Liste2StringGrid->SetColWidth(c, w);
     }
@@ -521,6 +549,7 @@ void TMainForm::LoadLanguage() {
     ApplyLanguage(*Logbook->Ini);
     const QString code = EnglishInUse() ? "en" : "de";
     SetToolkitLanguage(code);
+    if (ClusterLink) ClusterLink->Retranslate();
     if (Lotw) Lotw->Retranslate();
     BuildMenu();
     EingabeTS->NewButtonCaption();
@@ -528,6 +557,7 @@ void TMainForm::LoadLanguage() {
 
 void TMainForm::LogConverterMenuClick() {
     if (!LogConverterForm) return;
+    KeepInsideScreen(LogConverterForm, this);
     LogConverterForm->show();
     LogConverterForm->raise();
     LogConverterForm->activateWindow();
@@ -683,6 +713,7 @@ void TMainForm::BuildMenu() {
 
 void TMainForm::SetLogOpen(std::unique_ptr<TLogFile> log) {
     Logbook->LogFile = std::move(log);
+    emit Logbook->OpenLogChanged();
     BuildMenu();
     MainPageControl->setEnabled(Logbook->LogFile != nullptr);
 }

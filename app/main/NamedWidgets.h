@@ -1,8 +1,10 @@
 #pragma once
 // Controls are created with their name, which the language file and the tests find them by.
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QString>
 #include <type_traits>
 #include <utility>
@@ -27,3 +29,15 @@ inline bool IsClick(const QWidget* label, const QEvent* event) {
     const auto* m = static_cast<const QMouseEvent*>(event);
     return m->button() == Qt::LeftButton && label->rect().contains(m->position().toPoint());
 }
+
+// Gives a control a colour of its own while it is enabled; disabled, it takes the toolkit's
+// disabled colour of that role, so a disabled page looks disabled.
+inline void SetEnabledColor(QWidget* w, QPalette::ColorRole role, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Active, role, c);
+    p.setColor(QPalette::Inactive, role, c);
+    p.setBrush(QPalette::Disabled, role, QApplication::palette(w).brush(QPalette::Disabled, role));
+    w->setPalette(p);
+}
+// The colour it shows while enabled.
+inline QColor EnabledColor(const QWidget* w, QPalette::ColorRole role) { return w->palette().color(QPalette::Active, role); }

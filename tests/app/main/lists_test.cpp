@@ -300,12 +300,14 @@ TEST_F(MainWinTest, CtrlClickOnTheHeadingFitsTheColumns) {
 
     // Ctrl+click on a data row changes nothing.
     const QRect cell = g->visualRect(g->model()->index(0, 1));
+    const int callWidth = fm.horizontalAdvance("EA8/DL1ABC") + 10;  // without a stored width
     QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
-    EXPECT_EQ(g->ColWidth(5), 64);
+    EXPECT_EQ(g->ColWidth(5), callWidth);
+    EXPECT_EQ(g->ColWidth(4), 64);
     // A plain click on the heading changes nothing either.
     QWidget* heading = g->horizontalHeader()->viewport();
     QTest::mouseClick(heading, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    EXPECT_EQ(g->ColWidth(5), 64);
+    EXPECT_EQ(g->ColWidth(5), callWidth);
 
     QTest::mouseClick(heading, Qt::RightButton, Qt::ControlModifier, QPoint(5, 5));
     EXPECT_EQ(g->ColWidth(5), std::max({fm.horizontalAdvance("DL1AB"), fm.horizontalAdvance("G4XYZ"),
