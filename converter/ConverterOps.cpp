@@ -10,6 +10,7 @@
 #include "platform/sysutils.h"
 
 #include <QFile>
+#include <exception>
 
 #include <sys/stat.h>
 
@@ -173,7 +174,20 @@ void ExportTxtFest(const QString& target, const QStringList& logPaths, const QSt
 }
 
 void RepairLogs(const QStringList& logPaths) {
-    for (const QString& p : logPaths) TLogFile(p).Repair();
+    // Each log gets its repair and its answer: one that cannot be repaired stops only itself,
+    // and the message at the end holds the answer of every such log.
+    std::exception_ptr first;
+    QStringList answers;
+    for (const QString& p : logPaths) {
+        try {
+            TLogFile(p).Repair();
+        } catch (const platform::Exception& e) {
+            if (!first) first = std::current_exception();
+            answers << e.Message();
+        }
+    }
+    if (answers.size() == 1) std::rethrow_exception(first);
+    if (!answers.isEmpty()) throw EInOutError(answers.join("\n\n"));
 }
 
 void AppendLogs(const QString& targetLog, const QStringList& sourcePaths) {

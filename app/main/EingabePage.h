@@ -152,6 +152,8 @@ public:
     void ShowStartUpFields(const kivo::StartUpFlags& flags);
     void ResetQslPickers();
     void EingabePanelResize();
+    // The captions' font: the window's, or smaller where a field name would not fit its line.
+    void FitButtonCaptions();
     // The call-book lookup (CallbookLookup.cpp): name and comment lines for the entered call.
     void CallbookLabelClick();
     void DxccValueLabelClick();

@@ -1,10 +1,12 @@
 #include "SuchePage.h"
 
+#include "DateEdit.h"
 #include "LogGrid.h"
 #include "LogListModel.h"
 #include "Logbook.h"
 #include "ReferenceSeams.h"
 #include "app/logic/editpage.h"
+#include "platform/exceptions.h"
 #include "platform/sysutils.h"
 
 #include <QApplication>
@@ -168,8 +170,10 @@ void TSuchePage::SearchBtnClick() {
     // A typed date that does not exist stops the search with its message; the last result
     // stays and the value waits for its correction.
     if (const int n = UnreadableDateRow(Query())) {
-        sEdit[size_t(n - 1)]->setFocus();
-        StrToDate(sEdit[size_t(n - 1)]->text());
+        QLineEdit* value = sEdit[size_t(n - 1)];
+        value->setFocus();
+        value->selectAll();  // the corrected date replaces it
+        throw EConvertError(RefusedDateText(value->text()));
     }
     HourGlass hourGlass;
     hitRecords_.clear();
