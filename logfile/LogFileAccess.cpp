@@ -124,6 +124,12 @@ void TLogFile::LineReader::TooManyFields() {
     throw ERangeError(TooManyFieldsText(name_, line));
 }
 
+void TLogFile::LineReader::TooLong() {
+    const qint64 line = line_ + 1;
+    CheckIsLog();
+    throw ERangeError(LineTooLongText(name_, line));
+}
+
 bool TLogFile::LineReader::AtEnd() {
     while (pos_ >= buf_.size()) if (!Fill()) return true;
     return false;
@@ -143,6 +149,9 @@ bool TLogFile::LineReader::Next(const char*& data, qsizetype& size) {
             break;
         }
         const qsizetype consumed = buf_.size() - pos_;
+        // The buffer holds at most one line and a CR; a crash's run of NUL bytes goes on to the end.
+        const bool residue = inNulRun_ && !nulInText_ && line_ > 0 && consumed > 0 && buf_[pos_] == 0;
+        if (consumed > kMaxLogLineBytes + 1 && !residue) TooLong();
         if (!Fill()) {  // last line without a line end
             data = buf_.constData() + pos_;
             size = buf_.size() - pos_;
@@ -154,6 +163,7 @@ bool TLogFile::LineReader::Next(const char*& data, qsizetype& size) {
         scanFrom = pos_ + consumed;  // Fill moved the unread rest to the front
     }
     if (size > 0 && data[size - 1] == '\r') --size;
+    if (size > kMaxLogLineBytes) TooLong();
     ++line_;
     return true;
 }
@@ -190,16 +200,24 @@ QByteArray TLogFile::BuildLine(const TDS& ds) {
     line.truncate(d - line.constData());
     // Line breaks are stored as the six characters #13#10; a lone CR or LF counts as one too,
     // so that nothing written here can split the record's line.
-    if (!breaks) return line;
-    QByteArray stored;
-    stored.reserve(line.size() + 32);
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c != '\r' && c != '\n') { stored += c; continue; }
-        stored += "#13#10";
-        if (c == '\r' && i + 1 < line.size() && line[i + 1] == '\n') ++i;  // CR LF is one break
+    if (breaks) {
+        QByteArray stored;
+        stored.reserve(line.size() + 32);
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const char c = line[i];
+            if (c != '\r' && c != '\n') { stored += c; continue; }
+            stored += "#13#10";
+            if (c == '\r' && i + 1 < line.size() && line[i + 1] == '\n') ++i;  // CR LF is one break
+        }
+        line = std::move(stored);
     }
-    return stored;
+    // Nothing writes a line the reader refuses.
+    if (line.size() > kMaxLogLineBytes)
+        throw ERangeError(QString("Der Datensatz ist mit %1 Bytes l\u00e4nger als die %2 Bytes, die eine Zeile der "
+                                  "Log-Datei h\u00f6chstens hat")
+                              .arg(line.size())
+                              .arg(kMaxLogLineBytes));
+    return line;
 }
 
 bool TLogFile::SplitLine(const char* data, qsizetype size, TDS& ds) {
@@ -239,12 +257,9 @@ QString TLogFile::ReplaceCopyName(const QString& fileName) {
 
 void TLogFile::CreateNew() {
     CloseFile();
-    QFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        IoError("Datei kann nicht zum Schreiben ge\u00f6ffnet werden", FFileName, file.errorString());
-    const QByteArray header = QByteArray(kLogHeader) + "\r\n";
-    if (file.write(header) != header.size() || !file.flush())
-        IoError("Datei kann nicht geschrieben werden", FFileName, file.errorString());
+    // As every save: a complete copy, put in place only when whole and only where no file and
+    // no link lies yet, so a kill or a full disk leaves no empty log behind.
+    platform::CreateFileAtomic(FFileName, QByteArray(kLogHeader) + "\r\n", FFileName + ".tmp");
 }
 
 void TLogFile::OpenForRead() {
@@ -266,6 +281,10 @@ bool TLogFile::ReadNext(TDS& ds) {
 
 QString TLogFile::TooManyFieldsText(const QString& fileName, qint64 line) {
     return QString("Log-Datei \"%1\", Zeile %2: mehr als %3 Felder").arg(fileName).arg(line).arg(kTdsFields);
+}
+
+QString TLogFile::LineTooLongText(const QString& fileName, qint64 line) {
+    return QString("Log-Datei \"%1\", Zeile %2: l\u00e4nger als %3 Bytes").arg(fileName).arg(line).arg(kMaxLogLineBytes);
 }
 
 void TLogFile::CloseFile() { FFile.reset(); }

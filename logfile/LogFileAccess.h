@@ -25,6 +25,14 @@ struct TDS {
     bool operator==(const TDS&) const = default;
 };
 
+// The longest line a log may hold, without its line end. A QSO as typed or imported takes a
+// few hundred bytes and a long comment a few kilobytes; 64 KiB is some twenty pages of text in
+// one QSO, which no real log holds. A line beyond it is refused with its number, and nothing
+// writes one, so that reading a line and every row, cell and edit field made of it stay
+// bounded whatever a file holds (a 1 GB field took 3.1 GB to read and crashed the list page;
+// a comment of 1 MiB takes the edit page's field two minutes to lay out, one of 64 KiB 0.4 s).
+constexpr qsizetype kMaxLogLineBytes = qsizetype(1) << 16;
+
 extern const char* const kLogHeader;       // line 1 of every log
 extern const char* const kLogFileVersion;  // shown by the about box and the status bar
 
@@ -58,7 +66,8 @@ public:
 
     const QString& FileName() const { return FFileName; }
 
-    // Creates the file, or empties an existing one, with only the header line.
+    // Creates the file with only the header line, through a complete copy moved into place
+    // when whole. EInOutError, with nothing made, when a file or a link already has the name.
     void CreateNew();
     // Opens for reading and skips line 1, whatever it holds.
     void OpenForRead();
@@ -86,8 +95,11 @@ public:
     static QString StripSeparator(const QString& text);
     // The message of line `line` of the log holding more than 16 fields.
     static QString TooManyFieldsText(const QString& fileName, qint64 line);
+    // The message of line `line` of the log longer than kMaxLogLineBytes.
+    static QString LineTooLongText(const QString& fileName, qint64 line);
     // The record as one line of the file, without its line end. NUL characters are left out:
-    // nothing the program writes makes a file that is no log.
+    // nothing the program writes makes a file that is no log. A line longer than
+    // kMaxLogLineBytes is an ERangeError.
     static QByteArray BuildLine(const TDS& ds);
     // Splits one line (without its line end); false when it holds more than 16 fields,
     // ds then holding the first 16.
@@ -95,7 +107,7 @@ public:
     // Field (1..16) of a line (without its line end) as its bytes, not decoded; empty for a
     // field past the line's end.
     static std::string_view FieldOfLine(std::string_view line, int field);
-    // The temporary copy that ReplaceRecord writes beside the log.
+    // The name from which ReplaceRecord's copy beside the log takes its own (platform/fileio.h).
     static QString ReplaceCopyName(const QString& fileName);
 
     class LineReader;
@@ -111,7 +123,8 @@ public:
     explicit LineReader(const QString& fileName);  // EInOutError when it cannot be opened
     ~LineReader();
     // The next line without its line end; false at the end of the file. NUL bytes a crash left
-    // after the last complete line are no line: the file ends before them.
+    // after the last complete line are no line: the file ends before them. A line longer than
+    // kMaxLogLineBytes is an ERangeError naming it (ENoLogFile when the file is no log).
     bool Next(const char*& data, qsizetype& size);
     bool AtEnd();
     qint64 LineNumber() const { return line_; }
@@ -125,6 +138,7 @@ public:
     [[noreturn]] void TooManyFields();
 
 private:
+    [[noreturn]] void TooLong();
     bool Fill();
     void ScanNul(const char* p, size_t n);
     QString name_;

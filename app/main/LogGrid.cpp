@@ -99,7 +99,7 @@ void TLogGrid::FitColumnsToContent() {
             if (int(best.size()) > kCandidates) best.pop_back();
         };
         consider(TLogListModel::Headings()[col]);
-        for (int r = 1; r <= records; ++r) consider(model_->Field(r, col + 1));
+        for (int r = 1; r <= records; ++r) consider(model_->Cell(r, col + 1));  // what the cells draw
         int width = 0;
         for (const auto& b : best) width = std::max(width, fm.horizontalAdvance(b.second));
         width += 10;

@@ -60,8 +60,11 @@ public:
     SearchQueryBuilder* QueryBuilder = nullptr;
 
     // ---- operations -------------------------------------------------------------------------
-    // Writes the settings file from memory.
+    // Writes the settings file from memory; nothing while the settings pass runs. A save that
+    // fails is shown once (with SaveFailedText) until one succeeds again; the settings in memory
+    // stay in force either way.
     void SaveSettings();
+    static QString SaveFailedText(bool english);
 
     // Fills the DXCC information window for the entity of `call` and shows it modally; an
     // unreadable daylight-saving rule of the entity raises EConvertError instead.
@@ -100,4 +103,5 @@ signals:
 
 private:
     std::array<QWidget*, pgCount> pages_{};
+    bool saveFailed_ = false;  // the last settings save failed and was shown
 };

@@ -156,6 +156,7 @@ private:
     void ReadUserMemo();
     void ReadOwnSettings();
     void ReadUtcOffset();
+    double ReadUtcDiff();
     void ReadQslPath();
     void ReadContestText();
     void OpenLastLog();

@@ -6,12 +6,16 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QString>
+#include <type_traits>
 #include <utility>
 
 template <class W, class... A>
 W* Make(QWidget* parent, const char* name, A&&... args) {
     auto* w = new W(std::forward<A>(args)..., parent);
     w->setObjectName(name);
+    // A label would take a text that looks like markup for markup: a band, a name or a file
+    // name from a log draws as it is written.
+    if constexpr (std::is_base_of_v<QLabel, W>) w->setTextFormat(Qt::PlainText);
     return w;
 }
 

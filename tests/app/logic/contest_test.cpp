@@ -139,7 +139,8 @@ TEST(Contest, AnErrorEndsTheEvaluationKeepingTheRowsSoFar) {
     }
     ASSERT_EQ(table.RowCount(), 2);
     EXPECT_EQ(table.Cell(1, ecCall), "W1AW");
-    // The log is closed again: it can be rewritten.
+    // The log is closed again: it can be made anew.
+    QFile::remove(f.log.FileName());
     f.log.CreateNew();
     EXPECT_EQ(EvaluateContest(f.log, {}, "JO31AB", Lookups(), table), 0);
     EXPECT_EQ(table.RowCount(), 1);  // the one empty row
@@ -300,9 +301,9 @@ TEST(Contest, RunningOutOfMemoryEndsTheEvaluationWithAMessage) {
     std::unique_ptr<LogFixture> f;
     {
         std::vector<TDS> qsos;
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 700; ++i) {  // comments just within the longest line of a log
             TDS ds = Qso("DL1ABC");
-            ds[dsComments] = QString(200000, QChar('a' + i % 26)) + QString::number(i);
+            ds[dsComments] = QString(60000, QChar('a' + i % 26)) + QString::number(i);
             qsos.push_back(ds);
         }
         f = std::make_unique<LogFixture>(std::move(qsos));
@@ -318,7 +319,7 @@ TEST(Contest, RunningOutOfMemoryEndsTheEvaluationWithAMessage) {
             if (status.open(QIODevice::ReadOnly))
                 for (const QByteArray& line : status.readAll().split('\n'))
                     if (line.startsWith("VmSize:")) vmKb = line.mid(7).trimmed().split(' ')[0].toLong();
-            const rlim_t limit = rlim_t(vmKb + 24 * 1024) * 1024;
+            const rlim_t limit = rlim_t(vmKb + 6 * 1024) * 1024;
             const rlimit lim{limit, limit};
             int code = 5;
             if (vmKb > 0 && setrlimit(RLIMIT_AS, &lim) == 0) {
