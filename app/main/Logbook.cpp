@@ -6,6 +6,20 @@
 
 TLogbook::TLogbook(QObject* parent) : QObject(parent) {}
 
+bool TLogbook::LogRowsCurrent() const {
+    return LogFile && LogRowsStamp.exists && platform::StampOf(LogFile->FileName()) == LogRowsStamp;
+}
+
+void TLogbook::LogRowsFollowed(bool wasCurrent) {
+    LogRowsStamp = wasCurrent && LogFile ? platform::StampOf(LogFile->FileName()) : platform::FileStamp{};
+}
+
+void TLogbook::LogRowsRead(const platform::FileStamp& before) {
+    bool recent = true;
+    const platform::FileStamp after = LogFile ? platform::StampOf(LogFile->FileName(), &recent) : platform::FileStamp{};
+    LogRowsStamp = after == before && !recent ? after : platform::FileStamp{};
+}
+
 void TLogbook::SaveSettings() {
     if (Ini) Ini->UpdateFile();
 }
