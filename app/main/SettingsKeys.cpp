@@ -75,6 +75,18 @@ const std::vector<TSettingKey>& SettingKeys() {
         // Where the radio link finds Hamlib's rigctld, which stands in for the radio program.
         {"HRD", "RigctldHost", T::Text, "localhost"},
         {"HRD", "RigctldPort", T::Integer, "4532"},
+        // The links to programs on the air, read and written through app/links/LinkSettings.h
+        // (a test holds these defaults to its own).
+        {"WSJTX", "Aktiv", T::Bool, "0"},
+        {"WSJTX", "Adresse", T::Text, "127.0.0.1"},
+        {"WSJTX", "Port", T::Integer, "2237"},
+        {"WSJTX", "AdifPort", T::Integer, "0"},
+        {"DXCluster", "Host", T::Text, ""},
+        {"DXCluster", "Port", T::Integer, "7300"},
+        {"DXCluster", "Aktiv", T::Bool, "0"},
+        {"Rotor", "Host", T::Text, "localhost"},
+        {"Rotor", "Port", T::Integer, "4533"},
+        {"Rotor", "Aktiv", T::Bool, "0"},
     };
     return keys;
 }

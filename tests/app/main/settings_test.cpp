@@ -1,6 +1,7 @@
 // The key table of "Kivo.ini" and the handlers of the general option pages.
 #include "mainwin_fixture.h"
 
+#include "app/links/LinkSettings.h"
 #include "app/main/AllgemeinTab.h"
 #include "app/main/AutoNrTab.h"
 #include "app/main/DoppelCheckTab.h"
@@ -26,7 +27,8 @@ using platform::MsgKind;
 TEST(SettingsKeys, SectionsAndKeyFamilies) {
     EXPECT_EQ(SettingSections(), (QStringList{"Allgemein", "ShowAtStartUp", "Buttons", "Language", "Vorgaben",
                                               "ErgRstTx", "Positionen", "Doppel-Check", "Referenz-Logs", "RAC",
-                                              "Clock", "QSL", "StatusBar", "CW", "HRD"}));
+                                              "Clock", "QSL", "StatusBar", "CW", "HRD", "WSJTX",
+                                              "DXCluster", "Rotor"}));
     struct Case { const char* section; const char* key; bool known; };
     const Case cases[] = {
         {"Buttons", "BF1", true}, {"buttons", "bf12", true}, {"Buttons", "BF13", false}, {"Buttons", "BF01", false},
@@ -50,6 +52,52 @@ TEST(SettingsKeys, ReadersUseTheTableDefaults) {
     EXPECT_DOUBLE_EQ(settings::ReadFloat(ini, "Allgemein", "SunZenith"), 90.8333);
     EXPECT_EQ(settings::ReadInt(ini, "Positionen", "ListeStringGrid.ColWidths[7]"), 64);
     EXPECT_THROW(settings::ReadText(ini, "Allgemein", "Tippfehler"), std::logic_error);
+}
+
+// The links read their sections themselves; the table states the same defaults, and a value
+// that cannot be a port or an address falls back to them.
+TEST(SettingsKeys, LinkSectionsReadTheirDefaults) {
+    testutil::TempAppDir dir;
+    platform::TMemIniFile ini(dir.file("Kivo.ini"));
+    const links::TWsjtxSettings w = links::ReadWsjtxSettings(ini);
+    EXPECT_EQ(w.Aktiv, settings::ReadBool(ini, "WSJTX", "Aktiv"));
+    EXPECT_EQ(w.Adresse, settings::ReadText(ini, "WSJTX", "Adresse"));
+    EXPECT_EQ(w.Port, settings::ReadInt(ini, "WSJTX", "Port"));
+    EXPECT_EQ(w.AdifPort, settings::ReadInt(ini, "WSJTX", "AdifPort"));
+    const links::TDxClusterSettings c = links::ReadDxClusterSettings(ini);
+    EXPECT_EQ(c.Aktiv, settings::ReadBool(ini, "DXCluster", "Aktiv"));
+    EXPECT_EQ(c.Host, settings::ReadText(ini, "DXCluster", "Host"));
+    EXPECT_EQ(c.Port, settings::ReadInt(ini, "DXCluster", "Port"));
+    const links::TRotorSettings r = links::ReadRotorSettings(ini);
+    EXPECT_EQ(r.Aktiv, settings::ReadBool(ini, "Rotor", "Aktiv"));
+    EXPECT_EQ(r.Host, settings::ReadText(ini, "Rotor", "Host"));
+    EXPECT_EQ(r.Port, settings::ReadInt(ini, "Rotor", "Port"));
+    EXPECT_FALSE(w.Aktiv || c.Aktiv || r.Aktiv) << "every link is off until switched on";
+
+    ini.WriteString("WSJTX", "Port", "70000");
+    ini.WriteString("WSJTX", "AdifPort", "-1");
+    ini.WriteString("WSJTX", "Adresse", "  ");
+    ini.WriteString("Rotor", "Port", "x");
+    ini.WriteString("DXCluster", "Host", " dx.example.org ");
+    EXPECT_EQ(links::ReadWsjtxSettings(ini).Port, 2237);
+    EXPECT_EQ(links::ReadWsjtxSettings(ini).AdifPort, 0);
+    EXPECT_EQ(links::ReadWsjtxSettings(ini).Adresse, "127.0.0.1");
+    EXPECT_EQ(links::ReadRotorSettings(ini).Port, 4533);
+    EXPECT_EQ(links::ReadDxClusterSettings(ini).Host, "dx.example.org");
+
+    links::TWsjtxSettings on{true, "224.0.0.1", 2238, 2333};
+    links::WriteWsjtxSettings(ini, on);
+    EXPECT_EQ(ini.ReadString("WSJTX", "Aktiv", ""), "1");
+    const links::TWsjtxSettings back = links::ReadWsjtxSettings(ini);
+    EXPECT_TRUE(back.Aktiv);
+    EXPECT_EQ(back.Adresse, "224.0.0.1");
+    EXPECT_EQ(back.Port, 2238);
+    EXPECT_EQ(back.AdifPort, 2333);
+    links::WriteRotorSettings(ini, {true, "rot.local", 4534});
+    links::WriteDxClusterSettings(ini, {true, "node", 8000});
+    EXPECT_EQ(links::ReadRotorSettings(ini).Host, "rot.local");
+    EXPECT_EQ(links::ReadDxClusterSettings(ini).Port, 8000);
+    EXPECT_TRUE(links::ReadDxClusterSettings(ini).Aktiv);
 }
 
 class OptionsTest : public MainWinTest {
