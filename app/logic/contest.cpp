@@ -504,15 +504,12 @@ namespace {
 // which the row's turn then shows.
 bool FillErgRowQuiet(ErgRow& row, const TDS& ds, const QString& ownLocator, const TContestLookups& lookups) {
     const QString& loc = ds[dsLocator];
-    std::optional<QString> distance;
-    if (loc.size() == 6) {
-        distance = lookups.QuietDistance(ownLocator, loc);
-        if (!distance) return false;
-    }
+    if (loc.size() == 6 && !lookups.DistanceQuiet(ownLocator, loc)) return false;
     for (int c = 0; c < 12; ++c) row[size_t(c)] = ds[c + 1];
     row[ecComments] = ds[dsComments];
     if (loc.size() == 6) {
-        row[ecDistance] = distance->isEmpty() ? QString() : distance->left(distance->size() - 3);
+        const QString distance = lookups.Distance ? lookups.Distance(ownLocator, loc) : QString();
+        row[ecDistance] = distance.isEmpty() ? QString() : distance.left(distance.size() - 3);
         row[ecGrdDistance] = QString::number(GrdDistance(ownLocator, loc));
     } else {
         row[ecDistance] = QStringLiteral("0");
@@ -543,7 +540,7 @@ int EvaluateContest(TLogFile& log, const std::vector<TRuleRow>& rules, const QSt
         // The QSOs go in slices: each row is filled on its own, on all cores where the lookups
         // allow it, then the rules run on the rows in order, each seeing the row before it.
         // Errors are told in the order of the QSOs, the rows before them in the table.
-        const bool parallel = bool(lookups.QuietDistance);
+        const bool parallel = bool(lookups.DistanceQuiet);
         const int slice = parallel ? 8192 : 1;
         const size_t sliceSize = size_t(slice);
         std::vector<TDS> records(sliceSize);

@@ -9,7 +9,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,10 +46,10 @@ struct TContestLookups {
     // The distance text ("1234 km") from the own locator to another one of 6 characters; empty
     // when either is invalid (the lookup shows its message then).
     std::function<QString(const QString& own, const QString& other)> Distance;
-    // The same distance where it shows no message; nullopt where Distance would show one.
-    // Given, with Dxcc and it safe to call from several threads at once, the QSOs' rows are
-    // filled on all cores; a row whose distance has a message is filled in turn with Distance.
-    std::function<std::optional<QString>(const QString& own, const QString& other)> QuietDistance;
+    // True where Distance shows no message for the two locators. Given, with Dxcc and Distance
+    // safe to call from several threads at once, the QSOs' rows are filled on all cores; a row
+    // whose distance has a message is filled in its turn.
+    std::function<bool(const QString& own, const QString& other)> DistanceQuiet;
 };
 
 // The result table, one row per QSO, kept compact: each row is its 19 cells as bytes (Latin-1

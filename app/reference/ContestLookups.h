@@ -18,13 +18,11 @@ inline TContestLookups ReferenceContestLookups() {
         LocatorBearingDistance(own, other, bearing, distance);
         return distance;
     };
-    // Both lookups are safe on several threads: the DXCC cache guards itself.
-    lookups.QuietDistance = [](const QString& own, const QString& other) -> std::optional<QString> {
-        double lon1, lat1, lon2, lat2;
-        if (!geo::DecodeLocator(own, lon1, lat1) || !geo::DecodeLocator(other, lon2, lat2)) return std::nullopt;
-        double bearing, km;
-        geo::BearingDistance(lon1, lat1, lon2, lat2, bearing, km);
-        return geo::DistanceText(km);
+    // Both lookups are safe on several threads (the DXCC cache guards itself); the distance
+    // shows its message only for a locator that does not decode.
+    lookups.DistanceQuiet = [](const QString& own, const QString& other) {
+        double lon, lat;
+        return geo::DecodeLocator(own, lon, lat) && geo::DecodeLocator(other, lon, lat);
     };
     return lookups;
 }
