@@ -5,7 +5,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME  ?= 60
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps build programs run test test-asan bench fuzz clean
+.PHONY: all deps build programs run test test-asan bench fuzz deb clean
 
 all: build
 
@@ -39,6 +39,11 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# The Debian package: the programs, their data and the desktop files, built by CPack into BUILD.
+deb: programs
+	cmake --build $(BUILD) -j $(JOBS) --target kivo_package_docs
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks

@@ -3,6 +3,7 @@
 #include "platform/codec.h"
 #include "platform/sysutils.h"
 
+#include <QHash>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -15,14 +16,14 @@ namespace {
 // The tags the import understands, matched by their whole name without regard to case.
 enum AdifTag {
     tQsoDate, tTimeOn, tBand, tMode, tCall, tRstSent, tRstRcvd, tDok, tName, tQth, tGridsquare,
-    tTxPwr, tComment, tQslsDate, tQslrDate, tQslSent, tQslRcvd, tEor, tEoh, tOther
+    tTxPwr, tComment, tQslsDate, tQslrDate, tQslSent, tQslRcvd, tSubmode, tEor, tEoh, tOther
 };
 struct TagName { const char* name; size_t len; };
 constexpr TagName kTags[] = {
     {"QSO_DATE", 8}, {"TIME_ON", 7}, {"BAND", 4}, {"MODE", 4}, {"CALL", 4}, {"RST_SENT", 8},
     {"RST_RCVD", 8}, {"DOK", 3}, {"NAME", 4}, {"QTH", 3}, {"GRIDSQUARE", 10}, {"TX_PWR", 6},
     {"COMMENT", 7}, {"QSLSDATE", 8}, {"QSLRDATE", 8}, {"QSL_SENT", 8}, {"QSL_RCVD", 8},
-    {"EOR", 3}, {"EOH", 3}};
+    {"SUBMODE", 7}, {"EOR", 3}, {"EOH", 3}};
 
 // What each byte is to the reader, looked up once per byte on the hot paths.
 enum : unsigned char { kLetter = 1, kDigit = 2, kUnderscore = 4, kSpecEnd = 8 /* : > < */ };
@@ -95,7 +96,7 @@ static_assert(std::endian::native == std::endian::little, "names are packed with
     case 3: return among({tDok, tQth, tEor, tEoh});
     case 4: return among({tBand, tMode, tCall, tName});
     case 6: return among({tTxPwr});
-    case 7: return among({tTimeOn, tComment});
+    case 7: return among({tTimeOn, tComment, tSubmode});
     case 8: return among({tQsoDate, tRstSent, tRstRcvd, tQslsDate, tQslrDate, tQslSent, tQslRcvd});
     case 10: return among({tGridsquare});
     default: return tOther;
@@ -386,6 +387,61 @@ void AppendDateItem(QByteArray& out, const char (&name)[N], const QString& date)
 
 }  // namespace
 
+const char* AdifSubmodeParent(const QString& mode) {
+    // ADIF 3.1's submodes and the mode each belongs to.
+    struct Submode { const char* submode; const char* mode; };
+    static constexpr Submode kSubmodes[] = {
+        {"PCW", "CW"}, {"C4FM", "DIGITALVOICE"}, {"DMR", "DIGITALVOICE"}, {"DSTAR", "DIGITALVOICE"},
+        {"FREEDV", "DIGITALVOICE"}, {"M17", "DIGITALVOICE"}, {"DOM-M", "DOMINO"}, {"DOM4", "DOMINO"},
+        {"DOM5", "DOMINO"}, {"DOM8", "DOMINO"}, {"DOM11", "DOMINO"}, {"DOM16", "DOMINO"}, {"DOM22", "DOMINO"},
+        {"DOM44", "DOMINO"}, {"DOM88", "DOMINO"}, {"DOMINOEX", "DOMINO"}, {"DOMINOF", "DOMINO"},
+        {"SCAMP_FAST", "FSK"}, {"SCAMP_SLOW", "FSK"}, {"SCAMP_VSLOW", "FSK"}, {"FMHELL", "HELL"}, {"FSKH105", "HELL"},
+        {"FSKH245", "HELL"}, {"FSKHELL", "HELL"}, {"HELL80", "HELL"}, {"HELLX5", "HELL"}, {"HELLX9", "HELL"},
+        {"HFSK", "HELL"}, {"PSKHELL", "HELL"}, {"SLOWHELL", "HELL"}, {"ISCAT-A", "ISCAT"}, {"ISCAT-B", "ISCAT"},
+        {"JT4A", "JT4"}, {"JT4B", "JT4"}, {"JT4C", "JT4"}, {"JT4D", "JT4"}, {"JT4E", "JT4"}, {"JT4F", "JT4"},
+        {"JT4G", "JT4"}, {"JT9-1", "JT9"}, {"JT9-2", "JT9"}, {"JT9-5", "JT9"}, {"JT9-10", "JT9"}, {"JT9-30", "JT9"},
+        {"JT9A", "JT9"}, {"JT9B", "JT9"}, {"JT9C", "JT9"}, {"JT9D", "JT9"}, {"JT9E", "JT9"}, {"JT9E FAST", "JT9"},
+        {"JT9F", "JT9"}, {"JT9F FAST", "JT9"}, {"JT9G", "JT9"}, {"JT9G FAST", "JT9"}, {"JT9H", "JT9"},
+        {"JT9H FAST", "JT9"}, {"JT65A", "JT65"}, {"JT65B", "JT65"}, {"JT65B2", "JT65"}, {"JT65C", "JT65"},
+        {"JT65C2", "JT65"}, {"FSQCALL", "MFSK"}, {"FST4", "MFSK"}, {"FST4W", "MFSK"}, {"FT4", "MFSK"},
+        {"JS8", "MFSK"}, {"JTMS", "MFSK"}, {"MFSK4", "MFSK"}, {"MFSK8", "MFSK"}, {"MFSK11", "MFSK"},
+        {"MFSK16", "MFSK"}, {"MFSK22", "MFSK"}, {"MFSK31", "MFSK"}, {"MFSK32", "MFSK"}, {"MFSK64", "MFSK"},
+        {"MFSK64L", "MFSK"}, {"MFSK128", "MFSK"}, {"MFSK128L", "MFSK"}, {"Q65", "MFSK"}, {"OLIVIA 4/125", "OLIVIA"},
+        {"OLIVIA 4/250", "OLIVIA"}, {"OLIVIA 8/250", "OLIVIA"}, {"OLIVIA 8/500", "OLIVIA"},
+        {"OLIVIA 16/500", "OLIVIA"}, {"OLIVIA 16/1000", "OLIVIA"}, {"OLIVIA 32/1000", "OLIVIA"},
+        {"OPERA-BEACON", "OPERA"}, {"OPERA-QSO", "OPERA"}, {"PAC2", "PAC"}, {"PAC3", "PAC"}, {"PAC4", "PAC"},
+        {"PAX2", "PAX"}, {"8PSK125", "PSK"}, {"8PSK125F", "PSK"}, {"8PSK125FL", "PSK"}, {"8PSK250", "PSK"},
+        {"8PSK250F", "PSK"}, {"8PSK250FL", "PSK"}, {"8PSK500", "PSK"}, {"8PSK500F", "PSK"}, {"8PSK1000", "PSK"},
+        {"8PSK1000F", "PSK"}, {"8PSK1200F", "PSK"}, {"FSK31", "PSK"}, {"PSK10", "PSK"}, {"PSK31", "PSK"},
+        {"PSK63", "PSK"}, {"PSK63F", "PSK"}, {"PSK63RC4", "PSK"}, {"PSK63RC5", "PSK"}, {"PSK63RC10", "PSK"},
+        {"PSK63RC20", "PSK"}, {"PSK63RC32", "PSK"}, {"PSK125", "PSK"}, {"PSK125C12", "PSK"}, {"PSK125R", "PSK"},
+        {"PSK125RC10", "PSK"}, {"PSK125RC12", "PSK"}, {"PSK125RC16", "PSK"}, {"PSK125RC4", "PSK"},
+        {"PSK125RC5", "PSK"}, {"PSK250", "PSK"}, {"PSK250C6", "PSK"}, {"PSK250R", "PSK"}, {"PSK250RC2", "PSK"},
+        {"PSK250RC3", "PSK"}, {"PSK250RC5", "PSK"}, {"PSK250RC6", "PSK"}, {"PSK250RC7", "PSK"}, {"PSK500", "PSK"},
+        {"PSK500C2", "PSK"}, {"PSK500C4", "PSK"}, {"PSK500R", "PSK"}, {"PSK500RC2", "PSK"}, {"PSK500RC3", "PSK"},
+        {"PSK500RC4", "PSK"}, {"PSK800C2", "PSK"}, {"PSK800RC2", "PSK"}, {"PSK1000", "PSK"}, {"PSK1000C2", "PSK"},
+        {"PSK1000R", "PSK"}, {"PSK1000RC2", "PSK"}, {"PSKAM10", "PSK"}, {"PSKAM31", "PSK"}, {"PSKAM50", "PSK"},
+        {"PSKFEC31", "PSK"}, {"QPSK31", "PSK"}, {"QPSK63", "PSK"}, {"QPSK125", "PSK"}, {"QPSK250", "PSK"},
+        {"QPSK500", "PSK"}, {"SIM31", "PSK"}, {"QRA64A", "QRA64"}, {"QRA64B", "QRA64"}, {"QRA64C", "QRA64"},
+        {"QRA64D", "QRA64"}, {"QRA64E", "QRA64"}, {"ROS-EME", "ROS"}, {"ROS-HF", "ROS"}, {"ROS-MF", "ROS"},
+        {"ASCI", "RTTY"}, {"LSB", "SSB"}, {"USB", "SSB"}, {"THOR-M", "THOR"}, {"THOR4", "THOR"}, {"THOR5", "THOR"},
+        {"THOR8", "THOR"}, {"THOR11", "THOR"}, {"THOR16", "THOR"}, {"THOR22", "THOR"}, {"THOR25X4", "THOR"},
+        {"THOR50X1", "THOR"}, {"THOR50X2", "THOR"}, {"THOR100", "THOR"}, {"THRBX", "THRB"}, {"THRBX1", "THRB"},
+        {"THRBX2", "THRB"}, {"THRBX4", "THRB"}, {"THROB1", "THRB"}, {"THROB2", "THRB"}, {"THROB4", "THRB"},
+        {"AMTORFEC", "TOR"}, {"GTOR", "TOR"}, {"NAVTEX", "TOR"}, {"SITORB", "TOR"},
+    };
+    // Looked up once per exported record: by hash, the mode as the log mostly keeps it first.
+    static const QHash<QString, const char*> byName = [] {
+        QHash<QString, const char*> h;
+        for (const Submode& e : kSubmodes) h.insert(QString::fromLatin1(e.submode), e.mode);
+        return h;
+    }();
+    if (mode.isEmpty()) return nullptr;
+    auto it = byName.constFind(mode);
+    if (it == byName.constEnd()) it = byName.constFind(mode.trimmed().toUpper());
+    return it == byName.constEnd() ? nullptr : *it;
+}
+
 QByteArray AdifHeader(const QString& homePage) {
     QByteArray out = "This log was created with Kivo LogConverter - ";
     AppendAnsi(out, homePage);
@@ -401,7 +457,13 @@ void AppendAdifRecord(QByteArray& out, const TDS& ds) {
     DecodeTime(t, h, n, s, ms);
     AppendDigitsItem(out, "TIME_ON", {{h % 24, 2}, {n, 2}, {s, 2}});
     AppendItem(out, "BAND", ds[dsBand]);
-    AppendItem(out, "MODE", ds[dsMode]);
+    const char* parent = AdifSubmodeParent(ds[dsMode]);
+    if (parent) {
+        AppendItem(out, "MODE", QString::fromLatin1(parent));
+        AppendItem(out, "SUBMODE", ds[dsMode].trimmed().toUpper());
+    } else {
+        AppendItem(out, "MODE", ds[dsMode]);
+    }
     AppendItem(out, "CALL", ds[dsCall]);
     Put(out, "\r\n");
 
@@ -503,6 +565,8 @@ void AdifReader::Apply(TDS& ds, int tag, qsizetype from, qsizetype to) {
     // Only "Y" in upper case says that a card went out or came in.
     case tQslSent: if (to - from == 1 && d[from] == 'Y' && empty(dsQslOut)) field(dsQslOut) = QStringLiteral("01.01.1901"); break;
     case tQslRcvd: if (to - from == 1 && d[from] == 'Y' && empty(dsQslIn)) field(dsQslIn) = QStringLiteral("01.01.1901"); break;
+    // The mode as the log keeps it ("FT4"), wherever the record names it beside its mode.
+    case tSubmode: DecodeInto(submode_, from, to); UpperInPlace(submode_); break;
     default: break;
     }
 }
@@ -513,12 +577,20 @@ bool AdifReader::Next(TDS& ds) {
     // The fields keep their storage from record to record: each is overwritten by its item,
     // and only those that this record left unset are emptied, at its end.
     set_ = 0;
+    submode_.resize(0);
     auto emptyUnset = [&] {
         for (int i = 1; i <= kTdsFields; ++i)
             if (!(set_ & (1u << i)) && !ds[i].isEmpty()) ds[i].resize(0);
     };
     bool gathered = false;
     auto finish = [&] {
+        // A submode with a blank ("JT9E FAST", "OLIVIA 8/250") is no mode the log keeps: the
+        // record keeps its MODE then.
+        const QString sub = submode_.trimmed();
+        if (!sub.isEmpty() && !sub.contains(' ') && !sub.contains('\t')) {
+            ds[dsMode] = sub;
+            set_ |= 1u << dsMode;
+        }
         emptyUnset();
         if (ds[dsTxPwr].isEmpty()) ds[dsTxPwr] = QStringLiteral("1W");
     };
@@ -536,6 +608,7 @@ bool AdifReader::Next(TDS& ds) {
                 // starts with "<".
                 inHeader_ = false;
                 set_ = 0;
+                submode_.resize(0);
                 gathered = false;
                 continue;
             }

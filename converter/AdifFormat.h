@@ -11,6 +11,10 @@ namespace converter {
 // empty line.
 QByteArray AdifHeader(const QString& homePage);
 
+// The mode that ADIF 3.1 puts a submode under ("MFSK" for "FT4", "SSB" for "USB"), without
+// regard to case; null for any other mode. The export writes such a mode as MODE and SUBMODE.
+const char* AdifSubmodeParent(const QString& mode);
+
 // Appends one record as its four lines (each ended by CR LF). The record's "#" is not written;
 // a date or time that cannot be read is replaced by today's date or the current local time.
 void AppendAdifRecord(QByteArray& out, const TDS& ds);
@@ -26,7 +30,8 @@ class AdifReader {
 public:
     explicit AdifReader(QByteArray data);
 
-    // The next record with the fields of the seventeen known tags set (field 1 stays empty and
+    // The next record with the fields of the seventeen known tags set (a SUBMODE taking the
+    // place of the MODE it belongs to) (field 1 stays empty and
     // an absent power is "1W"), or false at the end. Records that lack required fields are
     // returned too; see HasRequiredFields.
     bool Next(TDS& ds);
@@ -46,6 +51,7 @@ private:
     bool utf8_ = false;
     bool inHeader_ = false;
     quint32 set_ = 0;  // bit f: field f holds a value of the current record
+    QString submode_;  // the current record's SUBMODE, which the log keeps as its mode
     QString scratch_;
 };
 

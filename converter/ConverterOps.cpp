@@ -1,6 +1,7 @@
 #include "ConverterOps.h"
 
 #include "AdifFormat.h"
+#include "CabrilloFormat.h"
 #include "TextFormat.h"
 #include "logfile/LogAppend.h"
 #include "platform/exceptions.h"
@@ -93,6 +94,22 @@ ImportResult ImportAdif(const QString& sourcePath, const QString& targetLog) {
         ++result.appended;
     }
     if (result.appended == 0) return result;  // the caller says so
+    TLogFile target(targetLog);
+    AppendAndRepair(target, lines);
+    return result;
+}
+
+ImportResult ImportCabrillo(const QString& sourcePath, const QString& targetLog) {
+    const cabrillo::TLog log = cabrillo::ReadLog(ReadWholeFile(sourcePath));
+    ImportResult result;
+    if (log.qsos.empty()) return result;
+    qint64 next = NextNumberOf(targetLog);
+    QByteArray lines;
+    for (TDS ds : log.qsos) {
+        ds[dsNr] = QString::number(next++);
+        AddLine(lines, ds);
+        ++result.appended;
+    }
     TLogFile target(targetLog);
     AppendAndRepair(target, lines);
     return result;

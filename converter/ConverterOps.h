@@ -24,6 +24,11 @@ struct ImportResult {
 // 0) the log is not touched at all: not created, not repaired.
 ImportResult ImportAdif(const QString& sourcePath, const QString& targetLog);
 
+// Appends the QSOs of a Cabrillo log to a log (created when missing) and repairs the log. The
+// whole source is read first: a line it cannot read ends the import with EConvertError naming
+// that line, and the log is not touched, as when the source holds no QSO (appended is 0).
+ImportResult ImportCabrillo(const QString& sourcePath, const QString& targetLog);
+
 // Appends grid rows startRow .. last (grid row 1 is table.rows[0]) to a log (created when
 // missing), each by the column mapping, and repairs the log.
 int ImportTable(const QString& targetLog, const HtmlTable& table, const std::vector<int>& mapping, int startRow);

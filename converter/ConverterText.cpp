@@ -11,6 +11,14 @@ QString NoQsoImportedText(const QString& sourceFile) {
         .arg(sourceFile);
 }
 
+QString CabrilloImportTitle() { return "Import Cabrillo ..."; }
+
+QString CabrilloImportFilter() {
+    const bool english = platform::ToolkitLanguage() == QLatin1String("en");
+    return english ? QStringLiteral("Cabrillo logs (*.log;*.cbr)|*.log;*.cbr|All files (*.*)|*.*")
+                   : QStringLiteral("Cabrillo-Logs (*.log;*.cbr)|*.log;*.cbr|Alle Dateien (*.*)|*.*");
+}
+
 std::array<QString, kConverterTextCount>& ConverterText() {
     static std::array<QString, kConverterTextCount> texts;
     return texts;

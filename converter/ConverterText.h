@@ -13,3 +13,6 @@ void SetConverterTextDefaults();
 // follow the program's language (platform::ToolkitLanguage: English for "en", German otherwise).
 // The message of an import that found no QSO in its source file.
 QString NoQsoImportedText(const QString& sourceFile);
+// The title and filter of the file dialog for a Cabrillo source.
+QString CabrilloImportTitle();
+QString CabrilloImportFilter();

@@ -208,7 +208,6 @@ TLogConverterForm::TLogConverterForm(QWidget* parent)
         ImpHtmlRadioBtn = Named(new QRadioButton(ImportPanel), "ImpHtmlRadioBtn", "HTML");
         ImpTxtFestRadioBtn = Named(new QRadioButton(ImportPanel), "ImpTxtFestRadioBtn", "Text (feste Breite)");
         ImpAdifRadioBtn->setChecked(true);
-        ImpCabrilloRadioBtn->setEnabled(false);
         ImpTxtFestRadioBtn->setEnabled(false);
         TrennenRadioBtn = Named(new QRadioButton(ImportPanel), "TrennenRadioBtn", "Trennen");
         TrennenRadioBtn->setVisible(false);
@@ -451,8 +450,9 @@ void TLogConverterForm::NextBtnClick() {
         }
         if (!ImpLogFileComboBox->text().contains('.')) ImpLogFileComboBox->setText(ImpLogFileComboBox->text() + ".log");
         if (AtStep(2)) {
-            if (ImpAdifRadioBtn->isChecked()) {
-                if (!ImportAdif()) return;  // nothing read: the operator may pick another file
+            if (ImpAdifRadioBtn->isChecked() || ImpCabrilloRadioBtn->isChecked()) {
+                // Nothing read: the operator may pick another file.
+                if (!(ImpAdifRadioBtn->isChecked() ? ImportAdif() : ImportCabrillo())) return;
                 Step(ImpLogFilePanel, FertigPanel, 5);
                 Unfinished = false;
             } else if (ImpHtmlRadioBtn->isChecked()) {
@@ -530,6 +530,10 @@ void TLogConverterForm::Import1BrowseBtnClick() {
         d.Title = ConverterText()[35];
         d.Filter = ConverterText()[36];
         d.DefaultExt = "htm";
+    } else if (ImpCabrilloRadioBtn->isChecked()) {
+        d.Title = CabrilloImportTitle();
+        d.Filter = CabrilloImportFilter();
+        d.DefaultExt = "log";
     } else {
         d.Title = ConverterText()[14];
         d.Filter = ConverterText()[15];
@@ -598,6 +602,12 @@ void TLogConverterForm::Verbinden() {
 
 bool TLogConverterForm::ImportAdif() {
     if (converter::ImportAdif(Import1Edit->text(), LogPath(ImpLogFileComboBox->text())).appended > 0) return true;
+    MessageError(NoQsoImportedText(Import1Edit->text()));
+    return false;
+}
+
+bool TLogConverterForm::ImportCabrillo() {
+    if (converter::ImportCabrillo(Import1Edit->text(), LogPath(ImpLogFileComboBox->text())).appended > 0) return true;
     MessageError(NoQsoImportedText(Import1Edit->text()));
     return false;
 }

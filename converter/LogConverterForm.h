@@ -79,6 +79,7 @@ public:
     void Verbinden();
     bool AtLeastOneChecked(QListWidget* listBox) const;
     bool ImportAdif();  // false: the source held no QSO, which it has said
+    bool ImportCabrillo();  // the same for a Cabrillo log
     void ExportAdif();
     void LoadHtml();
     void ImportStringGrid();

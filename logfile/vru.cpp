@@ -1,6 +1,9 @@
 #include "vru.h"
 
+#include "ProgramFolder.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -17,9 +20,15 @@ QString WithDelimiter(QString path) {
 
 QString GetAppPath() {
     if (!AppPathOverride().isEmpty()) return AppPathOverride();
-    QString exe = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
-                                              : QFileInfo("/proc/self/exe").symLinkTarget();
-    return WithDelimiter(exe.left(exe.lastIndexOf('/') + 1));
+    // The layout of a run does not change: looked at once.
+    static const QString path = [] {
+        QString exe = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                                  : QFileInfo("/proc/self/exe").symLinkTarget();
+        return ProgramFoldersFor(exe.left(exe.lastIndexOf('/') + 1), qEnvironmentVariable("XDG_DATA_HOME"),
+                                 QDir::homePath())
+            .Program;
+    }();
+    return path;
 }
 
 void SetAppPathForTesting(const QString& folder) {

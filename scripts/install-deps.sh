@@ -9,7 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libasound2-dev libxlsxwriter-dev
   hamradio-files xplanet-images libgif-dev
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick xdotool libxcb1-dev
+  lintian desktop-file-utils appstream dpkg-dev
   libhamlib-utils
   fonts-liberation qt6-translations-l10n
   clang-14 libclang-rt-14-dev

@@ -25,7 +25,12 @@ const char* const kTooManyColumnsMessage =
 
 // ---- rule files ------------------------------------------------------------------------
 
-QByteArray BuildRuleFile(const std::vector<TRuleRow>& rows) {
+bool IsRuleSectionLine(const QByteArray& line) {
+    return line.size() > 2 && line.startsWith('[') && line.endsWith(']') && !line.contains('|') &&
+           !line.mid(1, line.size() - 2).contains('[') && !line.mid(1, line.size() - 2).contains(']');
+}
+
+QByteArray BuildRuleFile(const std::vector<TRuleRow>& rows, const QByteArray& sections) {
     QByteArray out;
     for (const TRuleRow& r : rows) {
         for (int c = 0; c < kRuleColumns; ++c) {
@@ -34,6 +39,7 @@ QByteArray BuildRuleFile(const std::vector<TRuleRow>& rows) {
         }
         out += "\r\n";
     }
+    out += sections;
     return out;
 }
 
@@ -47,6 +53,10 @@ RuleFileContent ReadRuleFile(const QByteArray& data) {
         if (nl < 0 || nl > end) nl = end;
         qsizetype lineEnd = nl;
         if (lineEnd > pos && data[lineEnd - 1] == '\r') --lineEnd;
+        if (IsRuleSectionLine(QByteArray::fromRawData(data.constData() + pos, lineEnd - pos))) {
+            content.sections = data.mid(pos, end - pos);
+            break;
+        }
         const QStringList pieces = FromAnsi(std::string_view(data.constData() + pos, size_t(lineEnd - pos))).split('|');
         TRuleRow row;
         const int taken = int(std::min<qsizetype>(pieces.size(), kRuleColumns));

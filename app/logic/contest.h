@@ -22,17 +22,23 @@ const QStringList& RuleHeadings();  // "NEU", "WERT", "ART", "BEDINGUNGEN"
 
 extern const char* const kTooManyColumnsMessage;
 
-// The file's text: each row's four texts joined by "|", one line each with CR LF, in Windows-1252.
-QByteArray BuildRuleFile(const std::vector<TRuleRow>& rows);
+// The file's text: each row's four texts joined by "|", one line each with CR LF, in Windows-1252,
+// then the sections beside the rules (their lines as they are, such as the Cabrillo header).
+QByteArray BuildRuleFile(const std::vector<TRuleRow>& rows, const QByteArray& sections = QByteArray());
 
 struct RuleFileContent {
     std::vector<TRuleRow> rows;   // at least one; line k is row k - 1
     bool tooManyColumns = false;  // a line had a fifth piece: reading stopped there, that row
                                   // holding its first three pieces
+    QByteArray sections;          // from the first section line to the end, as it stands
 };
 // A line ends at LF (a CR before it dropped); Ctrl+Z ends the file. Fewer than four pieces
-// leave the other texts empty.
+// leave the other texts empty. A line that is a name in brackets ("[Cabrillo]") ends the
+// rules: it and what follows are the sections. The rule writer puts three "|" on every line,
+// so no rule of a file written by it is such a line, and a file without one reads as before.
 RuleFileContent ReadRuleFile(const QByteArray& data);
+// A line (without its line end) that opens a section.
+bool IsRuleSectionLine(const QByteArray& line);
 
 // ---- the evaluation ----
 

@@ -1,11 +1,15 @@
 #include "ContestTab.h"
 
+#include "CabrilloDialog.h"
 #include "Logbook.h"
 #include "NamedWidgets.h"
+#include "SettingsKeys.h"
 
 #include "app/links/ContestExport.h"
 #include "app/logic/editpage.h"
 #include "app/reference/ContestLookups.h"
+#include "app/reference/Maidenhead.h"
+#include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "platform/opendialog.h"
@@ -27,6 +31,19 @@ using namespace platform;
 
 namespace {
 const char* const kRuleFilter = "Contest-Regeln (*.tst)|*.tst|Alle Dateien (*.*)|*.*";
+// The program's version as the about box shows it.
+const char* const kCreatedBy = "Kivo 0.8d";
+constexpr int kCabrilloPreviewQsos = 5;
+
+bool English() { return platform::ToolkitLanguage() == QLatin1String("en"); }
+
+// A QSO of the log from its row of the result table (the fields the table takes).
+TDS QsoOfErgRow(const TErgTable& table, int row) {
+    TDS ds;
+    const int fields[] = {dsNr, dsDate, dsUtc, dsBand, dsMode, dsCall, dsRstTx, dsRstRx, dsDok, dsName, dsQth, dsLocator, dsComments};
+    for (int c = 0; c < int(std::size(fields)); ++c) ds[fields[c]] = table.Cell(row, c);
+    return ds;
+}
 }
 
 // An editable grid model with headings written by the tab; a subclass gives the cells.
@@ -212,6 +229,8 @@ void TContestTab::BuildControls() {
     totals->addStretch(1);
     tstExcelBtn = Make<QPushButton>(tstErgTS, "tstExcelBtn", "Auswertung nach Excel exportieren");
     totals->addWidget(tstExcelBtn);
+    tstCabrilloBtn = Make<QPushButton>(tstErgTS, "tstCabrilloBtn", "Cabrillo ...");
+    totals->addWidget(tstCabrilloBtn);
     el->addLayout(totals);
 
     connect(tstNewRule, &QPushButton::clicked, this, &TContestTab::tstNewRuleClick);
@@ -220,6 +239,8 @@ void TContestTab::BuildControls() {
     connect(tstSaveBtn, &QPushButton::clicked, this, &TContestTab::tstSaveBtnClick);
     connect(tstErgBtn, &QPushButton::clicked, this, &TContestTab::tstErgBtnClick);
     connect(tstExcelBtn, &QPushButton::clicked, this, &TContestTab::tstExcelBtnClick);
+    connect(tstCabrilloBtn, &QPushButton::clicked, this, &TContestTab::tstCabrilloBtnClick);
+    ExecCabrilloDialog = [](TCabrilloDialog& d) { return d.exec() == QDialog::Accepted; };
     TabSheet5Show();
 }
 
@@ -281,6 +302,7 @@ void TContestTab::tstLoadBtnClick() {
         Reset<TRuleTableModel> reset(ruleModel_);
         rules_ = content.rows;
     }
+    Cabrillo = cabrillo::ReadSection(content.sections);
     if (content.tooManyColumns) MessageError(QString::fromLatin1(kTooManyColumnsMessage));
 }
 
@@ -290,7 +312,8 @@ void TContestTab::tstSaveBtnClick() {
     dlg.Filter = kRuleFilter;
     dlg.DefaultExt = "tst";
     if (!dlg.Execute()) return;
-    WriteFileAtomic(dlg.FileName, BuildRuleFile(rules_));
+    // Without Cabrillo settings the file is one of rules only, as the original writes it.
+    WriteFileAtomic(dlg.FileName, BuildRuleFile(rules_, Cabrillo.IsEmpty() ? QByteArray() : cabrillo::BuildSection(Cabrillo)));
 }
 
 void TContestTab::tstErgBtnClick() {
@@ -329,4 +352,40 @@ void TContestTab::tstExcelBtnClick() {
     grid.colCount = kErgColumns;
     grid.cell = [this](int r, int c) { return ErgCell(c, r); };
     ExportContestToExcel(grid);
+}
+
+void TContestTab::tstCabrilloBtnClick() {
+    if (!book_.LogFile) return;
+    // The QSOs and the score of the rules as they stand now.
+    tstErgBtnClick();
+    cabrillo::TSettings settings = Cabrillo;
+    if (settings.callsign.isEmpty() && book_.Ini) settings.callsign = settings::ReadText(*book_.Ini, "Allgemein", "EigenesCall");
+    if (settings.exchange == cabrillo::TExchange::RstLocator && settings.sentExchange.isEmpty() && book_.Ini)
+        settings.sentExchange = OwnLocator(*book_.Ini);
+    std::vector<TDS> first;
+    for (int r = 0; r < qsoRows_ && r < kCabrilloPreviewQsos; ++r) first.push_back(QsoOfErgRow(erg_, r));
+    TCabrilloDialog dialog(settings, tstErgLabel->text(), kCreatedBy, std::move(first), this);
+    if (!ExecCabrilloDialog(dialog)) return;
+    Cabrillo = dialog.Settings();
+
+    TSaveDialog dlg;
+    dlg.Title = "Cabrillo ...";
+    dlg.Filter = English() ? "Cabrillo logs (*.log;*.cbr)|*.log;*.cbr|All files (*.*)|*.*"
+                           : "Cabrillo-Logs (*.log;*.cbr)|*.log;*.cbr|Alle Dateien (*.*)|*.*";
+    dlg.DefaultExt = "log";
+    dlg.FileName = QString(Cabrillo.callsign).replace('/', '-') + ".log";
+    if (!dlg.Execute()) return;
+    // A QSO that cannot be written ends the export before the file is replaced.
+    TFileReplacement out(dlg.FileName);
+    QByteArray buf = cabrillo::BuildHeader(Cabrillo, tstErgLabel->text(), kCreatedBy);
+    for (int r = 0; r < qsoRows_; ++r) {
+        buf += cabrillo::BuildQsoLine(Cabrillo, QsoOfErgRow(erg_, r));
+        if (buf.size() >= (1 << 20)) {
+            out.Write(buf);
+            buf.clear();
+        }
+    }
+    buf += cabrillo::kEndOfLog;
+    out.Write(buf);
+    out.Commit();
 }

@@ -2,8 +2,10 @@
 // The tab "Contest" of the evaluations page: the rule table with its file commands, the
 // evaluation into the result table with its totals, and the export to the spreadsheet.
 #include "app/logic/contest.h"
+#include "converter/CabrilloFormat.h"
 
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -13,6 +15,7 @@ class QTableView;
 class TLogbook;
 class TRuleTableModel;
 class TErgTableModel;
+class TCabrilloDialog;
 
 class TContestTab : public QWidget {
     Q_OBJECT
@@ -33,6 +36,7 @@ public:
     QLabel* tstMltLabel = nullptr;
     QLabel* tstErgLabel = nullptr;
     QPushButton* tstExcelBtn = nullptr;
+    QPushButton* tstCabrilloBtn = nullptr;
 
     // The DXCC entity and the distance of a QSO; the program's own lookups unless a test sets others.
     TContestLookups Lookups;
@@ -46,6 +50,14 @@ public:
     void tstErgBtnClick();
     void tstErgStringGridMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void tstExcelBtnClick();
+    // "Cabrillo ...": evaluates the log by the rules, lets the operator set the header of the
+    // rule file's contest and writes the QSOs as a Cabrillo log.
+    void tstCabrilloBtnClick();
+
+    // The Cabrillo header kept with the rules (the section of the rule file).
+    cabrillo::TSettings Cabrillo;
+    // Shows the header dialog modally; true when the operator confirmed. Tests replace it.
+    std::function<bool(TCabrilloDialog&)> ExecCabrilloDialog;
 
     // The tables as the grids number them: row 0 the headings.
     int RuleRowCount() const;

@@ -17,6 +17,7 @@
 #include "PlePage.h"
 #include "ReferenzLogsTab.h"
 #include "QslOptionsTab.h"
+#include "LotwCommands.h"
 #include "QslTab.h"
 #include "RadioLink.h"
 #include "CheckDatePicker.h"
@@ -211,6 +212,8 @@ void TMainForm::BuildMenuBar() {
     HamCapMenu->setObjectName("HamCapMenu");
     HamCapMenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     for (QAction* a : {MapMenu, HamCapMenu}) connect(a, &QAction::triggered, this, [this, a] { HamCapLink->HamCapMapMenuClick(a); });
+    Lotw = new TLotwCommands(*Logbook, this);
+    Lotw->AddTo(Tools1);
     // The builder stays last in the menu and hidden: it is a maintainer's tool.
     Tools1->addSeparator();
     CreateDxccMenu = Tools1->addAction("DXCC.ini erstellen");
@@ -518,6 +521,7 @@ void TMainForm::LoadLanguage() {
     ApplyLanguage(*Logbook->Ini);
     const QString code = EnglishInUse() ? "en" : "de";
     SetToolkitLanguage(code);
+    if (Lotw) Lotw->Retranslate();
     BuildMenu();
     EingabeTS->NewButtonCaption();
 }

@@ -30,6 +30,7 @@ class TOptionenPage;
 class TPlePage;
 class TStatusBarTab;
 class THamCapLink;
+class TLotwCommands;
 class TRadioLink;
 
 class TMainForm : public QMainWindow {
@@ -128,6 +129,7 @@ public:
 
     // The HamCap link with the map and HamCap items, and the radio link with its toggle.
     THamCapLink* HamCapLink = nullptr;
+    TLotwCommands* Lotw = nullptr;  // the LoTW commands of the Tools menu
     TRadioLink* RadioLink = nullptr;
 
     // The main menu's pictures by their index (28: a log, 2: the new-log command).

@@ -17,6 +17,7 @@
 #include "app/reference/Maidenhead.h"
 #include "converter/ConverterText.h"
 #include "converter/LogConverterForm.h"
+#include "logfile/ProgramFolder.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 
@@ -91,6 +92,7 @@ int RunKivo(int argc, char** argv) {
     app.setApplicationName("Kivo");
     // The run ends when the main window closes, also while a modeless side window is shown.
     app.setQuitOnLastWindowClosed(false);
+    if (!PrepareProgramFolderAtStart()) return 1;
     TProgram program;
     program.CreateWindows();
     TMainForm* main = program.Main();

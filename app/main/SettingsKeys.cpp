@@ -87,6 +87,10 @@ const std::vector<TSettingKey>& SettingKeys() {
         {"Rotor", "Host", T::Text, "localhost"},
         {"Rotor", "Port", T::Integer, "4533"},
         {"Rotor", "Aktiv", T::Bool, "0"},
+        // The LoTW upload through TQSL (app/main/LotwCommands.h).
+        {"LoTW", "StationLocation", T::Text, ""},
+        {"LoTW", "LastUpload", T::Text, ""},
+        {"LoTW", "Tqsl", T::Text, "tqsl"},
     };
     return keys;
 }

@@ -148,7 +148,7 @@ void TQslPresentationForm::ShowPicture() {
     DxccLabel->setText(Index < Countries.size() ? Countries[Index] : QString());
     DxccLabel->adjustSize();
 
-    const QSize screenSize = screen() ? screen()->geometry().size() : size();
+    const QSize screenSize = !Embedded && screen() ? screen()->geometry().size() : size();
     const int w = screenSize.width(), h = screenSize.height();
     const TCardLayout card = QslCardLayout(w, h, TopLabel->height(), BottomLabel->height(), InfoLabel->height(),
                                            picture.width(), picture.height());

@@ -27,6 +27,9 @@ public:
     QStringList Files;      // full paths, in show order
     QStringList Countries;  // the entity of each picture
     int Index = 0;
+    // Shown inside a window it was given (the screen saver of the desktop): the cards are laid
+    // out for that window rather than for the screen.
+    bool Embedded = false;
 
     // Steps 1 to 3 of filling the show, for the logbook and the screen saver alike: the own
     // call on the top band, every "*.jpg" of the folder with the entity of its call.

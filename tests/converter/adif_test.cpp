@@ -52,6 +52,32 @@ TEST(AdifWrite, FourLinesPerRecord) {
               "<QSLSDATE:8>20040205<QSL_SENT:1>Y<QSL_RCVD:1>N<EOR>\r\n");
 }
 
+// A mode that ADIF names as a submode goes out as MODE with SUBMODE, and the import takes the
+// SUBMODE back as the log's mode; modes of their own stay as they were.
+TEST(AdifWrite, SubmodesUnderTheirMode) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"FT4", "<MODE:4>MFSK<SUBMODE:3>FT4"}, {"ft4", "<MODE:4>MFSK<SUBMODE:3>FT4"}, {"USB", "<MODE:3>SSB<SUBMODE:3>USB"},
+        {"PSK31", "<MODE:3>PSK<SUBMODE:5>PSK31"}, {"JT65A", "<MODE:4>JT65<SUBMODE:5>JT65A"}, {"Q65", "<MODE:4>MFSK<SUBMODE:3>Q65"},
+        {"SSB", "<MODE:3>SSB<CALL"}, {"FT8", "<MODE:3>FT8<CALL"}, {"PSK", "<MODE:3>PSK<CALL"}, {"Pactor", "<MODE:6>Pactor<CALL"},
+        {"MFSK", "<MODE:4>MFSK<CALL"}};
+    for (auto [mode, written] : cases) {
+        TDS ds = Sample();
+        ds[dsMode] = mode;
+        QByteArray out;
+        AppendAdifRecord(out, ds);
+        EXPECT_TRUE(out.contains(written)) << mode << " " << out.constData();
+        const std::vector<TDS> back = ReadAll("<EOH>" + out);
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0][dsMode], QString(mode).toUpper()) << mode;
+    }
+    // Another program's record: the SUBMODE before or after its MODE; an empty one changes nothing.
+    EXPECT_EQ(ReadAll(kMin + "<SUBMODE:3>FT4<EOR>")[0][dsMode], "FT4");
+    EXPECT_EQ(ReadAll("<SUBMODE:3>ft4" + kMin + "<EOR>")[0][dsMode], "FT4");
+    EXPECT_EQ(ReadAll(kMin + "<SUBMODE:0><EOR>")[0][dsMode], "CW");
+    EXPECT_EQ(ReadAll(kMin + "<SUBMODE:9>JT9E FAST<EOR>")[0][dsMode], "CW");  // no mode the log keeps
+    EXPECT_EQ(ReadAll(kMin + "<SUBMODE:3>FT4<EOR>" + kMin + "<EOR>")[1][dsMode], "CW");
+}
+
 TEST(AdifWrite, EmptyPowerCommentsAndUnreadableDate) {
     SetClockForTesting(EncodeDate(2026, 3, 4) + EncodeTime(5, 6, 7));
     TDS ds = Sample();

@@ -85,7 +85,7 @@ TEST_F(Wizard, BuiltInTextsAndControlNames) {
                              "GotoStartBtn", "CloseBtn"})
         EXPECT_NE(form->findChild<QWidget*>(name), nullptr) << name;
     EXPECT_EQ(form->BackBtn->text(), QStringLiteral("< Zur\u00fcck"));
-    EXPECT_FALSE(form->ImpCabrilloRadioBtn->isEnabled());
+    EXPECT_TRUE(form->ImpCabrilloRadioBtn->isEnabled());
     EXPECT_FALSE(form->ImpTxtFestRadioBtn->isEnabled());
     EXPECT_TRUE(form->ImpAdifRadioBtn->isChecked());
     EXPECT_TRUE(form->ExpAdifRadioBtn->isChecked());
@@ -303,6 +303,51 @@ TEST_F(Wizard, AdifImportThatReadsNoQso) {
     EXPECT_FALSE(dir.exists("neu.log"));
     EXPECT_EQ(dir.read("b.log"), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.log", "b.log", "fake.adi"}));
+}
+
+// The Cabrillo choice, once shown disabled: its own browse title and filter; a log of another
+// program imports; a line that does not read is named and nothing is written.
+TEST_F(Wizard, CabrilloImport) {
+    form->ImportRadioBtn->setChecked(true);
+    Next();
+    form->ImpCabrilloRadioBtn->setChecked(true);
+    std::vector<platform::TOpenDialog> seen;
+    platform::SetOpenDialogHookForTesting([&](platform::TOpenDialog& d) {
+        seen.push_back(d);
+        d.FileName = dir.file("in.log");
+        return true;
+    });
+    Click(form->Import1BrowseBtn);
+    platform::SetOpenDialogHookForTesting({});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Title, "Import Cabrillo ...");
+    EXPECT_EQ(seen[0].Filter, "Cabrillo-Logs (*.log;*.cbr)|*.log;*.cbr|Alle Dateien (*.*)|*.*");
+
+    const QByteArray good = "START-OF-LOG: 3.0\r\nCALLSIGN: DL1ABC\r\n"
+                            "QSO: 14012 CW 2025-01-12 0901 DL1ABC 599 001 DK2XY 599 005\r\n"
+                            "QSO:  7000 PH 2025-01-12 0915 DL1ABC 59 002 DL5ZZ 59 B01\r\nEND-OF-LOG:\r\n";
+    dir.write("in.log", QByteArray(good).replace("QSO:  7000 PH 2025-01-12 0915", "QSO:  7000 PH 2025-01-12 0975"));
+    Next();
+    form->ImpLogFileComboBox->setText("b.log");
+    const QByteArray before = dir.read("b.log");
+    Next();
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].kind, platform::MsgKind::Error);
+    EXPECT_TRUE(dialogs.seen[0].text.startsWith("Zeile 4: ")) << dialogs.seen[0].text.toStdString();
+    EXPECT_EQ(dir.read("b.log"), before);
+    EXPECT_EQ(Caption(), Text(2));
+
+    dialogs.clear();
+    dir.write("in.log", good);
+    Next();
+    EXPECT_TRUE(dialogs.seen.empty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(Caption(), Text(5));
+    EXPECT_EQ(Calls(dir.file("b.log")), (QStringList{"1:DL2A", "2:DL2B", "3:DK2XY", "4:DL5ZZ"}));
+    const TDS last = testutil::ReadAllRecords(dir.file("b.log")).back();
+    EXPECT_EQ(last[dsBand], "40m");
+    EXPECT_EQ(last[dsMode], "SSB");
+    EXPECT_EQ(last[dsDok], "B01");
+    EXPECT_EQ(last[dsRstTx], "59 002");
 }
 
 TEST_F(Wizard, PickingALogFromTheList) {

@@ -41,6 +41,34 @@ TEST(ScreenSaverCommandLine, TheFirstParameterChoosesTheMode) {
     for (const Case& c : cases) EXPECT_EQ(SaverModeFromArguments(c.parameters), c.mode) << c.parameters.join(' ').toStdString();
 }
 
+TEST(ScreenSaverCommandLine, XScreenSaverNamesTheWindowOfTheShow) {
+    struct Case { QStringList parameters; QString env; bool embedded, valid; unsigned long window; };
+    const Case cases[] = {
+        {{"-window-id", "4194310"}, "", true, true, 4194310},
+        {{"-window-id", "0x400006"}, "", true, true, 0x400006},
+        {{"-window-id", "0x400006"}, "0x200002", true, true, 0x400006},  // the argument comes first
+        {{"-root"}, "", true, true, 0},                                   // the root window
+        {{"-root"}, "0x200002", true, true, 0x200002},
+        {{}, "0x200002", true, true, 0x200002},
+        {{"-window-id"}, "", true, false, 0},
+        {{"-window-id", "fenster"}, "", true, false, 0},
+        {{"-root"}, "kaputt", true, false, 0},
+        // The Windows modes stay as they were, also while XScreenSaver's variable is set.
+        {{}, "", false, true, 0},
+        {{"/s"}, "0x200002", false, true, 0},
+        {{"/c"}, "", false, true, 0},
+        {{"/p"}, "", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        const TSaverWindow w = SaverWindowFromArguments(c.parameters, c.env);
+        const std::string what = (c.parameters.join(' ') + " | " + c.env).toStdString();
+        EXPECT_EQ(w.Embedded, c.embedded) << what;
+        EXPECT_EQ(w.Valid, c.valid) << what;
+        EXPECT_EQ(w.Window, c.window) << what;
+        EXPECT_EQ(w.Error.isEmpty(), c.valid) << what;
+    }
+}
+
 TEST(ScreenSaverCommandLine, TheProgramEndsAtOnceWithoutAWindowForPreviewAndOthers) {
     for (const char* arg : {"/p", "/x"}) {
         QProcess qsl;

@@ -439,4 +439,28 @@ TEST(ContestRuleFile, ShortLinesTooManyColumnsAndLineEnds) {
     EXPECT_EQ(ReadRuleFile("a|b|c|d\r\n\x1a" "e|f").rows.size(), 1u);
 }
 
+// The sections beside the rules (the Cabrillo header) follow them; a file of rules only, as the
+// original writes it, reads and writes as before.
+TEST(ContestRuleFile, SectionsBesideTheRules) {
+    const QByteArray rules = "|1|PKT|\r\nfCall|1|MLT|\r\n";
+    const QByteArray section = "[Cabrillo]\r\nCONTEST: WAG\r\nSOAPBOX: a|b|c|d|e\r\n";
+    RuleFileContent c = ReadRuleFile(rules + section);
+    EXPECT_FALSE(c.tooManyColumns);
+    ASSERT_EQ(c.rows.size(), 2u);
+    EXPECT_EQ(c.rows[1], (TRuleRow{"fCall", "1", "MLT", ""}));
+    EXPECT_EQ(c.sections, section);
+    EXPECT_EQ(BuildRuleFile(c.rows, c.sections), rules + section);
+
+    c = ReadRuleFile(rules);
+    EXPECT_TRUE(c.sections.isEmpty());
+    EXPECT_EQ(BuildRuleFile(c.rows), rules);
+    // A rule whose text is such a name is written with its separators and stays a rule.
+    const std::vector<TRuleRow> odd = {{"[Cabrillo]", "", "", ""}};
+    c = ReadRuleFile(BuildRuleFile(odd));
+    EXPECT_EQ(c.rows, odd);
+    EXPECT_TRUE(c.sections.isEmpty());
+    for (const char* line : {"[Cabrillo]", "[X]"}) EXPECT_TRUE(IsRuleSectionLine(line)) << line;
+    for (const char* line : {"[]", "[a|b]", "[Cabrillo]|||", "x[a]", "[a]]"}) EXPECT_FALSE(IsRuleSectionLine(line)) << line;
+}
+
 }  // namespace

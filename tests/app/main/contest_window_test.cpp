@@ -6,6 +6,7 @@
 #include "app/language/Language.h"
 #include "app/links/ContestExport.h"
 #include "app/main/AuswertungenPage.h"
+#include "app/main/CabrilloDialog.h"
 #include "app/main/ContestTab.h"
 #include "app/main/EditierenPage.h"
 #include "platform/automation.h"
@@ -16,7 +17,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -270,6 +273,66 @@ TEST_F(ContestTabTest, TheSpreadsheetExportSaysWhereTheWorkbookLiesAndThatNoProg
     const QString book = dir.file("Mappe1.xlsx");
     EXPECT_TRUE(dir.exists("Mappe1.xlsx"));
     EXPECT_EQ(dialogs.texts(), (QStringList{"The workbook was written to \"" + book + "\".", "No program opened \"" + book + "\"."}));
+}
+
+// "Cabrillo ...": the evaluation's QSOs and score into a Cabrillo log through the header
+// dialog; the header kept in the rule file's section; a QSO that cannot be written leaves an
+// existing file as it was.
+TEST_F(ContestTabTest, CabrilloExportWithItsHeaderKeptInTheRuleFile) {
+    Rules({{"", "1", "PKT", ""}, {"fCall", "1", "MLT", ""}});
+    t->Cabrillo.contest = "DARC-10M";
+    t->Cabrillo.exchange = cabrillo::TExchange::Fields;
+    t->Cabrillo.fields = {"RST"};
+    QString preview;
+    t->ExecCabrilloDialog = [&](TCabrilloDialog& d) {
+        d.CallsignEdit->setText("dl0xx");
+        d.SoapboxEdit->setPlainText("Tnx\nvy 73");
+        d.PowerCombo->setCurrentText("LOW");
+        preview = d.Preview();
+        return true;
+    };
+    QString title, filter, proposed;
+    SetSaveDialogHookForTesting([&](TSaveDialog& d) {
+        title = d.Title;
+        filter = d.Filter;
+        proposed = d.FileName;
+        d.FileName = dir.file("DL0XX.log");
+        return true;
+    });
+    QTest::mouseClick(t->tstCabrilloBtn, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.seen.empty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_TRUE(preview.contains("CLAIMED-SCORE: 12\n")) << preview.toStdString();  // 4 points, 3 calls
+    EXPECT_TRUE(preview.contains("QSO: 14000 CW 2024-05-01 1000 DL0XX         59  DL1ABC        57\n")) << preview.toStdString();
+    EXPECT_EQ(title, "Cabrillo ...");
+    EXPECT_EQ(filter, "Cabrillo-Logs (*.log;*.cbr)|*.log;*.cbr|Alle Dateien (*.*)|*.*");
+    EXPECT_EQ(proposed, "DL0XX.log");
+    const QByteArray written = dir.read("DL0XX.log");
+    EXPECT_TRUE(written.startsWith("START-OF-LOG: 3.0\r\nCONTEST: DARC-10M\r\nCALLSIGN: DL0XX\r\nCATEGORY-POWER: LOW\r\n"));
+    EXPECT_TRUE(written.contains("SOAPBOX: Tnx\r\nSOAPBOX: vy 73\r\n"));
+    EXPECT_EQ(written.count("\r\nQSO: "), 4);
+    EXPECT_TRUE(written.endsWith("QSO: 14000 CW 2024-05-01 1000 DL0XX         59  OE1XYZ        57\r\nEND-OF-LOG:\r\n"));
+    EXPECT_EQ(cabrillo::ReadLog(written).qsos.size(), 4u);
+
+    // The header goes into the rule file beside the rules and comes back with them.
+    SetSaveDialogHookForTesting([&](TSaveDialog& d) { d.FileName = dir.file("rules.tst"); return true; });
+    QTest::mouseClick(t->tstSaveBtn, Qt::LeftButton);
+    EXPECT_TRUE(dir.read("rules.tst").startsWith("|1|PKT|\r\nfCall|1|MLT|\r\n[Cabrillo]\r\nCONTEST: DARC-10M\r\nCALLSIGN: DL0XX\r\n"));
+    const cabrillo::TSettings kept = t->Cabrillo;
+    t->Cabrillo = {};
+    SetOpenDialogHookForTesting([&](TOpenDialog& d) { d.FileName = dir.file("rules.tst"); return true; });
+    QTest::mouseClick(t->tstLoadBtn, Qt::LeftButton);
+    EXPECT_EQ(t->Cabrillo, kept);
+    EXPECT_EQ(t->RuleRowCount(), 3);
+
+    // A band without a Cabrillo frequency: the message names the QSO, the file stays.
+    WriteLog({Contact(1, "DL1ABC", "20m", "CW"), Contact(2, "DK2XY", "11m", "SSB")});
+    SetSaveDialogHookForTesting([&](TSaveDialog& d) { d.FileName = dir.file("DL0XX.log"); return true; });
+    QTest::mouseClick(t->tstCabrilloBtn, Qt::LeftButton);
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_TRUE(dialogs.seen[0].text.startsWith("QSO 2 (DK2XY): ")) << dialogs.seen[0].text.toStdString();
+    EXPECT_TRUE(dialogs.seen[0].text.contains("11m"));
+    EXPECT_EQ(dir.read("DL0XX.log"), written);
+    EXPECT_FALSE(dir.exists("DL0XX.log.~tmp"));
 }
 
 TEST_F(ContestTabTest, TheLanguageFileSetsTheTabsTexts) {

@@ -28,7 +28,7 @@ TEST(SettingsKeys, SectionsAndKeyFamilies) {
     EXPECT_EQ(SettingSections(), (QStringList{"Allgemein", "ShowAtStartUp", "Buttons", "Language", "Vorgaben",
                                               "ErgRstTx", "Positionen", "Doppel-Check", "Referenz-Logs", "RAC",
                                               "Clock", "QSL", "StatusBar", "CW", "HRD", "WSJTX",
-                                              "DXCluster", "Rotor"}));
+                                              "DXCluster", "Rotor", "LoTW"}));
     struct Case { const char* section; const char* key; bool known; };
     const Case cases[] = {
         {"Buttons", "BF1", true}, {"buttons", "bf12", true}, {"Buttons", "BF13", false}, {"Buttons", "BF01", false},

@@ -1,0 +1,5 @@
+NEU|1|PKT|
+fCall|1|MLT|
+[Cabrillo]
+CONTEST: WAG
+EXCHANGE: RST-DOK

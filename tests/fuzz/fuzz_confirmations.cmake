@@ -1,0 +1,1 @@
+kivo_add_fuzzer(fuzz_confirmations fuzz_confirmations.cpp LIBS kivo_applogic)
