@@ -45,6 +45,12 @@ QString BandOfHertz(qint64 hz) {
     return QString();
 }
 
+QStringList BandNames() {
+    QStringList out;
+    for (const Range& r : kRanges) out << QString::fromUtf8(r.band);
+    return out;
+}
+
 qint64 BandEdgeHertz(const QString& band) {
     for (const Edge& e : kEdges)
         if (band == QString::fromUtf8(e.band)) return e.hz;

@@ -9,6 +9,8 @@ namespace hrd {
 // The band of a frequency in Hz, by whole kHz (the Hz below a kHz dropped); empty when the
 // frequency lies outside every range, so the mask keeps its band.
 QString BandOfHertz(qint64 hz);
+// The bands of that table, lowest first ("160m" .. "1,2cm").
+QStringList BandNames();
 // The lower edge in Hz that a band of the mask tunes to (case counts); 0 for any other name.
 qint64 BandEdgeHertz(const QString& band);
 // The mode the mask shows for a mode of the radio: "SSB" for either sideband, any other as it

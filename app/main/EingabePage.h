@@ -109,6 +109,11 @@ public:
     void SaveQso();
     void FieldEnter(QWidget* sender);
     void CallEditExit();
+    // A call from outside (a cluster spot) as if typed into the call field and left with
+    // Enter: the look-ups run on the change, the exit checks and the duplicate check on
+    // leaving, and the focus goes on to the next field (back to the call field when the
+    // duplicate notice asks for a correction or discards the entry).
+    void TakeCall(const QString& call);
     void RstTxEditExit();
     void RstRxEditExit();
     void PlainFieldExit(QWidget* sender);
@@ -200,6 +205,7 @@ private:
     bool returning_ = false;          // that editor is taking it now
     bool linkDoubleClick_ = false;    // the release after a double click on a link label
     unsigned maskClears_ = 0;         // how often ClearMask ran, to see an Enter's move clear it
+    bool backToCall_ = false;         // the duplicate notice sent the operator back to the call
     std::vector<int> refShown_;       // the reference table's entry of each yellow row
     kivo::TKeysDown keysDown_;        // the keys that went down in the main window
     bool FirstReceiver(QObject* watched) const;

@@ -456,9 +456,37 @@ void TEingabePage::CallEditExit() {
     window()->activateWindow();
     switch (DupAnswerFromResult(result)) {
     case DupAnswer::Discard: ClearMask(); break;
-    case DupAnswer::Correct: CallEdit->setFocus(Qt::OtherFocusReason); break;
+    case DupAnswer::Correct:
+        backToCall_ = true;
+        CallEdit->setFocus(Qt::OtherFocusReason);
+        break;
     case DupAnswer::GoOn: break;
     }
+}
+
+void TEingabePage::TakeCall(const QString& call) {
+    // The field the operator was in is left, as a click into the call field leaves it.
+    if (entered_ && entered_ != CallEdit) FieldLeave(entered_);
+    if (entered_ != CallEdit) FieldEnter(CallEdit);
+    CallEdit->setText(call);
+    const unsigned clears = maskClears_;
+    backToCall_ = false;
+    FieldLeave(CallEdit);
+    QWidget* next = CallEdit;
+    if (maskClears_ == clears && !backToCall_) {
+        const InvalidMarks marks{IsMarked(CallEdit), IsMarked(RstTxEdit), IsMarked(RstRxEdit)};
+        const EnterStep step = DecideEnter(Tag(CallEdit), [this](MaskField f) {
+            return Control(FieldControlName(f))->isVisibleTo(EingabePanel);
+        }, marks);
+        // With the call as the only field there is nothing to move to; nothing is saved.
+        if (step.kind != EnterStep::Save) next = Control(FieldControlName(step.target));
+    }
+    // The QSO's time is that of the call, unless the entry was discarded.
+    if (maskClears_ == clears) AutoDateTimeTimer->stop();
+    backToCall_ = false;
+    next->setFocus(Qt::TabFocusReason);
+    // Entered now, also while the main window is behind the cluster window and hears no focus.
+    if (entered_ != next) FieldEnter(next);
 }
 
 void TEingabePage::CallEditChange() {

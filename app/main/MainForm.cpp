@@ -19,6 +19,7 @@
 #include "QslOptionsTab.h"
 #include "LotwCommands.h"
 #include "QslTab.h"
+#include "ClusterLink.h"
 #include "RadioLink.h"
 #include "CheckDatePicker.h"
 #include "ClockTab.h"
@@ -256,6 +257,7 @@ void TMainForm::BuildMenuBar() {
 void TMainForm::BuildLinks() {
     HamCapLink = new THamCapLink(*Logbook, {EingabeTS, ListeTS, EditierenTS, SucheTS, PleTS}, HamCapMenu, this);
     RadioLink = new TRadioLink(*Logbook, *EingabeTS, ButtonPanel, Tools1, CreateDxccMenu, this);
+    ClusterLink = new TClusterLink(*Logbook, *EingabeTS, *RadioLink, Tools1, CreateDxccMenu, this);
 }
 
 void TMainForm::BuildStatusBar() { StatusBarTS = new TStatusBarTab(*Logbook, OptionenTS->TabSheet2); }
@@ -521,6 +523,7 @@ void TMainForm::LoadLanguage() {
     ApplyLanguage(*Logbook->Ini);
     const QString code = EnglishInUse() ? "en" : "de";
     SetToolkitLanguage(code);
+    if (ClusterLink) ClusterLink->Retranslate();
     if (Lotw) Lotw->Retranslate();
     BuildMenu();
     EingabeTS->NewButtonCaption();

@@ -32,6 +32,7 @@ class TStatusBarTab;
 class THamCapLink;
 class TLotwCommands;
 class TRadioLink;
+class TClusterLink;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -131,6 +132,7 @@ public:
     THamCapLink* HamCapLink = nullptr;
     TLotwCommands* Lotw = nullptr;  // the LoTW commands of the Tools menu
     TRadioLink* RadioLink = nullptr;
+    TClusterLink* ClusterLink = nullptr;  // "DX-Cluster ..." in the Tools menu and its window
 
     // The main menu's pictures by their index (28: a log, 2: the new-log command).
     static QIcon MenuImage(int index);

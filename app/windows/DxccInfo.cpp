@@ -1,13 +1,21 @@
 #include "DxccInfo.h"
 
 #include "app/language/UiText.h"
+#include "app/links/LinkSettings.h"
+#include "app/links/RotatorClient.h"
+#include "app/logic/rotator.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
 #include "app/reference/DstRules.h"
 #include "app/reference/DxccAccess.h"
 #include "app/reference/Maidenhead.h"
 #include "logfile/vru.h"
 #include "platform/inifile.h"
 
+#include <QEvent>
 #include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -25,6 +33,11 @@
 
 TDxccInfoForm* DxccInfoForm = nullptr;
 
+namespace {
+// The rotator row is no part of the language file: the program's language.
+QString Tr(const char* de, const char* en) { return QString::fromUtf8(platform::ToolkitLanguage() == "en" ? en : de); }
+}  // namespace
+
 namespace dxccinfo {
 
 namespace {
@@ -38,6 +51,10 @@ Inputs InputsNow(const platform::TMemIniFile& ini, double utcOffsetDays) {
     in.sunZenith = SunZenith(ini);
     in.utc = platform::Now() + utcOffsetDays;
     in.year = platform::CurrentYear();
+    const links::TRotorSettings rotor = links::ReadRotorSettings(ini);
+    in.rotorActive = rotor.Aktiv;
+    in.rotorHost = rotor.Host;
+    in.rotorPort = rotor.Port;
     return in;
 }
 
@@ -109,6 +126,37 @@ TDxccInfoForm::TDxccInfoForm(QWidget* parent) : QDialog(parent) {
     Image = new QLabel(ScrollContents);
     Image->setObjectName("Image");
 
+    RotorPanel = new QWidget(this);
+    RotorPanel->setObjectName("RotorPanel");
+    auto* rotor = new QHBoxLayout(RotorPanel);
+    rotor->setContentsMargins(6, 4, 6, 4);
+    ShortPathButton = new QPushButton(RotorPanel);
+    ShortPathButton->setObjectName("ShortPathButton");
+    LongPathButton = new QPushButton(RotorPanel);
+    LongPathButton->setObjectName("LongPathButton");
+    AzimuthLabel = new QLabel(RotorPanel);
+    AzimuthLabel->setObjectName("AzimuthLabel");
+    rotor->addWidget(ShortPathButton);
+    rotor->addWidget(LongPathButton);
+    rotor->addWidget(AzimuthLabel, 1);
+    RotorPanel->hide();
+    layout->addWidget(RotorPanel);
+    Rotor = new TRotatorClient(this);
+    Rotor->setObjectName("Rotor");
+    connect(ShortPathButton, &QPushButton::clicked, this, [this] { TurnTo(shortPath_); });
+    connect(LongPathButton, &QPushButton::clicked, this, [this] { TurnTo(longPath_); });
+    connect(Rotor, &TRotatorClient::AzimuthRead, this, [this] { ShowAzimuth(); });
+    connect(Rotor, &TRotatorClient::Arrived, this, [this] {
+        target_.reset();
+        ShowAzimuth();
+    });
+    connect(Rotor, &TRotatorClient::Failed, this, [this](const QString& why) {
+        target_.reset();
+        rotorError_ = why;
+        ShowAzimuth();
+        platform::MessageError(why);
+    });
+
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName("StatusBar");
     layout->addWidget(StatusBar);
@@ -159,6 +207,64 @@ void TDxccInfoForm::Fill(const QString& call, const dxccinfo::Inputs& in) {
     }
     ScrollContents->resize(std::max(Memo->geometry().right(), Image->geometry().right()) + 1 + 10,
                            Image->geometry().bottom() + 1 + 10);
+    FillRotor(info, in);
+}
+
+void TDxccInfoForm::FillRotor(const TDxccInfo& info, const dxccinfo::Inputs& in) {
+    RotorPanel->setVisible(in.rotorActive);
+    shortPath_.reset();
+    longPath_.reset();
+    rotorError_.clear();
+    if (!in.rotorActive) return;
+    Rotor->SetServer(in.rotorHost, in.rotorPort);
+    double lon = 0, lat = 0;
+    if (!info.Entity.isEmpty() && geo::DecodeLocator(in.ownLocator, lon, lat)) {
+        double bearing = 0, km = 0;
+        geo::BearingDistance(lon, lat, info.Longitude, info.Latitude, bearing, km);
+        shortPath_ = rotator::NormalBearing(bearing);
+        if (shortPath_) longPath_ = rotator::LongPathBearing(*shortPath_);
+    }
+    RetranslateRotor();
+}
+
+void TDxccInfoForm::RetranslateRotor() {
+    auto caption = [](const char* de, const char* en, std::optional<double> b) {
+        return Tr(de, en) + (b ? " " + rotator::BearingText(*b) : QString());
+    };
+    ShortPathButton->setText(caption("&Kurzer Weg", "&Short path", shortPath_));
+    LongPathButton->setText(caption("&Langer Weg", "&Long path", longPath_));
+    ShortPathButton->setEnabled(shortPath_.has_value());
+    LongPathButton->setEnabled(longPath_.has_value());
+    const QString hint = Tr("Antenne über rotctld drehen", "Turn the antenna through rotctld");
+    ShortPathButton->setToolTip(hint);
+    LongPathButton->setToolTip(hint);
+    ShowAzimuth();
+}
+
+void TDxccInfoForm::TurnTo(std::optional<double> bearing) {
+    if (!bearing) return;
+    rotorError_.clear();
+    target_ = bearing;
+    Rotor->Turn(*bearing);
+    ShowAzimuth();
+}
+
+void TDxccInfoForm::ShowAzimuth() {
+    QString text;
+    if (!rotorError_.isEmpty()) {
+        text = rotorError_;
+    } else if (const auto az = Rotor->Azimuth()) {
+        text = Tr("Azimut: ", "Azimuth: ") + rotator::BearingText(*az);
+        if (target_) text += QString::fromUtf8(" \u2192 ") + rotator::BearingText(*target_);
+    } else if (target_) {
+        text = Tr("Antenne dreht nach ", "Antenna turning to ") + rotator::BearingText(*target_);
+    }
+    AzimuthLabel->setText(text);
+}
+
+void TDxccInfoForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange) RetranslateRotor();
+    QDialog::changeEvent(event);
 }
 
 void ShowDxccInfo(const QString& call, const platform::TMemIniFile& ini, double utcOffsetDays) {

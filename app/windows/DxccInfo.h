@@ -6,9 +6,12 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QLabel;
 class QPlainTextEdit;
+class QPushButton;
+class TRotatorClient;
 class QScrollArea;
 class QStatusBar;
 class QWidget;
@@ -23,6 +26,10 @@ struct Inputs {
     double sunZenith = 90.8333;
     platform::TDateTime utc = 0;
     int year = 0;  // of the PC's date: the year the rules are evaluated for
+    // The rotator link of section [Rotor]: off unless switched on.
+    bool rotorActive = false;
+    QString rotorHost;
+    int rotorPort = 0;
 };
 // The settings' locator and zenith, and UTC as the PC's local time plus the UTC offset.
 Inputs InputsNow(const platform::TMemIniFile& ini, double utcOffsetDays);
@@ -47,6 +54,13 @@ public:
     QPlainTextEdit* Memo = nullptr;
     QLabel* Image = nullptr;
     QStatusBar* StatusBar = nullptr;
+    // The rotator row, shown while the rotator link is on: the antenna to the short path's
+    // and the long path's bearing, and its azimuth while it turns.
+    QWidget* RotorPanel = nullptr;
+    QPushButton* ShortPathButton = nullptr;
+    QPushButton* LongPathButton = nullptr;
+    QLabel* AzimuthLabel = nullptr;
+    TRotatorClient* Rotor = nullptr;
 
     // Fills the window for the entity of `call` and sizes the memo and the picture. An
     // unreadable daylight-saving rule raises EConvertError; the window is then not to be shown.
@@ -54,6 +68,22 @@ public:
 
     // The picture's file: the folder "Maps" of the program folder and the main prefix's name.
     static QString MapPath(const QString& mainPrefix);
+
+    // The bearings the buttons turn to; nothing when the own locator does not read.
+    std::optional<double> ShortPath() const { return shortPath_; }
+    std::optional<double> LongPath() const { return longPath_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void FillRotor(const TDxccInfo& info, const dxccinfo::Inputs& in);
+    void RetranslateRotor();
+    void TurnTo(std::optional<double> bearing);
+    void ShowAzimuth();
+    std::optional<double> shortPath_, longPath_;
+    std::optional<double> target_;
+    QString rotorError_;
 };
 
 extern TDxccInfoForm* DxccInfoForm;

@@ -1,0 +1,1 @@
+kivo_add_fuzzer(fuzz_cluster_lines fuzz_cluster_lines.cpp LIBS kivo_applogic)

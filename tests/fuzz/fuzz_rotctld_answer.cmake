@@ -1,0 +1,1 @@
+kivo_add_fuzzer(fuzz_rotctld_answer fuzz_rotctld_answer.cpp LIBS kivo_applogic)
