@@ -2,6 +2,7 @@
 
 #include "AdifFormat.h"
 #include "CabrilloFormat.h"
+#include "ConverterText.h"
 #include "TextFormat.h"
 #include "logfile/LogAppend.h"
 #include "platform/exceptions.h"
@@ -9,6 +10,9 @@
 #include "platform/sysutils.h"
 
 #include <QFile>
+#include <exception>
+
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -170,10 +174,33 @@ void ExportTxtFest(const QString& target, const QStringList& logPaths, const QSt
 }
 
 void RepairLogs(const QStringList& logPaths) {
-    for (const QString& p : logPaths) TLogFile(p).Repair();
+    // Each log gets its repair and its answer: one that cannot be repaired stops only itself,
+    // and the message at the end holds the answer of every such log.
+    std::exception_ptr first;
+    QStringList answers;
+    for (const QString& p : logPaths) {
+        try {
+            TLogFile(p).Repair();
+        } catch (const platform::Exception& e) {
+            if (!first) first = std::current_exception();
+            answers << e.Message();
+        }
+    }
+    if (answers.size() == 1) std::rethrow_exception(first);
+    if (!answers.isEmpty()) throw EInOutError(answers.join("\n\n"));
 }
 
 void AppendLogs(const QString& targetLog, const QStringList& sourcePaths) {
+    // A log appended to itself would hold every QSO twice. The same file is found by what it
+    // is, not by its name: a link or another spelling of the path leads to it as well.
+    struct stat targetFile{};
+    if (::stat(QFile::encodeName(targetLog).constData(), &targetFile) == 0)
+        for (const QString& p : sourcePaths) {
+            struct stat source{};
+            if (::stat(QFile::encodeName(p).constData(), &source) == 0 && source.st_dev == targetFile.st_dev &&
+                source.st_ino == targetFile.st_ino)
+                throw EInOutError(SelfAppendText(targetLog, p));
+        }
     QByteArray lines;
     for (const QString& p : sourcePaths) ForEachRecord(p, [&](const TDS& ds) { AddLine(lines, ds); });
     TLogFile target(targetLog);

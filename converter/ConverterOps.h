@@ -45,8 +45,9 @@ void ExportTxtFest(const QString& target, const QStringList& logPaths, const QSt
 void RepairLogs(const QStringList& logPaths);
 
 // Appends every record of the sources, in order and unchanged, to the target (created when
-// missing), then repairs it. All sources are read before the target is written, so a source
-// that is the target contributes the records it held when the append began.
+// missing), then repairs it. All sources are read before the target is written. A source that
+// is the target's file (by any path or link) is refused with EInOutError naming it, before
+// anything is read or written.
 void AppendLogs(const QString& targetLog, const QStringList& sourcePaths);
 
 }  // namespace converter

@@ -11,6 +11,15 @@ QString NoQsoImportedText(const QString& sourceFile) {
         .arg(sourceFile);
 }
 
+QString SelfAppendText(const QString& target, const QString& source) {
+    const bool english = platform::ToolkitLanguage() == QLatin1String("en");
+    QString text = english ? QStringLiteral("The log \"%1\" cannot be appended to itself") : QStringLiteral("Das Log \"%1\" kann nicht an sich selbst angeh\u00e4ngt werden");
+    text = text.arg(target);
+    if (source != target)
+        text += (english ? QStringLiteral(" (\"%1\" is the same file)") : QStringLiteral(" (\"%1\" ist dieselbe Datei)")).arg(source);
+    return text + (english ? QStringLiteral(". Nothing was written.") : QStringLiteral(". Es wurde nichts geschrieben."));
+}
+
 QString CabrilloImportTitle() { return "Import Cabrillo ..."; }
 
 QString CabrilloImportFilter() {

@@ -13,6 +13,9 @@ void SetConverterTextDefaults();
 // follow the program's language (platform::ToolkitLanguage: English for "en", German otherwise).
 // The message of an import that found no QSO in its source file.
 QString NoQsoImportedText(const QString& sourceFile);
+// The message of an append whose source is its target; source names the file as chosen when
+// another spelling of the path (or a link) leads to the target.
+QString SelfAppendText(const QString& target, const QString& source);
 // The title and filter of the file dialog for a Cabrillo source.
 QString CabrilloImportTitle();
 QString CabrilloImportFilter();

@@ -42,6 +42,8 @@ struct HourGlass {
 template <class W>
 W* Named(W* w, const char* name, const QString& text = QString()) {
     w->setObjectName(name);
+    // File names and lines of the files shown are never markup.
+    if constexpr (requires { w->setTextFormat(Qt::PlainText); }) w->setTextFormat(Qt::PlainText);
     if constexpr (requires { w->setText(text); })
         if (!text.isNull()) w->setText(text);
     return w;

@@ -69,16 +69,27 @@ void RepairRecord(TDS& ds, int number) {
     else { AddToComments(ds, utc); ds[dsUtc] = TimeToStr(Time()); }
 }
 
+void CopyAndRepair(TLogFile& log, const QByteArray& lines, const std::function<void(int, TDS&)>& edit,
+                   bool dropCrashResidue);
+
 }  // namespace
 
 void TLogFile::Repair() {
     if (!FileExists(FFileName)) TLogFile(FFileName).OpenForRead();  // the reader's error
-    AppendAndRepair(*this, QByteArray());
+    // Only the repair takes the NUL bytes a crash left: its copy ends with the last complete line.
+    CopyAndRepair(*this, QByteArray(), {}, true);
 }
 
 void AppendAndRepair(TLogFile& log, const QByteArray& lines) { EditAndRepair(log, lines, {}); }
 
 void EditAndRepair(TLogFile& log, const QByteArray& lines, const std::function<void(int, TDS&)>& edit) {
+    CopyAndRepair(log, lines, edit, false);
+}
+
+namespace {
+
+void CopyAndRepair(TLogFile& log, const QByteArray& lines, const std::function<void(int, TDS&)>& edit,
+                   bool dropCrashResidue) {
     const QString& FFileName = log.FileName();
     {
         // One stream for the whole copy; on any error the log stays as it was and the copy goes.
@@ -88,6 +99,7 @@ void EditAndRepair(TLogFile& log, const QByteArray& lines, const std::function<v
         int number = 0;
         if (FileExists(FFileName)) {
             TLogFile::LineReader in(FFileName);
+            if (dropCrashResidue) in.AllowCrashResidue();
             try {
                 const char* d;
                 qsizetype n;
@@ -126,3 +138,5 @@ void EditAndRepair(TLogFile& log, const QByteArray& lines, const std::function<v
         out.Commit();
     }
 }
+
+}  // namespace

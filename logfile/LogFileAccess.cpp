@@ -34,6 +34,15 @@ constexpr qint64 kChunk = 1 << 16;
 // ---- ENoLogFile ------------------------------------------------------------------------
 
 QString ENoLogFile::Text(const QString& fileName, Reason reason, bool english) {
+    if (reason == CrashResidue) {
+        if (english)
+            return QString("\"%1\" ends in NUL bytes after its last complete line, left there by a crash; it is not "
+                           "opened and nothing is written to it. \"Correct\" in the LogConverter (Tools menu) removes "
+                           "them and keeps every complete line.").arg(fileName);
+        return QString("\"%1\" endet nach seiner letzten vollst\u00e4ndigen Zeile mit Null-Bytes, die ein Absturz dort "
+                       "hinterlassen hat; es wird nicht ge\u00f6ffnet und nichts in es geschrieben. \"Korriegieren\" im "
+                       "LogConverter (Men\u00fc Tools) entfernt sie und beh\u00e4lt jede vollst\u00e4ndige Zeile.").arg(fileName);
+    }
     if (english)
         return QString("\"%1\" is no log file (%2); nothing is written to it.")
             .arg(fileName, reason == NulByte ? QString("it holds NUL bytes") : QString("none of its lines holds a \";\""));
@@ -69,10 +78,34 @@ bool TLogFile::LineReader::Fill() {
     // What tells a log from other files, taken from every byte as it passes.
     const char* p = buf_.constData() + old;
     const size_t n = size_t(got);
-    if (!nul_ && std::memchr(p, 0, n)) nul_ = true;
+    ScanNul(p, n);
     if (!separator_ && std::memchr(p, ';', n)) separator_ = true;
     for (size_t i = 0; !text_ && i < n; ++i) text_ = p[i] != '\r' && p[i] != '\n';
     return got > 0;
+}
+
+void TLogFile::LineReader::ScanNul(const char* p, size_t n) {
+    // Only a run that starts a line after a complete one and goes on to the end of the file is
+    // crash residue; any other NUL byte is one inside the text.
+    size_t i = 0;
+    while (!nulInText_ && i < n) {
+        if (inNulRun_) {
+            while (i < n && p[i] == 0) ++i;
+            if (i < n) nulInText_ = true;  // text after the run
+            continue;
+        }
+        const void* z = std::memchr(p + i, 0, n - i);
+        if (!z) break;
+        const size_t at = size_t(static_cast<const char*>(z) - p);
+        const bool afterLine = at > 0 ? p[at - 1] == '\n' : anyByte_ && lastByte_ == '\n';
+        if (!afterLine) nulInText_ = true;
+        inNulRun_ = true;
+        i = at;
+    }
+    if (n > 0) {
+        lastByte_ = p[n - 1];
+        anyByte_ = true;
+    }
 }
 
 void TLogFile::LineReader::CheckIsLog() {
@@ -80,7 +113,8 @@ void TLogFile::LineReader::CheckIsLog() {
         pos_ = buf_.size();  // the rest is only looked at, not kept
         Fill();
     }
-    if (nul_) throw ENoLogFile(name_, ENoLogFile::NulByte);
+    if (nulInText_) throw ENoLogFile(name_, ENoLogFile::NulByte);
+    if (inNulRun_ && !allowResidue_) throw ENoLogFile(name_, ENoLogFile::CrashResidue);
     if (text_ && !separator_) throw ENoLogFile(name_, ENoLogFile::NoSeparator);
 }
 
@@ -88,6 +122,12 @@ void TLogFile::LineReader::TooManyFields() {
     const qint64 line = line_;
     CheckIsLog();
     throw ERangeError(TooManyFieldsText(name_, line));
+}
+
+void TLogFile::LineReader::TooLong() {
+    const qint64 line = line_ + 1;
+    CheckIsLog();
+    throw ERangeError(LineTooLongText(name_, line));
 }
 
 bool TLogFile::LineReader::AtEnd() {
@@ -109,15 +149,21 @@ bool TLogFile::LineReader::Next(const char*& data, qsizetype& size) {
             break;
         }
         const qsizetype consumed = buf_.size() - pos_;
+        // The buffer holds at most one line and a CR; a crash's run of NUL bytes goes on to the end.
+        const bool residue = inNulRun_ && !nulInText_ && line_ > 0 && consumed > 0 && buf_[pos_] == 0;
+        if (consumed > kMaxLogLineBytes + 1 && !residue) TooLong();
         if (!Fill()) {  // last line without a line end
             data = buf_.constData() + pos_;
             size = buf_.size() - pos_;
             pos_ = buf_.size();
+            // A last line of nothing but NUL bytes after a complete one is a crash's residue.
+            if (inNulRun_ && !nulInText_ && size > 0 && data[0] == 0 && line_ > 0) return false;
             break;
         }
         scanFrom = pos_ + consumed;  // Fill moved the unread rest to the front
     }
     if (size > 0 && data[size - 1] == '\r') --size;
+    if (size > kMaxLogLineBytes) TooLong();
     ++line_;
     return true;
 }
@@ -154,16 +200,24 @@ QByteArray TLogFile::BuildLine(const TDS& ds) {
     line.truncate(d - line.constData());
     // Line breaks are stored as the six characters #13#10; a lone CR or LF counts as one too,
     // so that nothing written here can split the record's line.
-    if (!breaks) return line;
-    QByteArray stored;
-    stored.reserve(line.size() + 32);
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c != '\r' && c != '\n') { stored += c; continue; }
-        stored += "#13#10";
-        if (c == '\r' && i + 1 < line.size() && line[i + 1] == '\n') ++i;  // CR LF is one break
+    if (breaks) {
+        QByteArray stored;
+        stored.reserve(line.size() + 32);
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const char c = line[i];
+            if (c != '\r' && c != '\n') { stored += c; continue; }
+            stored += "#13#10";
+            if (c == '\r' && i + 1 < line.size() && line[i + 1] == '\n') ++i;  // CR LF is one break
+        }
+        line = std::move(stored);
     }
-    return stored;
+    // Nothing writes a line the reader refuses.
+    if (line.size() > kMaxLogLineBytes)
+        throw ERangeError(QString("Der Datensatz ist mit %1 Bytes l\u00e4nger als die %2 Bytes, die eine Zeile der "
+                                  "Log-Datei h\u00f6chstens hat")
+                              .arg(line.size())
+                              .arg(kMaxLogLineBytes));
+    return line;
 }
 
 bool TLogFile::SplitLine(const char* data, qsizetype size, TDS& ds) {
@@ -238,6 +292,10 @@ QString TLogFile::TooManyFieldsText(const QString& fileName, qint64 line) {
     return QString("Log-Datei \"%1\", Zeile %2: mehr als %3 Felder").arg(fileName).arg(line).arg(kTdsFields);
 }
 
+QString TLogFile::LineTooLongText(const QString& fileName, qint64 line) {
+    return QString("Log-Datei \"%1\", Zeile %2: l\u00e4nger als %3 Bytes").arg(fileName).arg(line).arg(kMaxLogLineBytes);
+}
+
 void TLogFile::CloseFile() { FFile.reset(); }
 
 void TLogFile::CheckIsLog() {
@@ -267,11 +325,10 @@ bool TLogFile::ReplaceRecord(const TDS& ds, int n) {
     qsizetype size;
     for (int i = 0; i < n; ++i) {  // the header and records 1 .. n-1
         // An empty file has not even the header: it holds no record n either.
-        const bool got = in.Next(d, size);
-        if (got) out.WriteLine(d, size);
-        if (!got || in.AtEnd()) return false;
+        if (!in.Next(d, size)) return false;
+        out.WriteLine(d, size);
     }
-    in.Next(d, size);  // the old record n
+    if (!in.Next(d, size)) return false;  // the old record n; NUL bytes a crash left are none
     out.WriteLine(BuildLine(ds));
     while (in.Next(d, size)) out.WriteLine(d, size);
     out.Commit();

@@ -25,17 +25,27 @@ struct TDS {
     bool operator==(const TDS&) const = default;
 };
 
+// The longest line a log may hold, without its line end. A QSO as typed or imported takes a
+// few hundred bytes and a long comment a few kilobytes; 64 KiB is some twenty pages of text in
+// one QSO, which no real log holds. A line beyond it is refused with its number, and nothing
+// writes one, so that reading a line and every row, cell and edit field made of it stay
+// bounded whatever a file holds (a 1 GB field took 3.1 GB to read and crashed the list page;
+// a comment of 1 MiB takes the edit page's field two minutes to lay out, one of 64 KiB 0.4 s).
+constexpr qsizetype kMaxLogLineBytes = qsizetype(1) << 16;
+
 extern const char* const kLogHeader;       // line 1 of every log
 extern const char* const kLogFileVersion;  // shown by the about box and the status bar
 
 // A file that is no log. The header is never compared, so logs written by hand or by older
 // versions open as they are; but text holds no NUL byte, and a log's lines are fields joined
 // by ";": a file with a NUL byte, or with text and not a single ";" in it, is none. Nothing
-// writes to such a file. The message names the file, in the toolkit's language
-// (platform::ToolkitLanguage); Text gives it in either.
+// writes to such a file. A run of NUL bytes from the end of the last complete line to the end
+// of the file is what a crash leaves (a file system that had grown the file but not written
+// it): CrashResidue, which the repair removes. The message names the file, in the toolkit's
+// language (platform::ToolkitLanguage); Text gives it in either.
 class ENoLogFile : public platform::EInOutError {
 public:
-    enum Reason { NulByte, NoSeparator };
+    enum Reason { NulByte, NoSeparator, CrashResidue };
     ENoLogFile(const QString& fileName, Reason reason);
     ENoLogFile(const QString& fileName, Reason reason, bool english);
     static QString Text(const QString& fileName, Reason reason, bool english);
@@ -76,8 +86,9 @@ public:
     // returns; a failed append puts the file back to its old length (the error says so when
     // even that fails), so no part of a record stays behind.
     void AppendRecord(const TDS& ds);
-    // Renumbers the records and brings every field into its normal form. ENoLogFile, with the
-    // file unchanged, when it is no log.
+    // Renumbers the records and brings every field into its normal form, and drops the NUL
+    // bytes a crash left after the last complete line. ENoLogFile, with the file unchanged,
+    // when it is no log.
     void Repair();
     // Inside a sequential read: reads the rest of the file and raises ENoLogFile when the
     // whole file is no log.
@@ -86,8 +97,11 @@ public:
     static QString StripSeparator(const QString& text);
     // The message of line `line` of the log holding more than 16 fields.
     static QString TooManyFieldsText(const QString& fileName, qint64 line);
+    // The message of line `line` of the log longer than kMaxLogLineBytes.
+    static QString LineTooLongText(const QString& fileName, qint64 line);
     // The record as one line of the file, without its line end. NUL characters are left out:
-    // nothing the program writes makes a file that is no log.
+    // nothing the program writes makes a file that is no log. A line longer than
+    // kMaxLogLineBytes is an ERangeError.
     static QByteArray BuildLine(const TDS& ds);
     // Splits one line (without its line end); false when it holds more than 16 fields,
     // ds then holding the first 16.
@@ -110,18 +124,25 @@ class TLogFile::LineReader {
 public:
     explicit LineReader(const QString& fileName);  // EInOutError when it cannot be opened
     ~LineReader();
-    // The next line without its line end; false at the end of the file.
+    // The next line without its line end; false at the end of the file. NUL bytes a crash left
+    // after the last complete line are no line: the file ends before them. A line longer than
+    // kMaxLogLineBytes is an ERangeError naming it (ENoLogFile when the file is no log).
     bool Next(const char*& data, qsizetype& size);
     bool AtEnd();
     qint64 LineNumber() const { return line_; }
-    // Reads the rest of the file unsplit and raises ENoLogFile when the whole of it is no log.
+    // Reads the rest of the file unsplit and raises ENoLogFile when the whole of it is no log;
+    // NUL bytes a crash left count as that unless they were allowed.
     void CheckIsLog();
+    // The repair takes a file whose only NUL bytes are those a crash left at its end.
+    void AllowCrashResidue() { allowResidue_ = true; }
     // The error of the line just read holding more than 16 fields: ENoLogFile when the whole
     // file is no log (its bytes may first look like such a line), the ERangeError otherwise.
     [[noreturn]] void TooManyFields();
 
 private:
+    [[noreturn]] void TooLong();
     bool Fill();
+    void ScanNul(const char* p, size_t n);
     QString name_;
     std::unique_ptr<QFile> file_;
     QByteArray buf_;
@@ -129,5 +150,11 @@ private:
     bool eof_ = false;
     qint64 line_ = 0;
     QByteArray carry_;
-    bool nul_ = false, separator_ = false, text_ = false;  // what the bytes read so far held
+    bool separator_ = false, text_ = false;  // what the bytes read so far held
+    // A NUL byte inside the text: one not in a run from a line's start to the end of the file.
+    bool nulInText_ = false;
+    bool inNulRun_ = false;     // the bytes read so far end in such a run
+    char lastByte_ = 0;         // the last byte read before the current chunk
+    bool anyByte_ = false;      // a byte was read before the current chunk
+    bool allowResidue_ = false;
 };

@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTranslator>
 #include <QWidget>
 #include <algorithm>
@@ -38,6 +39,37 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 
 int WindowPlaceFromSettings(int value) { return std::clamp(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); }
 int WindowSizeFromSettings(int value) { return std::clamp(value, 0, QWIDGETSIZE_MAX); }
+
+namespace {
+// What the window manager puts round a window: nothing before it is first shown.
+QMargins FrameOf(const QWidget* w) {
+    if (!w || !w->isVisible()) return {};
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+}
+}  // namespace
+
+void KeepInsideScreen(QWidget* window, const QWidget* near) {
+    QScreen* screen = near && near->isVisible() ? near->screen() : window->screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    QMargins frame = FrameOf(window);
+    if (frame.isNull()) frame = FrameOf(near);
+    // A top-level window's place is that of its frame.
+    const QSize outer = window->size().grownBy(frame);
+    const int x = std::max(area.left(), std::min(window->x(), area.right() + 1 - outer.width()));
+    const int y = std::max(area.top(), std::min(window->y(), area.bottom() + 1 - outer.height()));
+    if (x != window->x() || y != window->y()) window->move(x, y);
+}
+
+void PlaceBeside(QWidget* window, const QWidget* near) {
+    if (!window->testAttribute(Qt::WA_Moved) && near && near->isVisible()) {
+        const QSize outer = window->size().grownBy(FrameOf(near));
+        const QPoint middle = near->frameGeometry().center();
+        window->move(middle.x() - outer.width() / 2, middle.y() - outer.height() / 2);
+    }
+    KeepInsideScreen(window, near);
+}
 
 namespace {
 QString& ToolkitCode() {

@@ -26,6 +26,13 @@ QString ToolkitLanguage();
 int WindowPlaceFromSettings(int value);  // within -16777215 .. 16777215
 int WindowSizeFromSettings(int value);   // within 0 .. 16777215
 
+// Moves a window, its frame included, into the free area of its screen (the screen of `near`
+// when given): a side window opens whole, not partly beyond an edge or under a panel. The frame
+// is the window's own once it was shown, else taken as that of `near`.
+void KeepInsideScreen(QWidget* window, const QWidget* near = nullptr);
+// Puts a window that has not been placed yet at the middle of `near`, then inside the screen.
+void PlaceBeside(QWidget* window, const QWidget* near);
+
 // The default error box: the application's title, the error symbol, OK.
 void ShowException(const QString& message);
 

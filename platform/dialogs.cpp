@@ -42,6 +42,7 @@ bool Show(MsgKind kind, const QString& text) {
     }
     if (Hook()) return Hook()({kind, caption, text, nullptr});
     QMessageBox box(icon, caption, text, QMessageBox::NoButton, Parent());
+    box.setTextFormat(Qt::PlainText);  // a message naming a file or a field shows it as it is
     if (kind == MsgKind::Question) {
         QPushButton* yes = box.addButton("&Ja", QMessageBox::YesRole);
         QPushButton* no = box.addButton("&Nein", QMessageBox::NoRole);
@@ -79,7 +80,9 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value) {
     QDialog dlg(Parent());
     dlg.setWindowTitle(caption);
     auto* layout = new QVBoxLayout(&dlg);
-    layout->addWidget(new QLabel(prompt, &dlg));
+    auto* label = new QLabel(prompt, &dlg);
+    label->setTextFormat(Qt::PlainText);
+    layout->addWidget(label);
     auto* edit = new QLineEdit(value, &dlg);
     edit->selectAll();
     layout->addWidget(edit);

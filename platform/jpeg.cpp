@@ -2,6 +2,8 @@
 
 #include "fileio.h"
 
+#include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -29,10 +31,35 @@ void ErrorExit(j_common_ptr cinfo) {
 
 void OutputMessage(j_common_ptr) {}  // warnings are not printed
 
+// Called by libjpeg for every row of blocks it reads or writes: the place to stop a decode.
+struct Progress {
+    jpeg_progress_mgr pub;
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+// Ends the decode as a fatal error of libjpeg does; nothing with a destructor may be alive
+// here, so the reason is plain text.
+[[noreturn]] void Stop(j_common_ptr cinfo, const char* why) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    std::snprintf(err->message, sizeof err->message, "%s", why);
+    std::longjmp(err->jump, 1);
+}
+
+void ProgressMonitor(j_common_ptr cinfo) {
+    const auto* progress = reinterpret_cast<Progress*>(cinfo->progress);
+    if (progress->cancel && progress->cancel->load(std::memory_order_relaxed)) Stop(cinfo, "abgebrochen");
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans) {
+        char why[48];
+        std::snprintf(why, sizeof why, "mehr als %d Scans", kMaxJpegScans);
+        Stop(cinfo, why);
+    }
+}
+
 // Everything that lives across the jump is kept behind one pointer set before setjmp.
 struct Decoder {
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
+    Progress progress{};
     QImage image;
     std::vector<uchar> cmykLine;
     QString failure;
@@ -51,7 +78,7 @@ void CmykToRgb(uchar* line, int width, bool inverted) {
     }
 }
 
-void Decode(Decoder* d, const QByteArray& data) {
+void Decode(Decoder* d, const QByteArray& data, const std::atomic<bool>* cancel) {
     jpeg_decompress_struct* cinfo = &d->cinfo;
     cinfo->err = jpeg_std_error(&d->err.pub);
     d->err.pub.error_exit = ErrorExit;
@@ -63,6 +90,9 @@ void Decode(Decoder* d, const QByteArray& data) {
         return;
     }
     jpeg_create_decompress(cinfo);
+    d->progress.pub.progress_monitor = ProgressMonitor;
+    d->progress.cancel = cancel;
+    cinfo->progress = &d->progress.pub;
     jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
     jpeg_read_header(cinfo, TRUE);
     if (qint64(cinfo->image_width) * qint64(cinfo->image_height) > kMaxJpegPixels) {
@@ -70,6 +100,19 @@ void Decode(Decoder* d, const QByteArray& data) {
         jpeg_destroy_decompress(cinfo);
         return;
     }
+    const qint64 pixels = qint64(cinfo->image_width) * qint64(cinfo->image_height);
+    if (pixels > qint64(data.size()) * kMaxJpegPixelsPerByte) {
+        d->failure = QString("die Datei (%1 Bytes) ist zu kurz f\u00fcr %2 x %3 Pixel")
+                         .arg(data.size())
+                         .arg(cinfo->image_width)
+                         .arg(cinfo->image_height);
+        jpeg_destroy_decompress(cinfo);
+        return;
+    }
+    // libjpeg's own buffers (the coefficients of a progressive file: 2 bytes a sample, up to
+    // four full-size components) stay within what such a frame needs; beyond it libjpeg
+    // stops, as it keeps no backing store.
+    cinfo->mem->max_memory_to_use = long(std::min<qint64>(pixels * 8 + (16 << 20), LONG_MAX));
     const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(cinfo);
@@ -89,6 +132,7 @@ void Decode(Decoder* d, const QByteArray& data) {
     }
     if (cmyk) d->cmykLine.resize(size_t(width) * 4);
     while (cinfo->output_scanline < cinfo->output_height) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) Stop(reinterpret_cast<j_common_ptr>(cinfo), "abgebrochen");
         const int y = int(cinfo->output_scanline);
         JSAMPROW row = cmyk ? d->cmykLine.data() : d->image.scanLine(y);
         jpeg_read_scanlines(cinfo, &row, 1);
@@ -103,15 +147,17 @@ void Decode(Decoder* d, const QByteArray& data) {
 
 }  // namespace
 
-QImage DecodeJpeg(const QByteArray& data, const QString& name) {
+QImage DecodeJpeg(const QByteArray& data, const QString& name, const std::atomic<bool>* cancel) {
     auto d = std::make_unique<Decoder>();
     if (data.isEmpty()) d->failure = "die Datei ist leer";
-    else Decode(d.get(), data);
+    else Decode(d.get(), data, cancel);
     if (!d->failure.isEmpty())
         throw EInvalidGraphic(QString("JPEG-Fehler in \"%1\": %2").arg(name, d->failure));
     return std::move(d->image);
 }
 
-QImage LoadJpeg(const QString& path) { return DecodeJpeg(ReadWholeFile(path), path); }
+QImage LoadJpeg(const QString& path, const std::atomic<bool>* cancel) {
+    return DecodeJpeg(ReadWholeFile(path), path, cancel);
+}
 
 }  // namespace platform

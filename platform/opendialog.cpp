@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QSortFilterProxyModel>
 
 namespace platform {
 namespace {
@@ -19,7 +22,26 @@ SaveDialogHook& SaveHook() {
     static SaveDialogHook hook;
     return hook;
 }
+// The file list as the dialog shows it, its dates written in the program's locale: the
+// toolkit's model writes them in the system's.
+class TDatesInLanguage : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole && index.column() == 3)
+            if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel())) {
+                const QDateTime modified = files->lastModified(mapToSource(index));
+                if (modified.isValid()) return QLocale().toString(modified, QLocale::ShortFormat);
+            }
+        return QSortFilterProxyModel::data(index, role);
+    }
+};
 }  // namespace
+
+void PrepareFileDialog(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new TDatesInLanguage(&dialog));
+}
 
 QString QtFilter(const QString& filter) {
     const QStringList parts = filter.split('|');
@@ -37,13 +59,13 @@ QString QtFilter(const QString& filter) {
 bool TOpenDialog::Execute() {
     if (Hook()) return Hook()(*this);
     QFileDialog dlg(QApplication::activeWindow(), Title, InitialDir, QtFilter(Filter));
+    PrepareFileDialog(dlg);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dlg.setDefaultSuffix(DefaultExt);
     dlg.setSizeGripEnabled(true);
     if (!FileName.isEmpty()) dlg.selectFile(FileName);
     if (Preview) {
-        dlg.setOption(QFileDialog::DontUseNativeDialog);
         auto* preview = new QLabel(&dlg);
         preview->setObjectName("Preview");
         preview->setFixedSize(200, 150);
@@ -71,6 +93,7 @@ void SetOpenDialogHookForTesting(OpenDialogHook hook) { Hook() = std::move(hook)
 bool TSaveDialog::Execute() {
     if (SaveHook()) return SaveHook()(*this);
     QFileDialog dlg(QApplication::activeWindow(), Title, InitialDir, QtFilter(Filter));
+    PrepareFileDialog(dlg);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setDefaultSuffix(DefaultExt);

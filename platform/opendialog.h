@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+class QFileDialog;
+
 namespace platform {
 
 struct TOpenDialog {
@@ -31,6 +33,10 @@ struct TSaveDialog {
     // Shows the dialog; true with FileName set on OK, false on cancel.
     bool Execute();
 };
+
+// Every file dialog of the programs is the toolkit's own, so its texts and the dates of its file
+// list follow the program's language (platform::SetToolkitLanguage), not the system's.
+void PrepareFileDialog(QFileDialog& dialog);
 
 // Converts "Desc (*.a)|*.a|Desc2|*.b;*.c" into Qt's "Desc (*.a);;Desc2 (*.b *.c)".
 QString QtFilter(const QString& filter);

@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "dialogs.h"
+#include "opendialog.h"
 
 #include <QApplication>
 #include <QFile>
@@ -83,9 +84,12 @@ void ShellExecuteOpen(const QString& target) {
 
 PItemIDList SHBrowseForFolder(const QString& title) {
     if (Browse()) return Browse()(title);
-    const QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title);
-    if (dir.isEmpty()) return nullptr;
-    return new ItemIdList{dir};
+    QFileDialog dialog(QApplication::activeWindow(), title);
+    PrepareFileDialog(dialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return nullptr;
+    return new ItemIdList{dialog.selectedFiles().front()};
 }
 
 bool SHGetPathFromIDList(PItemIDList pidl, QString& path) {

@@ -129,6 +129,9 @@ int ShowConfig() {
 }
 
 int RunSaverMode(const QStringList& parameters) {
+    // QSL speaks German, and so do the toolkit's own texts in its windows (the folder dialog,
+    // the context menus) and the dates of its file lists, as in the logbook.
+    platform::SetToolkitLanguage("de");
     switch (SaverModeFromArguments(parameters)) {
     case TSaverMode::Config: return ShowConfig();
     case TSaverMode::SlideShow: return RunSlideShow();

@@ -1,6 +1,7 @@
 #include "ContestExport.h"
 
 #include "platform/exceptions.h"
+#include "platform/sysutils.h"
 
 using namespace platform;
 
@@ -12,8 +13,6 @@ Variant& ExcelApp() {
 namespace {
 
 const QString kFont = QStringLiteral("Courier New");
-constexpr int kPktColumn = 17, kMltColumn = 18;  // grid columns of "PKT" and "MLT"
-
 Variant CellAt(const Variant& sheet, int row, int col) {
     return OlePropertyGet(OleFunction(sheet, "Cells"), "Item", {Variant(row), Variant(col)});
 }
@@ -22,22 +21,44 @@ void SetFont(const Variant& sheet, int row, int col) {
     OlePropertyPut(OleFunction(CellAt(sheet, row, col), "Font"), "Name", kFont);
 }
 
-// Decimal digits with an optional minus sign.
-bool IsWholeNumber(const QString& text) {
-    const qsizetype start = text.startsWith('-') ? 1 : 0;
-    if (text.size() <= start || text.size() > 11) return false;
-    for (qsizetype i = start; i < text.size(); ++i)
-        if (text[i] < '0' || text[i] > '9') return false;
-    return true;
+bool IsDigit(QChar c) { return c >= '0' && c <= '9'; }
+
+// A plain decimal number: an optional "-", then "0" or digits not beginning with "0", then
+// optionally the decimal comma and digits not ending in "0"; at most 15 digits, so the number
+// is exact in a spreadsheet, and never "-0". Exactly such a text reads back from the number as it
+// stood, so nothing of it is lost: "007", "1,50", "+5", "1.5", " 5" or "1E5" are no such number.
+bool IsPlainNumber(const QString& text) {
+    qsizetype i = text.startsWith('-') ? 1 : 0;
+    const qsizetype intStart = i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    const qsizetype intDigits = i - intStart;
+    if (intDigits == 0 || (intDigits > 1 && text[intStart] == '0')) return false;
+    qsizetype fracDigits = 0;
+    if (i < text.size() && text[i] == ',') {
+        const qsizetype fracStart = ++i;
+        while (i < text.size() && IsDigit(text[i])) ++i;
+        fracDigits = i - fracStart;
+        if (fracDigits == 0 || text[i - 1] == '0') return false;
+    }
+    if (i != text.size() || intDigits + fracDigits > 15) return false;
+    return !(intStart == 1 && fracDigits == 0 && text[intStart] == '0');  // "-0"
 }
 
-// What comes from the log is text, whatever it begins with: the spreadsheet would take "=..."
-// for a formula and "-5" for a number. A leading apostrophe says so to the spreadsheet, as an
-// operator would type it. Only the points and multipliers of the QSO rows stay numbers, for
-// the sums below them.
-QString CellValue(const QString& text, int row, int col) {
-    if (row > 0 && (col == kPktColumn || col == kMltColumn) && IsWholeNumber(text)) return text;
-    return '\'' + text;
+// A plain decimal number goes to the spreadsheet as a number, which can never be a formula, so
+// "#", reports, distances, points and multipliers sort and sum. Any other text from the log is
+// text, whatever it begins with ("=...", "+...", "-...", "@..."): a leading apostrophe says so
+// to the spreadsheet, as an operator would type it.
+Variant CellValue(const QString& text) {
+    if (!IsPlainNumber(text)) {
+        const QString quoted = '\'' + text;
+        return Variant(quoted);
+    }
+    if (!text.contains(',')) {
+        bool whole = false;
+        const int v = text.toInt(&whole);
+        if (whole) return Variant(v);
+    }
+    return Variant(StrToFloat(text));
 }
 
 }  // namespace
@@ -56,7 +77,7 @@ void ExportContestToExcel(const TErgGridText& grid) {
         for (int r = 0; r < grid.rowCount; ++r) {
             QString text = grid.cell(r, c);
             text.replace("\r\n", "\n");
-            OlePropertyPut(CellAt(sheet, r + 1, c + 1), "Value", CellValue(text, r, c));
+            OlePropertyPut(CellAt(sheet, r + 1, c + 1), "Value", CellValue(text));
             SetFont(sheet, r + 1, c + 1);
         }
     const int g = grid.rowCount;

@@ -3,6 +3,7 @@
 #include "platform/inifile.h"
 
 #include <QtCore/qnamespace.h>
+#include <algorithm>
 
 using platform::TMemIniFile;
 
@@ -186,16 +187,27 @@ EntryKeyCommand DecideEntryKey(int qtKey, bool ctrlHeld, bool onEntryPage) {
     }
 }
 
-void TKeysDown::Press(int qtKey, bool ctrl) {
+bool TKeysDown::Press(int qtKey, bool ctrl, unsigned long time, bool autoRepeat) {
+    if (autoRepeat) return false;
+    if (time != 0)
+        for (const auto& [key, up] : lastUp_)
+            if (key == qtKey && up == time) return false;  // the second half of an auto-repeat
     for (auto& [key, held] : down_)
         if (key == qtKey) {
             held = ctrl;  // a press whose release went astray is replaced
-            return;
+            return true;
         }
     down_.emplace_back(qtKey, ctrl);
+    return true;
 }
 
-std::optional<bool> TKeysDown::Release(int qtKey) {
+std::optional<bool> TKeysDown::Release(int qtKey, unsigned long time, bool autoRepeat) {
+    if (time != 0) {
+        auto it = std::find_if(lastUp_.begin(), lastUp_.end(), [qtKey](const auto& e) { return e.first == qtKey; });
+        if (it != lastUp_.end()) it->second = time;
+        else lastUp_.emplace_back(qtKey, time);
+    }
+    if (autoRepeat) return std::nullopt;
     for (auto it = down_.begin(); it != down_.end(); ++it)
         if (it->first == qtKey) {
             const bool ctrl = it->second;

@@ -108,19 +108,24 @@ EntryKeyCommand DecideEntryKey(int qtKey, bool ctrlHeld, bool onEntryPage);
 // The keys that went down in the main window, each with whether Ctrl was held at its press.
 // A key acts on its release only when its press was seen there (a popup closed by the press
 // gets no release in the main window), and with the Ctrl of its press (a quick stroke lifts
-// Ctrl a moment before the letter).
+// Ctrl a moment before the letter). A held key's auto-repeat is never a press: X sends it as a
+// release and a press of one time stamp, which the toolkit flags only when the press is
+// already queued behind the release.
 class TKeysDown {
 public:
-    // A fresh press (not a key's auto-repeat) of the key.
-    void Press(int qtKey, bool ctrl);
+    // A press of the key at `time` (the window system's milliseconds, 0 when not known).
+    // Returns whether it was taken as a new press: not when the toolkit flags it as a repeat,
+    // nor when it comes at the very time the key last came up.
+    bool Press(int qtKey, bool ctrl, unsigned long time = 0, bool autoRepeat = false);
     // Whether Ctrl was held when the key went down, or nothing when its press was not seen.
-    // The press is forgotten.
-    std::optional<bool> Release(int qtKey);
+    // The press is forgotten; a release the toolkit flags as a repeat keeps it.
+    std::optional<bool> Release(int qtKey, unsigned long time = 0, bool autoRepeat = false);
     // The main window lost the keyboard: what comes up later went down elsewhere.
     void Clear() { down_.clear(); }
 
 private:
-    std::vector<std::pair<int, bool>> down_;  // a handful at most: the keys held at once
+    std::vector<std::pair<int, bool>> down_;              // a handful at most: the keys held at once
+    std::vector<std::pair<int, unsigned long>> lastUp_;  // each key's last release time
 };
 
 }  // namespace kivo

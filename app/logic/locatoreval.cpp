@@ -9,12 +9,6 @@ using namespace platform;
 
 namespace {
 
-// The character's code in the 8-bit code page, as the locator arithmetic counts it.
-int CodeOf(QChar c) {
-    const QByteArray b = ToAnsi(QString(c));
-    return b.isEmpty() ? 0 : int(quint8(b[0]));
-}
-
 QChar CharOf(int code) {
     const char b = char(quint8(code & 0xFF));
     const QString s = FromAnsi(std::string_view(&b, 1));
@@ -45,8 +39,15 @@ TLocatorNr LocatorToNr(const QString& locator) {
     if (locator.size() < 4) return {};
     const int d1 = DigitOf(locator[2]), d2 = DigitOf(locator[3]);
     if (d1 < 0 || d2 < 0) return {};
-    const QString up = AnsiUpper(locator.left(2));
-    return {10 * (CodeOf(up[0]) - 'A') + d1, 10 * (25 - (CodeOf(up[1]) - 'A')) + (9 - d2)};
+    // Only the fields A to R exist: any other character would stretch the table around the
+    // own square up to 256 fields each way (two odd locators took 2 GB).
+    const auto field = [](QChar c) {
+        if (c >= u'a' && c <= u'r') return c.unicode() - u'a';
+        return c >= u'A' && c <= u'R' ? c.unicode() - u'A' : -1;
+    };
+    const int f1 = field(locator[0]), f2 = field(locator[1]);
+    if (f1 < 0 || f2 < 0) return {};
+    return {10 * f1 + d1, 10 * (25 - f2) + (9 - d2)};
 }
 
 QString NrToLocator(int x, int y) {

@@ -32,8 +32,8 @@ struct TLocatorNr {
     bool operator==(const TLocatorNr&) const = default;
 };
 
-// The pair of the square in positions 1 to 4; any character counts as a letter (taken in
-// upper case), positions 3 and 4 must be digits. (-1, -1) for a text that is no square.
+// The pair of the square in positions 1 to 4: the fields A to R (taken in upper case), then
+// two digits. (-1, -1) for a text that is no square.
 TLocatorNr LocatorToNr(const QString& locator);
 // The inverse of LocatorToNr for valid squares.
 QString NrToLocator(int x, int y);

@@ -82,6 +82,7 @@ TAnzahlQsosTab::TAnzahlQsosTab(TLogbook& book, QWidget* tabPage) : QWidget(tabPa
         AnzahlQsosStringGridMouseUp(m, c, r);
     });
     connect(&g, &TStringGrid::MouseMove, this, &TAnzahlQsosTab::AnzahlQsosStringGridMouseMove);
+    connect(&book_, &TLogbook::OpenLogChanged, this, &TAnzahlQsosTab::OpenLogChanged);
     // Shown by the operator, by program or by the page history alike.
     tabPage->installEventFilter(this);
 }
@@ -95,6 +96,16 @@ void TAnzahlQsosTab::AnzahlQsosTSShow() {
     Stats = kivo::QsoStatistics();
     if (book_.LogFile) Stats = kivo::CountQsos(*book_.LogFile);
     else Stats.Finish();
+    ShowStats();
+}
+
+void TAnzahlQsosTab::OpenLogChanged() {
+    Stats = kivo::QsoStatistics();
+    Stats.Finish();
+    ShowStats();
+}
+
+void TAnzahlQsosTab::ShowStats() {
     TStringGrid& g = *AnzahlQsosStringGrid;
     const int nb = Stats.Bands(), nm = Stats.Modes();
     g.SetColCount(nb + 2);

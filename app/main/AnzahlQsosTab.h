@@ -29,6 +29,8 @@ public:
     kivo::QsoStatistics Stats;
 
     void AnzahlQsosTSShow();
+    // Another log is open: the counts of the last one are emptied until the tab shows again.
+    void OpenLogChanged();
     void AnzahlQsosTabControlChange();
     void AnzahlQsosStringGridMouseUp(Qt::KeyboardModifiers modifiers, int col, int row);
     void AnzahlQsosStringGridMouseMove(const QPoint& pos, int col, int row);
@@ -39,6 +41,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ShowStats();
+
     TLogbook& book_;
     QWidget* tabPage_;
 };

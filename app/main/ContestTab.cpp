@@ -239,6 +239,7 @@ void TContestTab::BuildControls() {
     connect(tstSaveBtn, &QPushButton::clicked, this, &TContestTab::tstSaveBtnClick);
     connect(tstErgBtn, &QPushButton::clicked, this, &TContestTab::tstErgBtnClick);
     connect(tstExcelBtn, &QPushButton::clicked, this, &TContestTab::tstExcelBtnClick);
+    connect(&book_, &TLogbook::OpenLogChanged, this, &TContestTab::OpenLogChanged);
     connect(tstCabrilloBtn, &QPushButton::clicked, this, &TContestTab::tstCabrilloBtnClick);
     ExecCabrilloDialog = [](TCabrilloDialog& d) { return d.exec() == QDialog::Accepted; };
     TabSheet5Show();
@@ -279,6 +280,15 @@ void TContestTab::TabSheet5Show() {
     erg_.Truncate(1);
     qsoRows_ = std::min(qsoRows_, 1);
     ergModel_->headings = ErgHeadings();
+}
+
+void TContestTab::OpenLogChanged() {
+    {
+        Reset<TErgTableModel> reset(ergModel_);
+        erg_.Clear();
+        qsoRows_ = 0;
+    }
+    for (QLabel* l : {tstPktLabel, tstMltLabel, tstErgLabel}) l->setText("0");
 }
 
 void TContestTab::tstNewRuleClick() {

@@ -50,6 +50,8 @@ public:
     void tstErgBtnClick();
     void tstErgStringGridMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void tstExcelBtnClick();
+    // Another log is open: the result table and its totals are emptied; the rules stay.
+    void OpenLogChanged();
     // "Cabrillo ...": evaluates the log by the rules, lets the operator set the header of the
     // rule file's contest and writes the QSOs as a Cabrillo log.
     void tstCabrilloBtnClick();

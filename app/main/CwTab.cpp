@@ -185,13 +185,20 @@ bool TCwTab::RecordToSend(TDS& ds) {
     if (book_.IsShown(TLogbook::pgEingabe) || book_.IsShown(TLogbook::pgListe)) {
         number = TopSelectedRow(book_.ListeStringGrid);
     } else if (book_.IsShown(TLogbook::pgEditieren)) {
-        const auto* label = book_.Page(TLogbook::pgEditieren)->findChild<QLabel*>("eNumberLabel");
-        number = StrToInt(label ? label->text() : QString());
+        // The QSO the page loaded, by its position in the log: "#" is only its label.
+        number = book_.EditedRecord();
+        if (number < 1) {
+            const auto* label = book_.Page(TLogbook::pgEditieren)->findChild<QLabel*>("eNumberLabel");
+            number = StrToInt(label ? label->text() : QString());
+        }
     } else if (book_.IsShown(TLogbook::pgSuche)) {
         const auto* grid = book_.Page(TLogbook::pgSuche)->findChild<TLogGrid*>("sStringGrid");
-        const QString cell = grid ? grid->Cells(0, TopSelectedRow(grid)) : QString();
+        const int row = grid ? TopSelectedRow(grid) : 0;
+        const QString cell = grid ? grid->Cells(0, row) : QString();
         if (cell.isEmpty()) return true;  // an empty result row: every field empty
-        number = StrToInt(cell);
+        // A hit is sent by its position in the log, as it opens; the "#" is only its label.
+        number = book_.SearchHitRecord(row);
+        if (number < 1) number = StrToInt(cell);
     } else {
         return false;
     }

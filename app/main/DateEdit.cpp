@@ -24,9 +24,11 @@ bool IsDateText(const QString& text) {
 // The date the text names; a text that names none, or a date the picker cannot hold, is the
 // platform's conversion error.
 QDate ReadDate(const QString& text, const QDateTimeEdit* picker) {
-    const QDate d = ToQDate(platform::StrToDate(text));
-    if (d < picker->minimumDate() || d > picker->maximumDate())
-        throw platform::EConvertError(QString("'%1' ist kein g\u00fcltiges Datum").arg(text));
+    platform::TDateTime moment = 0;
+    QDate d;
+    if (platform::TryStrToDate(text, moment)) d = ToQDate(moment);
+    if (!d.isValid() || d < picker->minimumDate() || d > picker->maximumDate())
+        throw platform::EConvertError(RefusedDateText(text));
     return d;
 }
 
@@ -36,6 +38,12 @@ bool WindowSwitch(Qt::FocusReason reason) {
 }
 
 }  // namespace
+
+QString RefusedDateText(const QString& text) {
+    return (platform::ToolkitLanguage() == QLatin1String("en") ? QStringLiteral("'%1' is not a valid date")
+                                                               : QStringLiteral("'%1' ist kein g\u00fcltiges Datum"))
+        .arg(text);
+}
 
 template <class Base>
 TTypedDateEdit<Base>::TTypedDateEdit(QWidget* parent) : Base(parent) {}
@@ -60,6 +68,7 @@ QDate TTypedDateEdit<Base>::ReadTypedText() {
         d = ReadDate(this->text(), this);
     } catch (const platform::EConvertError&) {
         refused_ = true;
+        this->lineEdit()->selectAll();  // what is typed next replaces it
         throw;
     }
     Typing(false);
@@ -120,14 +129,14 @@ void TTypedDateEdit<Base>::mousePressEvent(QMouseEvent* event) {
 template <class Base>
 void TTypedDateEdit<Base>::focusInEvent(QFocusEvent* event) {
     // The toolkit shows the picker's own date on entering; a typed text waiting for its
-    // correction stays.
+    // correction stays, selected, so the corrected date replaces it.
     const bool typed = HoldsTypedText();
     if (!typed) Typing(false);
     const QString text = this->text();
     Base::focusInEvent(event);
-    if (typed && this->text() != text) {
-        this->lineEdit()->setText(text);
-        this->lineEdit()->deselect();
+    if (typed) {
+        if (this->text() != text) this->lineEdit()->setText(text);
+        this->lineEdit()->selectAll();
     }
 }
 

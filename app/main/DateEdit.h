@@ -53,7 +53,10 @@ private:
 using TDateEdit = TTypedDateEdit<QDateEdit>;          // date only
 using TDateTimeEdit = TTypedDateEdit<QDateTimeEdit>;  // keeps a time of day beside the date
 
+// The refusal of a typed date that does not exist, in the program's language.
+QString RefusedDateText(const QString& text);
+
 // The date of `picker`, after reading what was typed into it (the picker then holds that
-// date). A typed date that does not exist raises EConvertError ("'31.02.2026' ist kein gültiges
-// Datum"); the text stays and the picker takes the focus. Any other picker: its date.
+// date). A typed date that does not exist raises EConvertError (RefusedDateText); the text stays,
+// selected, and the picker takes the focus. Any other picker: its date.
 QDate TypedDate(QDateTimeEdit* picker);

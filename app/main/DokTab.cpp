@@ -80,6 +80,14 @@ TDokTab::TDokTab(TLogbook& book, QWidget* page) : QObject(page), book_(book) {
         l->installEventFilter(this);
         l->viewport()->installEventFilter(this);
     }
+    connect(&book_, &TLogbook::OpenLogChanged, this, &TDokTab::OpenLogChanged);
+}
+
+void TDokTab::OpenLogChanged() {
+    dokGearbeitetListBox->clear();
+    dokBestaetigtListBox->clear();
+    dokInfoMemo->clear();
+    dokResultLabel->setText(kEvalResultStart);
 }
 
 void TDokTab::dokOkBtnClick() {

@@ -31,6 +31,8 @@ public:
     void dokGearbeitetListBoxExit(QListWidget* sender);   // both lists
     void dokGearbeitetListBoxMouseUp(Qt::KeyboardModifiers modifiers);
     void dokBestaetigtListBoxMouseUp(Qt::KeyboardModifiers modifiers);
+    // Another log is open: the lists of the last one are emptied.
+    void OpenLogChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

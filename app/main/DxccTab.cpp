@@ -69,6 +69,13 @@ TDxccTab::TDxccTab(TLogbook& book, QWidget* page) : QObject(page), book_(book) {
 
     connect(dxccStartBtn, &QPushButton::clicked, this, [this] { dxccStartBtnClick(); });
     for (QTextEdit* e : {dxccAllRichEdit, dxccWorkedRichEdit}) e->viewport()->installEventFilter(this);
+    connect(&book_, &TLogbook::OpenLogChanged, this, &TDxccTab::OpenLogChanged);
+}
+
+void TDxccTab::OpenLogChanged() {
+    dxccAllRichEdit->clear();
+    dxccWorkedRichEdit->clear();
+    dxccResultLabel->setText(kEvalResultStart);
 }
 
 void TDxccTab::WriteEntries(QTextEdit* edit, const std::vector<DxccStateEntry>& entries) {

@@ -31,6 +31,8 @@ public:
     void dxccStartBtnClick();
     // Either rich text; the caret goes to the clicked line first.
     void dxccAllRichEditMouseUp(QTextEdit* sender, Qt::KeyboardModifiers modifiers, const QPoint& pos);
+    // Another log is open: the lists of the last one are emptied.
+    void OpenLogChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

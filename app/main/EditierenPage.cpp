@@ -55,6 +55,15 @@ TEditierenPage::TEditierenPage(TLogbook& book, QWidget* parent) : QWidget(parent
         connect(book_.MainPageControl, &QTabWidget::currentChanged, this, [this] {
             if (book_.MainPageControl->currentWidget() == this) EditierenTSShow();
         });
+    connect(&book_, &TLogbook::OpenLogChanged, this, &TEditierenPage::OpenLogChanged);
+}
+
+void TEditierenPage::OpenLogChanged() {
+    // A save now would write the last log's QSO over the new log's record of that number.
+    loadedRecord_ = 0;
+    SetValues(EditClearedValues(Date()));
+    eQslInAddBtn->hide();
+    eQslInShowBtn->hide();
 }
 
 void TEditierenPage::BuildControls() {
@@ -114,8 +123,14 @@ void TEditierenPage::BuildControls() {
     eQslInPicker = new TCheckDatePicker("eQslInPicker", this);
     eQslInAddBtn = Make<QPushButton>(this, "eQslInAddBtn", "QSL umbenennen");
     eQslInShowBtn = Make<QPushButton>(this, "eQslInShowBtn", "QSL anzeigen");
-    eQslInAddBtn->hide();
-    eQslInShowBtn->hide();
+    // The picture buttons come and go with the QSL-in date and the card; their row keeps its
+    // room, so nothing moves under the operator's next click.
+    for (QPushButton* b : {eQslInAddBtn, eQslInShowBtn}) {
+        QSizePolicy keep = b->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        b->setSizePolicy(keep);
+        b->hide();
+    }
 
     // Two columns of labelled fields, in the order of the record.
     auto pair = [g](int row, int col, QLabel* label, QWidget* field) {
@@ -290,11 +305,8 @@ void TEditierenPage::EditierenTSShow() {
 // ---- field check and lookups ------------------------------------------------------------------
 
 void TEditierenPage::SetLabelValid(QLabel* label, bool valid) {
-    QPalette p = label->palette();
-    const QColor want = valid ? palette().color(QPalette::WindowText) : QColor(255, 0, 0);
-    if (p.color(QPalette::WindowText) == want) return;
-    p.setColor(QPalette::WindowText, want);
-    label->setPalette(p);
+    const QColor want = valid ? palette().color(QPalette::Active, QPalette::WindowText) : QColor(255, 0, 0);
+    if (EnabledColor(label, QPalette::WindowText) != want) SetEnabledColor(label, QPalette::WindowText, want);
 }
 
 void TEditierenPage::eChange(QObject* sender) {

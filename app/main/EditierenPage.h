@@ -104,6 +104,8 @@ public:
 
     // The record the page holds (its position in the file), 0 for none.
     int LoadedRecord() const { return loadedRecord_; }
+    // Another log is open: the record loaded from the last one is no record of it.
+    void OpenLogChanged();
     EditValues Values() const;
     void SetValues(const EditValues& v);
 

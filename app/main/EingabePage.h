@@ -154,6 +154,8 @@ public:
     void ShowStartUpFields(const kivo::StartUpFlags& flags);
     void ResetQslPickers();
     void EingabePanelResize();
+    // The captions' font: the window's, or smaller where a field name would not fit its line.
+    void FitButtonCaptions();
     // The call-book lookup (CallbookLookup.cpp): name and comment lines for the entered call.
     void CallbookLabelClick();
     void DxccValueLabelClick();
@@ -183,6 +185,9 @@ public:
     void ShowOpenLogInList();
     void Liste2StringGridDblClick();
     void Liste2StringGridMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int row);
+    // Another log is open: the reference list built for the last one goes, the lower list is
+    // the open log's again.
+    void OpenLogChanged();
 
 signals:
     // A QSO was saved while the contest number counts: the options move to the next number.

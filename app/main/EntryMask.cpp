@@ -35,7 +35,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTimeEdit>
 #include <QPointer>
@@ -47,12 +49,10 @@ namespace {
 
 const QColor kMarkRed(255, 0, 0);        // the colour value 255
 const QColor kLabelGreen(0, 0x80, 0);    // 008000
+constexpr double kMinCaptionPoints = 6;   // the function-key captions' font gets no smaller
 
 void SetTextColor(QLabel* label, const QColor& c) {
-    if (!label) return;
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, c);
-    label->setPalette(p);
+    if (label) SetEnabledColor(label, QPalette::WindowText, c);
 }
 
 }  // namespace
@@ -75,6 +75,41 @@ public:
 private:
     TEingabePage* page_;
 };
+// A function-key button: its caption breaks between the field names and after "Fn:", never
+// inside a name ("QSL Out", "TX Pwr").
+QStringList KeyCaptionPieces(const QString& caption) {
+    // "F3:" and every name with its comma: what a line must hold.
+    QStringList pieces = caption.split(", ");
+    const int colon = int(pieces.front().indexOf(": "));
+    if (colon >= 0) {
+        pieces.insert(0, pieces.front().left(colon + 1));
+        pieces[1] = pieces[1].mid(colon + 2);
+    }
+    for (int i = 1; i + 1 < pieces.size(); ++i) pieces[i] += ',';
+    return pieces;
+}
+
+class TKeyCaption : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QString shown;
+        const QStringList names = text().split(", ");
+        for (int i = 0; i < names.size(); ++i) {
+            QString name = names[i];
+            const int key = i == 0 ? int(name.indexOf(": ")) + 2 : 0;  // "F3: " keeps its blank
+            for (int c = std::max(key, 0); c < name.size(); ++c)
+                if (name[c] == u' ') name[c] = QChar(0x00A0);
+            shown += (i ? ", " : "") + name;
+        }
+        QPainter painter(this);
+        style()->drawItemText(&painter, contentsRect(), int(alignment()) | Qt::TextWordWrap, palette(), isEnabled(),
+                              shown, foregroundRole());
+    }
+};
+
 }  // namespace
 
 void TEingabePage::BuildEntryMask() {
@@ -141,10 +176,11 @@ void TEingabePage::BuildEntryMask() {
     connect(DokEdit, &QLineEdit::textChanged, this, [this] { DokEditChange(); });
 
     for (int n = 1; n <= kFunctionKeys; ++n) {
-        auto* b = new QLabel(QString("F%1: ").arg(n), p);
+        auto* b = new TKeyCaption(QString("F%1: ").arg(n), p);
         b->setObjectName(QString("B%1").arg(n));
         b->setAlignment(Qt::AlignCenter);
         b->setWordWrap(true);
+        b->setContentsMargins(3, 0, 3, 0);  // neighbouring captions never run together
         b->setCursor(Qt::PointingHandCursor);
         b->setAutoFillBackground(true);
         b->installEventFilter(this);
@@ -208,16 +244,16 @@ bool TEingabePage::FirstReceiver(QObject* watched) const {
 
 void TEingabePage::KeyPressed(QObject* watched, QEvent* event) {
     auto* ke = static_cast<QKeyEvent*>(event);
-    if (ke->isAutoRepeat() || !FirstReceiver(watched)) return;
-    keysDown_.Press(ke->key(), ke->modifiers() & Qt::ControlModifier);
+    if (!FirstReceiver(watched)) return;
+    keysDown_.Press(ke->key(), ke->modifiers() & Qt::ControlModifier, ke->timestamp(), ke->isAutoRepeat());
 }
 
 bool TEingabePage::KeyReleased(QObject* watched, QEvent* event) {
     // Every release ends the key's press, wherever it comes up; the first widget it reaches
     // sees it first (the window's own delivery is no widget's).
     auto* ke = static_cast<QKeyEvent*>(event);
-    if (ke->isAutoRepeat() || !qobject_cast<QWidget*>(watched)) return false;
-    const std::optional<bool> ctrlAtPress = keysDown_.Release(ke->key());
+    if (!qobject_cast<QWidget*>(watched)) return false;
+    const std::optional<bool> ctrlAtPress = keysDown_.Release(ke->key(), ke->timestamp(), ke->isAutoRepeat());
     // A key acts only when it went down here too: the release of an Esc that closed a popup
     // reaches the main window without its press. Ctrl counts when it was held at the press,
     // also when it came up a moment before the key.
@@ -390,12 +426,10 @@ void TEingabePage::DeSelect(QWidget* sender) {
     }
 }
 
-bool TEingabePage::IsMarked(QWidget* edit) const { return edit->palette().color(QPalette::Base) == kMarkRed; }
+bool TEingabePage::IsMarked(QWidget* edit) const { return EnabledColor(edit, QPalette::Base) == kMarkRed; }
 
 void TEingabePage::SetMarked(QWidget* edit, bool red) {
-    QPalette p = edit->palette();
-    p.setColor(QPalette::Base, red ? kMarkRed : QApplication::palette(edit).color(QPalette::Base));
-    edit->setPalette(p);
+    SetEnabledColor(edit, QPalette::Base, red ? kMarkRed : QApplication::palette(edit).color(QPalette::Active, QPalette::Base));
 }
 
 void TEingabePage::FieldEnter(QWidget* sender) {
@@ -788,6 +822,7 @@ void TEingabePage::NewButtonCaption() {
         B[size_t(n - 1)]->setText(ButtonCaption(n, keys[size_t(n - 1)]));
         B[size_t(n - 1)]->setToolTip(ButtonHint(n, keys[size_t(n - 1)], ui));
     }
+    FitButtonCaptions();
 }
 
 void TEingabePage::EingabePanelResize() {
@@ -796,6 +831,26 @@ void TEingabePage::EingabePanelResize() {
         QLabel* b = B[size_t(n - 1)];
         b->setGeometry(ButtonLeft(n, w), b->y(), ButtonWidth(w), b->height());
     }
+    FitButtonCaptions();
+}
+
+void TEingabePage::FitButtonCaptions() {
+    // A caption breaks only between field names ("F3: DOK," over "QTH"), never inside one.
+    const QFont window = EingabePanel->font();
+    if (window.pointSizeF() <= 0) return;
+    const int room = B[0]->contentsRect().width();
+    QFont f = window;
+    for (double size = window.pointSizeF(); size > kMinCaptionPoints; size -= 0.5) {
+        f.setPointSizeF(size);
+        const QFontMetrics fm(f);
+        bool fits = true;
+        for (QLabel* b : B)
+            for (const QString& piece : KeyCaptionPieces(b->text()))
+                if (fm.horizontalAdvance(piece) > room) fits = false;
+        if (fits) break;
+    }
+    for (QLabel* b : B)
+        if (b->font() != f) b->setFont(f);
 }
 
 void TEingabePage::astaturkrzel1Click() {

@@ -10,6 +10,7 @@
 #include "app/reference/DxccAccess.h"
 #include "app/reference/Maidenhead.h"
 #include "app/windows/Map.h"
+#include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/sysutils.h"
 
@@ -43,7 +44,9 @@ struct TCandidate {
     bool Counts() const { return locator ? text.size() == 6 : text.size() > 2; }
 };
 
-void ShowMapWindow() {
+void ShowMapWindow(const QWidget* mainWindow) {
+    // First over the main window, and always whole on its screen.
+    PlaceBeside(MapForm, mainWindow);
     MapForm->show();
     MapForm->raise();
     MapForm->activateWindow();
@@ -179,7 +182,7 @@ void THamCapLink::ShowLocator(const QString& locator, bool toHamCap) {
     }
     if (!MapForm) return;
     MapForm->SetPosition(LocatToLang(locator), LocatToBreit(locator));
-    ShowMapWindow();
+    ShowMapWindow(pages_.Eingabe->window());
 }
 
 void THamCapLink::ShowCall(const QString& call, bool toHamCap) {
@@ -193,7 +196,7 @@ void THamCapLink::ShowCall(const QString& call, bool toHamCap) {
     TDxccInfo info;
     DxccLookupInfo(call, info);
     MapForm->SetPosition(info.Longitude, info.Latitude);
-    ShowMapWindow();
+    ShowMapWindow(pages_.Eingabe->window());
 }
 
 void THamCapLink::ShowNoTarget(bool toHamCap) {
@@ -210,5 +213,5 @@ void THamCapLink::ShowNoTarget(bool toHamCap) {
                          m.LangGrad2Memo, m.LangMin2Memo, m.LangSekMemo, m.BreitGrad2Memo, m.BreitMin2Memo, m.BreitSekMemo,
                          m.LocMemo})
         e->clear();
-    ShowMapWindow();
+    ShowMapWindow(pages_.Eingabe->window());
 }

@@ -151,6 +151,14 @@ TLocatorTab::TLocatorTab(TLogbook& book, QWidget* page) : QObject(page), book_(b
     connect(locAuswertenBtn, &QPushButton::clicked, this, [this] { locAuswertenBtnClick(); });
     connect(locSpeichernBtn, &QPushButton::clicked, this, [this] { locSpeichernBtnClick(); });
     connect(locDruckenBtn, &QPushButton::clicked, this, [this] { locDruckenBtnClick(); });
+    connect(&book_, &TLogbook::OpenLogChanged, this, &TLocatorTab::OpenLogChanged);
+}
+
+void TLocatorTab::OpenLogChanged() {
+    book_.LocatorList = OneEmptyCell();
+    book_.LocatorTable = OneEmptyCell();
+    ShowResult();
+    locResultLabel->setText(kEvalResultStart);
 }
 
 const TTabellenFelder& TLocatorTab::DataOf(const QTableView* grid) const {

@@ -43,6 +43,8 @@ public:
     void locListeDrawGridMouseUp(QTableView* sender, Qt::KeyboardModifiers modifiers, const QPoint& pos);
     void locSpeichernBtnClick();
     void locDruckenBtnClick();
+    // Another log is open: the list and the table of the last one are emptied.
+    void OpenLogChanged();
 
     // The page as saving or printing writes it.
     QString ReportHtml(bool print) const;

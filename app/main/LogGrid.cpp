@@ -1,5 +1,7 @@
 #include "LogGrid.h"
 
+#include "NamedWidgets.h"
+
 #include "platform/codec.h"
 
 #include <QFontMetrics>
@@ -27,9 +29,7 @@ TLogGrid::TLogGrid(const QString& name, QWidget* parent) : QTableView(parent) {
     setObjectName(name);
     SetUpGridView(*this);
     horizontalHeader()->viewport()->installEventFilter(this);
-    QPalette p = palette();
-    p.setColor(QPalette::Base, color_);
-    setPalette(p);
+    SetEnabledColor(this, QPalette::Base, color_);
 }
 
 void TLogGrid::SetLogModel(TLogListModel* model) {
@@ -50,9 +50,7 @@ void TLogGrid::SetLogModel(TLogListModel* model) {
 void TLogGrid::SetColor(const QColor& color) {
     if (color == color_) return;
     color_ = color;
-    QPalette p = palette();
-    p.setColor(QPalette::Base, color);
-    setPalette(p);
+    SetEnabledColor(this, QPalette::Base, color);
 }
 
 int TLogGrid::RowCount() const { return 1 + (model_ ? model_->rowCount() : 1); }
@@ -101,7 +99,7 @@ void TLogGrid::FitColumnsToContent() {
             if (int(best.size()) > kCandidates) best.pop_back();
         };
         consider(TLogListModel::Headings()[col]);
-        for (int r = 1; r <= records; ++r) consider(model_->Field(r, col + 1));
+        for (int r = 1; r <= records; ++r) consider(model_->Cell(r, col + 1));  // what the cells draw
         int width = 0;
         for (const auto& b : best) width = std::max(width, fm.horizontalAdvance(b.second));
         width += 10;

@@ -166,6 +166,13 @@ QString TLogListModel::ShownField(std::string_view bytes, int field) {
     return s;
 }
 
+QString TLogListModel::ShownCell(std::string_view bytes, int field) {
+    // One byte is one character; a line break ("#13#10") shows as one blank, so a few more
+    // bytes give the cell its full start.
+    if (bytes.size() <= size_t(kMaxCellChars)) return ShownField(bytes, field);
+    return ShownField(bytes.substr(0, size_t(6 * kMaxCellChars + 6)), field).left(kMaxCellChars);
+}
+
 QString TLogListModel::Field(int n, int field) const { return ShownField(FieldBytes(n, field), field); }
 
 TDS TLogListModel::Record(int n) const {
@@ -232,7 +239,7 @@ int TLogListModel::columnCount(const QModelIndex& parent) const { return parent.
 
 QVariant TLogListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid()) return QVariant();
-    return Field(index.row() + 1, index.column() + 1);
+    return Cell(index.row() + 1, index.column() + 1);
 }
 
 QVariant TLogListModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -61,6 +61,13 @@ public:
     QString Field(int n, int field) const;
     // A field's bytes of a record line as the lists show them (every list of records uses it).
     static QString ShownField(std::string_view bytes, int field);
+    // What a cell draws of a field: its start, at most kMaxCellChars characters. A cell is
+    // never wider than a screen, and laying out a whole long field for every paint took
+    // gigabytes; the field itself stays whole in the rows and the file.
+    static constexpr qsizetype kMaxCellChars = 1024;
+    static QString ShownCell(std::string_view bytes, int field);
+    // Field of record n as its cell draws it.
+    QString Cell(int n, int field) const { return ShownCell(FieldBytes(n, field), field); }
     void SetField(int n, int field, const QString& text);
 
     // The bytes of the rows' lines, and where the line of record n (from 1) starts in them and

@@ -100,11 +100,20 @@ public:
     // Opens record `row` of the log list on the edit page, which returns to the page named by
     // `returnCode` when the record is saved.
     std::function<void(int row, int returnCode)> OpenQso = [](int, int) {};
+    // The record position of the QSO loaded on the edit page; 0 when none is.
+    std::function<int()> EditedRecord = [] { return 0; };
+    // The record position of row `row` (from 1) of the search result; 0 when it holds no hit.
+    std::function<int(int row)> SearchHitRecord = [](int) { return 0; };
     // The boxes of the option page "RAC": what the call-book lookup takes over.
     std::function<kivo::TCallBookChoice()> CallBookChoice = [] { return kivo::TCallBookChoice{}; };
     // The radio link: tunes the radio to a band or mode chosen in the mask while it is open.
     std::function<void(const QString& band)> HrdDdeSendBand = [](const QString&) {};
     std::function<void(const QString& mode)> HrdDdeSendMode = [](const QString&) {};
+
+signals:
+    // Another log is open, or none: every list built from the last one is emptied, so that no
+    // command on one of its rows reaches a position of the new log.
+    void OpenLogChanged();
 
 private:
     std::array<QWidget*, pgCount> pages_{};

@@ -61,9 +61,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <algorithm>
 
 using namespace platform;
@@ -88,6 +90,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     Logbook->Liste2NeuFuellen = [this] { Liste2NeuFuellen(); };
     Logbook->SetHistory = [this] { SetHistory(); };
     Logbook->OpenQso = [this](int row, int returnCode) { EditierenTS->OpenQso(row, returnCode); };
+    Logbook->EditedRecord = [this] { return EditierenTS->LoadedRecord(); };
+    Logbook->SearchHitRecord = [this](int row) { return SucheTS->HitRecord(row); };
     Logbook->CallBookChoice = [this] { return OptionenTS->CallBookTS->Choice(); };
     BuildMenuBar();
     BuildPages();
@@ -252,6 +256,24 @@ void TMainForm::BuildMenuBar() {
     DeutschMenu->setChecked(true);
     for (QAction* a : {EnglishMenu, DeutschMenu})
         connect(a, &QAction::triggered, this, [this] { LanguageSubMenuClick(); });
+
+    // A menu that closes gives the keyboard back to the control that had it: the toolkit
+    // leaves the bar in keyboard mode after a menu's Esc, and the next Esc would only leave
+    // that mode instead of reaching the page.
+    auto* lastFocus = new QPointer<QWidget>;
+    connect(bar, &QObject::destroyed, [lastFocus] { delete lastFocus; });
+    connect(qApp, &QApplication::focusChanged, bar, [this, bar, lastFocus](QWidget*, QWidget* now) {
+        if (now && now != bar && now->window() == this) *lastFocus = now;
+    });
+    for (QMenu* m : {Datei1, LogFileMenu, Tools1, Hilfe1, LanguageMenu})
+        connect(m, &QMenu::aboutToHide, bar, [bar, lastFocus] {
+            QTimer::singleShot(0, bar, [bar, lastFocus] {
+                if (QApplication::activePopupWidget()) return;  // the next menu of the bar is open
+                if (bar->hasFocus()) bar->clearFocus();
+                if (*lastFocus && QApplication::focusWidget() != *lastFocus && (*lastFocus)->isVisible())
+                    (*lastFocus)->setFocus(Qt::MenuBarFocusReason);
+            });
+        });
 }
 
 void TMainForm::BuildLinks() {
@@ -467,8 +489,12 @@ void TMainForm::ReadPositions() {
     const QRect place = settings::ReadMainFormGeometry(*Logbook->Ini);
     move(place.topLeft());
     resize(place.size());
+    // A call with a prefix fits the Call column from the start (column 5, the grid counts from 0).
+    const int callColumn = dsCall - 1;
+    const int callWidth = ListeStringGrid->fontMetrics().horizontalAdvance("EA8/DL1ABC") + 10;
     for (int c = 0; c < kTdsFields; ++c) {
-        const int w = settings::ReadInt(*Logbook->Ini, "Positionen", ColWidthKey(c));
+        int w = settings::ReadInt(*Logbook->Ini, "Positionen", ColWidthKey(c));
+        if (c == callColumn && !Logbook->Ini->ValueExists("Positionen", ColWidthKey(c))) w = std::max(w, callWidth);
         ListeStringGrid->SetColWidth(c, w);
         Liste2StringGrid->SetColWidth(c, w);
     }
@@ -531,6 +557,7 @@ void TMainForm::LoadLanguage() {
 
 void TMainForm::LogConverterMenuClick() {
     if (!LogConverterForm) return;
+    KeepInsideScreen(LogConverterForm, this);
     LogConverterForm->show();
     LogConverterForm->raise();
     LogConverterForm->activateWindow();
@@ -691,6 +718,7 @@ void TMainForm::BuildMenu() {
 
 void TMainForm::SetLogOpen(std::unique_ptr<TLogFile> log) {
     Logbook->LogFile = std::move(log);
+    emit Logbook->OpenLogChanged();
     BuildMenu();
     MainPageControl->setEnabled(Logbook->LogFile != nullptr);
 }

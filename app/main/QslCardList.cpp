@@ -90,7 +90,7 @@ int TQslCardModel::columnCount(const QModelIndex& parent) const { return parent.
 
 QVariant TQslCardModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid()) return QVariant();
-    return Cell(index.column(), index.row() + 1);
+    return Cell(index.column(), index.row() + 1).left(TLogListModel::kMaxCellChars);  // as the log list's cells
 }
 
 QVariant TQslCardModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -99,6 +99,14 @@ TQslTab::TQslTab(TLogbook& book, QWidget* tabPage) : QWidget(tabPage), book_(boo
     connect(qslInBtn, &QPushButton::clicked, this, [this] { qslInBtnClick(); });
     connect(qslSearchStringGrid, &QAbstractItemView::doubleClicked, this, [this] { qslSearchStringGridDblClick(); });
     qslStringGrid->installEventFilter(this);
+    connect(&book_, &TLogbook::OpenLogChanged, this, &TQslTab::OpenLogChanged);
+}
+
+void TQslTab::OpenLogChanged() {
+    qslStringGrid->Cards()->Clear();
+    searchHits_.clear();
+    qslSearchStringGrid->SetRowCount(1);  // the headings only, as before the first search
+    qslSearchPanel->hide();
 }
 
 bool TQslTab::eventFilter(QObject* watched, QEvent* event) {

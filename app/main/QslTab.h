@@ -39,6 +39,8 @@ public:
     bool qslStringGridKeyPress(QChar key);
     void qslInBtnClick();
     void qslSearchStringGridDblClick();
+    // Another log is open: the card list and the list of several hits are emptied.
+    void OpenLogChanged();
 
 signals:
     // A QSO for a received card is open on the edit page: its QSL-in date, unless it has one.

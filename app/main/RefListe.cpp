@@ -47,6 +47,15 @@ void TEingabePage::BuildRefListeActions() {
     connect(Liste2StringGrid, &QAbstractItemView::doubleClicked, this, [this] { Liste2StringGridDblClick(); });
     connect(Liste2StringGrid, &TLogGrid::MouseUp, this, &TEingabePage::Liste2StringGridMouseUp);
     Liste2StringGrid->installEventFilter(new EnterFilter(this, [this] { Liste2StringGridDblClick(); }));
+    connect(&book_, &TLogbook::OpenLogChanged, this, &TEingabePage::OpenLogChanged);
+}
+
+void TEingabePage::OpenLogChanged() {
+    Liste2StringGrid->SetColor(Qt::white);
+    Liste2StringGrid->SetLogModel(book_.LogRows);
+    book_.RefTable.Clear();
+    RefRows->Clear();  // its rows share the table's bytes
+    refShown_.clear();
 }
 
 bool TEingabePage::RefListShown() const { return Liste2StringGrid->Color() == kRefListColor; }

@@ -39,7 +39,7 @@ int TGridCellsModel::columnCount(const QModelIndex& parent) const { return paren
 
 QVariant TGridCellsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    if (role == Qt::DisplayRole) return Cell(index.column(), index.row() + 1);
+    if (role == Qt::DisplayRole) return Cell(index.column(), index.row() + 1).left(TLogListModel::kMaxCellChars);  // as the log list's cells
     if (role == Qt::BackgroundRole && index.column() < fixedCols_) return QApplication::palette().window();
     return {};
 }

@@ -1,10 +1,12 @@
 #include "SuchePage.h"
 
+#include "DateEdit.h"
 #include "LogGrid.h"
 #include "LogListModel.h"
 #include "Logbook.h"
 #include "ReferenceSeams.h"
 #include "app/logic/editpage.h"
+#include "platform/exceptions.h"
 #include "platform/sysutils.h"
 
 #include <QApplication>
@@ -109,6 +111,7 @@ void TSuchePage::BuildControls() {
     outer->addWidget(sStringGrid, 1);
     connect(sStringGrid, &QAbstractItemView::doubleClicked, this, [this] { sStringGridDblClick(); });
     connect(sStringGrid, &TLogGrid::MouseUp, this, &TSuchePage::sStringGridMouseUp);
+    connect(&book_, &TLogbook::OpenLogChanged, this, &TSuchePage::OpenLogChanged);
 }
 
 // ---- rows ------------------------------------------------------------------------------------
@@ -168,8 +171,10 @@ void TSuchePage::SearchBtnClick() {
     // A typed date that does not exist stops the search with its message; the last result
     // stays and the value waits for its correction.
     if (const int n = UnreadableDateRow(Query())) {
-        sEdit[size_t(n - 1)]->setFocus();
-        StrToDate(sEdit[size_t(n - 1)]->text());
+        QLineEdit* value = sEdit[size_t(n - 1)];
+        value->setFocus();
+        value->selectAll();  // the corrected date replaces it
+        throw EConvertError(RefusedDateText(value->text()));
     }
     HourGlass hourGlass;
     hitRecords_.clear();
@@ -205,6 +210,13 @@ const std::vector<SearchHit>& TSuchePage::Hits() const {
         hitsCacheValid_ = true;
     }
     return hitsCache_;
+}
+
+void TSuchePage::OpenLogChanged() {
+    hitRecords_.clear();
+    hitsCache_.clear();
+    hitsCacheValid_ = true;
+    results_->Clear();
 }
 
 // ---- opening a hit ---------------------------------------------------------------------------

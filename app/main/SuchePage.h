@@ -40,6 +40,8 @@ public:
     void SearchBtnClick();
     void sStringGridDblClick();
     void sStringGridMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int row);
+    // Another log is open: the hits of the last one are emptied.
+    void OpenLogChanged();
 
     // The rows as the controls hold them.
     SearchQuery Query() const override;
@@ -51,6 +53,8 @@ public:
     void ShowPage() override;
     // The number of hits of the last search (the grid's rows below its heading, if filled).
     int HitCount() const { return int(hitRecords_.size()); }
+    // The record position of the hit in grid row `row` (from 1); 0 when the row holds none.
+    int HitRecord(int row) const { return row >= 1 && row <= HitCount() ? hitRecords_[size_t(row - 1)] : 0; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

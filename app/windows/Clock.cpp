@@ -92,6 +92,7 @@ bool TClockForm::ShowSetting() const {
 }
 
 void TClockForm::SetClockShown(bool shown) {
+    if (shown) KeepInsideScreen(this, QApplication::activeWindow());  // a place kept from another screen
     setVisible(shown);
     if (shown)
         ClockTimer->start();

@@ -69,6 +69,7 @@ TDateiformateForm::TDateiformateForm(QWidget* parent) : QDialog(parent) {
 
     StaticText = new QLabel(this);
     StaticText->setObjectName("StaticText");
+    StaticText->setTextFormat(Qt::PlainText);
     StaticText->setFixedHeight(52);
     StaticText->setMinimumWidth(229);
     StaticText->setWordWrap(true);

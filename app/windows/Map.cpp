@@ -125,6 +125,7 @@ QLineEdit* Field(QWidget* parent, const char* name, int x, int y, int w) {
 QLabel* Text(QWidget* parent, const char* name, const QString& text, int x, int y, int w = 80) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);  // names and values from the data files, never markup
     l->setGeometry(x, y, w, 19);
     return l;
 }

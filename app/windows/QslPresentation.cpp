@@ -15,6 +15,14 @@
 
 TQslPresentationForm* QslPresentationForm = nullptr;
 
+struct TQslPresentationForm::TCardLoad {
+    QString file;
+    std::atomic<bool> cancel{false};
+    QImage picture;  // scaled down to its place on the screen
+    QSize size;      // the picture's own size, which the layout follows
+    std::exception_ptr failure;
+};
+
 namespace {
 constexpr int kTopHeight = 145;
 constexpr int kBottomHeight = 52;
@@ -27,6 +35,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
                   bool bold, const QColor& colour) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);  // a card's file name or entity is never markup
     QFont f(family);
     f.setPixelSize(pixels);
     f.setBold(bold);
@@ -83,6 +92,11 @@ TQslPresentationForm::TQslPresentationForm(QWidget* parent) : QDialog(parent) {
     PlaceBands();
 }
 
+TQslPresentationForm::~TQslPresentationForm() {
+    CancelLoad();
+    if (loader_.joinable()) loader_.join();
+}
+
 void TQslPresentationForm::FillLists(const QString& ownCall, const QString& qslFolder) {
     CallLabel->setText(ownCall);
     CallLabel->adjustSize();
@@ -123,27 +137,66 @@ void TQslPresentationForm::FormShow() {
 void TQslPresentationForm::FormHide() {
     unsetCursor();
     Timer->stop();
+    CancelLoad();
 }
 
 void TQslPresentationForm::TimerTimer() {
     if (Files.isEmpty()) return;
-    // The error box of a card that does not load would otherwise be joined by one more every
-    // five seconds; the show goes on with the next card once the box is answered.
+    if (Loading()) return;  // a slow card keeps its place until it is done
+    Index = Index + 1;
+    if (Index > Files.size() - 1) Index = 0;
+    StartLoad();
+}
+
+void TQslPresentationForm::StartLoad() {
+    if (loader_.joinable()) loader_.join();  // done or cancelled: it ends within a row of blocks
+    auto load = std::make_shared<TCardLoad>();
+    load->file = Files[Index];
+    load_ = load;
+    const QSize screenSize = screen() ? screen()->geometry().size() : size();
+    const int bands[] = {TopLabel->height(), BottomLabel->height(), InfoLabel->height()};
+    loader_ = std::thread([this, load, screenSize, bands] {
+        try {
+            load->picture = platform::LoadJpeg(load->file, &load->cancel);
+            load->size = load->picture.size();
+            // Scaled here once, not by the window at every paint.
+            const TCardLayout card = QslCardLayout(screenSize.width(), screenSize.height(), bands[0], bands[1], bands[2],
+                                                   load->size.width(), load->size.height());
+            if (card.width > 0 && card.height > 0 && card.width < load->size.width())
+                load->picture = load->picture.scaled(card.width, card.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        } catch (...) {
+            load->failure = std::current_exception();
+        }
+        // Queued to the window, which joins this thread before it goes.
+        QMetaObject::invokeMethod(this, [this, load] { Loaded(load); }, Qt::QueuedConnection);
+    });
+}
+
+void TQslPresentationForm::CancelLoad() {
+    if (load_) load_->cancel = true;
+    load_.reset();
+}
+
+void TQslPresentationForm::Loaded(const std::shared_ptr<TCardLoad>& load) {
+    if (load != load_) return;  // cancelled
+    load_.reset();
+    if (!load->failure) {
+        ShowPicture(load->picture, load->size, load->file);
+        return;
+    }
+    // A card that does not load leaves the last one. Its error box would otherwise be joined
+    // by one more every five seconds; the show goes on once the box is answered.
     const bool running = Timer->isActive();
     Timer->stop();
     try {
-        ShowPicture();
+        std::rethrow_exception(load->failure);
     } catch (...) {
         platform::TApplication::HandleCurrentException();
     }
     if (running && isVisible()) Timer->start(kIntervalMs);
 }
 
-void TQslPresentationForm::ShowPicture() {
-    Index = Index + 1;
-    if (Index > Files.size() - 1) Index = 0;
-    const QString file = Files[Index];
-    const QImage picture = platform::LoadJpeg(file);  // a card that does not load leaves the last one
+void TQslPresentationForm::ShowPicture(const QImage& picture, QSize pictureSize, const QString& file) {
     Image->setPixmap(QPixmap::fromImage(picture));
     DxccLabel->setText(Index < Countries.size() ? Countries[Index] : QString());
     DxccLabel->adjustSize();
@@ -151,7 +204,7 @@ void TQslPresentationForm::ShowPicture() {
     const QSize screenSize = !Embedded && screen() ? screen()->geometry().size() : size();
     const int w = screenSize.width(), h = screenSize.height();
     const TCardLayout card = QslCardLayout(w, h, TopLabel->height(), BottomLabel->height(), InfoLabel->height(),
-                                           picture.width(), picture.height());
+                                           pictureSize.width(), pictureSize.height());
     Image->setGeometry(card.left, card.top, std::max(0, card.width), std::max(0, card.height));
 
     NumberLabel->setText(QString::number(Index + 1));

@@ -3,7 +3,11 @@
 // the own call, the card's DXCC entity and its number, from the first again after the last,
 // until a key that types a character is pressed. The screen saver shows the same window.
 #include <QDialog>
+#include <QImage>
 #include <QStringList>
+#include <exception>
+#include <memory>
+#include <thread>
 
 class QLabel;
 class QTimer;
@@ -12,6 +16,7 @@ class TQslPresentationForm : public QDialog {
     Q_OBJECT
 public:
     explicit TQslPresentationForm(QWidget* parent = nullptr);
+    ~TQslPresentationForm() override;
 
     QLabel* TopLabel = nullptr;
     QLabel* CallLabel = nullptr;
@@ -47,6 +52,9 @@ public:
     // The emblem on the top band, drawn here rather than shipped as a file.
     static QPixmap Emblem();
 
+    // True while the next card is being decoded; it shows when the decode is done.
+    bool Loading() const { return load_ != nullptr; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -54,8 +62,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void ShowPicture();
+    struct TCardLoad;
+    // Cards are decoded away from the window, so a key ends the show at once whatever the
+    // file holds; a card still decoding then is cancelled.
+    void StartLoad();
+    void CancelLoad();
+    void Loaded(const std::shared_ptr<TCardLoad>& load);
+    void ShowPicture(const QImage& picture, QSize pictureSize, const QString& file);
     void PlaceBands();
+
+    std::shared_ptr<TCardLoad> load_;
+    std::thread loader_;
 };
 
 extern TQslPresentationForm* QslPresentationForm;

@@ -2,6 +2,7 @@
 
 #include "platform/codec.h"
 #include "platform/fileio.h"
+#include "platform/opendialog.h"
 
 #include <QFileDialog>
 #include <QMenuBar>
@@ -20,17 +21,10 @@ TTextForm::FileDialogHook& FileHook() {
 
 const char* const kFilter = "Textdateien (*.txt)|*.txt|Alle Dateien (*.*)|*.*";
 
-// "Description|pattern|..." as the platform writes a filter, in Qt's form.
-QString QtFilter(const QString& filter) {
-    const QStringList parts = filter.split('|');
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) out << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
-    return out.join(";;");
-}
-
 QString AskFile(QWidget* parent, const TTextForm::FileRequest& r) {
     if (FileHook()) return FileHook()(r);
     QFileDialog dialog(parent, r.title);
+    platform::PrepareFileDialog(dialog);
     dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(r.defaultSuffix);

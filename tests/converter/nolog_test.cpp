@@ -51,6 +51,56 @@ TEST_F(NoLogConverter, KorrigierenRefusesAPictureAndSaysSo) {
     form.Unfinished = false;
 }
 
+TEST_F(NoLogConverter, KorrigierenAnswersForEveryChosenFileAndRepairsTheLogsAmongThem) {
+    dir.write("notiz.log", "Einkaufen:\r\nBrot\r\n");
+    dir.write("b.log", Log({kA2}));
+    TLogConverterForm form;
+    form.show();
+    form.RepairRadioBtn->setChecked(true);
+    QTest::mouseClick(form.NextBtn, Qt::LeftButton);
+    for (int i = 0; i < form.ExpLogFileListBox->count(); ++i) form.ExpLogFileListBox->item(i)->setSelected(true);
+    QTest::mouseClick(form.NextBtn, Qt::LeftButton);
+    ASSERT_EQ(dialogs.seen.size(), 1u) << dialogs.texts().join("|").toStdString();
+    const QString answer = dialogs.seen[0].text;
+    EXPECT_TRUE(answer.contains("\"" + dir.file("bild.log") + "\" ist keine Log-Datei")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains("\"" + dir.file("notiz.log") + "\" ist keine Log-Datei")) << answer.toStdString();
+    EXPECT_EQ(dir.read("a.log"), Log({"1;01.01.2001;10:00:00;40m;CW;DL1A;599;599;;;;;5W;;;",
+                                      "2;02.01.2001;10:00:00;40m;CW;DL1B;599;599;;;;;5W;;;"}))
+        << "the log before the refused ones is repaired";
+    EXPECT_EQ(dir.read("b.log"), Log({"1;02.01.2001;10:00:00;40m;CW;DL1B;599;599;;;;;5W;;;"}))
+        << "the log between them too";
+    EXPECT_EQ(dir.read("bild.log"), picture);
+    EXPECT_NE(form.StatusLabel->text(), ConverterText()[10]) << "no \"Fertig!\"";
+    form.Unfinished = false;
+}
+
+// A log padded with NUL bytes by a crash was refused by the repair as a file that is no log:
+// "Korriegieren" now takes the NUL bytes away and keeps every complete line; the other tasks
+// still refuse it, pointing to the repair.
+TEST_F(NoLogConverter, KorrigierenRemovesWhatACrashLeftAtTheEnd) {
+    const QByteArray crashed = Log({kA1, kA2}) + QByteArray(8192, '\0');
+    dir.write("crash.log", crashed);
+    dir.write("in.adi", "<EOH><CALL:4>DL9X<QSO_DATE:8>20240101<TIME_ON:4>1200<BAND:3>20m<MODE:2>CW<EOR>");
+    EXPECT_THROW(converter::AppendLogs(dir.file("crash.log"), {dir.file("a.log")}), ENoLogFile);
+    EXPECT_THROW(converter::ImportAdif(dir.file("in.adi"), dir.file("crash.log")), ENoLogFile);
+    EXPECT_THROW(converter::ExportAdif(dir.file("out.adi"), {dir.file("crash.log")}, QString()), ENoLogFile);
+    EXPECT_EQ(dir.read("crash.log"), crashed);
+
+    TLogConverterForm form;
+    form.show();
+    form.RepairRadioBtn->setChecked(true);
+    QTest::mouseClick(form.NextBtn, Qt::LeftButton);
+    for (int i = 0; i < form.ExpLogFileListBox->count(); ++i)
+        if (form.ExpLogFileListBox->item(i)->text() == "crash.log") form.ExpLogFileListBox->item(i)->setSelected(true);
+    QTest::mouseClick(form.NextBtn, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.seen.empty()) << dialogs.texts().join("\n").toStdString();
+    EXPECT_EQ(form.StatusLabel->text(), ConverterText()[10]);
+    converter::RepairLogs({dir.file("a.log")});
+    EXPECT_EQ(dir.read("crash.log"), dir.read("a.log")) << "the two QSOs, repaired, and nothing after them";
+    EXPECT_EQ(Files(), (QStringList{"a.log", "bild.log", "crash.log", "in.adi"}));
+    form.Unfinished = false;
+}
+
 TEST_F(NoLogConverter, NoTaskWritesIntoItOrTakesRecordsFromIt) {
     // Importing into it, appending to it, appending it to a log: each refused, nothing written.
     dir.write("in.adi", "<EOH><CALL:4>DL9X<QSO_DATE:8>20240101<TIME_ON:4>1200<BAND:3>20m<MODE:2>CW<EOR>");

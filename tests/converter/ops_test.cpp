@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <functional>
+#include <unistd.h>
 
 using namespace converter;
 
@@ -30,19 +34,51 @@ TEST(Append, TwoLogsIntoANewOne) {
     EXPECT_EQ(dir.read("b.log"), Log({kB1, kB2}));
 }
 
-TEST(Append, ALogToItselfAddsWhatItHeld) {
+// A log appended to itself once held every QSO twice and the wizard said "Fertig!". The same
+// file is refused by whatever path leads to it, and nothing is written.
+TEST(Append, ALogToItselfIsRefusedByAnyPathToIt) {
     testutil::TempAppDir dir;
-    dir.write("a.log", Log({kA1, kA2}));
+    const QByteArray a = Log({kA1, kA2});
+    dir.write("a.log", a);
     dir.write("b.log", Log({kB1}));
-    AppendLogs(dir.file("a.log"), {dir.file("a.log"), dir.file("b.log")});
-    EXPECT_EQ(Calls(dir.file("a.log")), (QStringList{"1:DL1A", "2:DL1B", "3:DL1A", "4:DL1B", "5:DL2A"}));
+    QDir(dir.path()).mkdir("sub");
+    ASSERT_TRUE(QFile::link(dir.file("a.log"), dir.file("link.log")));
+    ASSERT_EQ(::link(QFile::encodeName(dir.file("a.log")).constData(), QFile::encodeName(dir.file("hard.log")).constData()), 0);
+    struct Case { QString source; QString named; };
+    const Case cases[] = {
+        {dir.file("a.log"), QString()},
+        {dir.path() + "/sub/../a.log", dir.path() + "/sub/../a.log"},
+        {dir.file("link.log"), dir.file("link.log")},
+        {dir.file("hard.log"), dir.file("hard.log")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        try {
+            AppendLogs(dir.file("a.log"), {dir.file("b.log"), c.source});
+            ADD_FAILURE() << "appended to itself";
+        } catch (const platform::EInOutError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QString("Das Log \"%1\" kann nicht an sich selbst angeh\u00e4ngt werden").arg(dir.file("a.log"))))
+                << e.Message().toStdString();
+            if (!c.named.isEmpty()) EXPECT_TRUE(e.Message().contains("\"" + c.named + "\" ist dieselbe Datei")) << e.Message().toStdString();
+        }
+        EXPECT_EQ(dir.read("a.log"), a);
+        EXPECT_EQ(QDir(dir.path()).entryList({"*.tmp"}, QDir::Files), QStringList());
+    }
+    // A link as the target, the log it leads to as a source: the same file too.
+    EXPECT_THROW(AppendLogs(dir.file("link.log"), {dir.file("a.log")}), platform::EInOutError);
+    EXPECT_EQ(dir.read("a.log"), a);
+    // A copy of the log is another file.
+    dir.write("copy.log", a);
+    AppendLogs(dir.file("a.log"), {dir.file("copy.log")});
+    EXPECT_EQ(Calls(dir.file("a.log")), (QStringList{"1:DL1A", "2:DL1B", "3:DL1A", "4:DL1B"}));
 }
 
 TEST(Append, AnUnreadableSourceAppendsNothing) {
     testutil::TempAppDir dir;
     dir.write("a.log", Log({kA1}));
     dir.write("bad.log", Log({"1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17"}));
-    EXPECT_THROW(AppendLogs(dir.file("a.log"), {dir.file("a.log"), dir.file("bad.log")}), platform::ERangeError);
+    dir.write("b.log", Log({kB1}));
+    EXPECT_THROW(AppendLogs(dir.file("a.log"), {dir.file("b.log"), dir.file("bad.log")}), platform::ERangeError);
     EXPECT_EQ(dir.read("a.log"), Log({kA1}));
 }
 

@@ -227,6 +227,33 @@ TEST_F(Wizard, AppendTwoLogsToANewOne) {
     EXPECT_TRUE(form->ImpLogFileComboBox->text().isEmpty());
 }
 
+// The append into one of its own sources is refused with the file's name, in the program's
+// language; the step stays for another target and the log is as it was.
+TEST_F(Wizard, AppendingALogToItselfIsRefused) {
+    for (const char* language : {"de", "en"}) {
+        SCOPED_TRACE(language);
+        platform::SetToolkitLanguage(language);
+        dialogs.clear();
+        form->VerbindenRadioBtn->setChecked(true);
+        Next();
+        Select("a.log");
+        Select("b.log");
+        Next();
+        form->ImpLogFileComboBox->setText("a");
+        Next();
+        ASSERT_EQ(dialogs.texts().size(), 1);
+        EXPECT_EQ(dialogs.texts()[0], QString(language) == "en"
+                                          ? "The log \"" + dir.file("a.log") + "\" cannot be appended to itself. Nothing was written."
+                                          : "Das Log \"" + dir.file("a.log") +
+                                                QString::fromUtf8("\" kann nicht an sich selbst angeh\u00e4ngt werden. Es wurde nichts geschrieben."));
+        EXPECT_EQ(Caption(), Text(12));
+        EXPECT_EQ(Visible(), QStringList{"ImpLogFilePanel"});
+        EXPECT_EQ(dir.read("a.log"), Log({kA1, kA2, kA3}));
+        Back();
+        Back();
+    }
+}
+
 TEST_F(Wizard, AdifImportSteps) {
     form->ImportRadioBtn->setChecked(true);
     Next();

@@ -39,12 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // At most one name a line after the heading.
     Check(DxccEntityNamesOf(csv).size() <= csv.count('\n'), "one name per line at most");
 
-    // A square of letters A to Z and two digits numbers back to itself.
+    // A square of the fields A to R and two digits numbers back to itself; anything else is
+    // no square, and every number lies in the grid.
     const TLocatorNr n = LocatorToNr(first);
+    Check(n == TLocatorNr{} || (n.X >= 0 && n.X < 180 && n.Y >= 80 && n.Y < 260), "a square lies in the grid");
     if (first.size() >= 4) {
         const QString up = platform::UpperAscii(first.left(4));
-        const bool letters = up[0] >= u'A' && up[0] <= u'Z' && up[1] >= u'A' && up[1] <= u'Z';
-        if (letters && n.X >= 0) Check(NrToLocator(n.X, n.Y) == up, "NrToLocator inverts LocatorToNr");
+        const bool letters = up[0] >= u'A' && up[0] <= u'R' && up[1] >= u'A' && up[1] <= u'R';
+        if (n.X >= 0) Check(letters && NrToLocator(n.X, n.Y) == up, "NrToLocator inverts LocatorToNr");
     } else {
         Check(n.X == -1 && n.Y == -1, "a short text is no square");
     }

@@ -1,6 +1,8 @@
 // A log of any bytes, read through and repaired: a line with too many fields is the one
 // error the reading may give, a file that is no log (a NUL byte, or text without a single
-// ";") is told by exactly the rule and never written to, and a repaired log repairs to itself.
+// ";") is told by exactly the rule and never written to, NUL bytes a crash left after the last
+// complete line refuse the reading but are removed by the repair, and a repaired log repairs
+// to itself.
 #include "fuzzutil.h"
 #include "logfile/LogFileAccess.h"
 #include "platform/exceptions.h"
@@ -15,7 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes = fuzz::Bytes(data, size);
     fuzz::WriteFile(path, bytes);
     const bool text = std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return c != '\r' && c != '\n'; });
-    const bool noLog = bytes.contains('\0') || (text && !bytes.contains(';'));
+    // Crash residue: NUL bytes from just after a line end to the end of the file, and no others.
+    const qsizetype firstNul = bytes.indexOf('\0');
+    const bool residue = firstNul > 0 && bytes[firstNul - 1] == '\n' &&
+                         std::all_of(bytes.cbegin() + firstNul, bytes.cend(), [](char c) { return c == '\0'; });
+    const bool noLog = (firstNul >= 0 && !residue) || (text && !bytes.contains(';'));
     TLogFile log(path);
     bool tooManyFields = false;
     bool refused = false;
@@ -32,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         refused = true;
     }
     log.CloseFile();
-    FUZZ_CHECK(refused == noLog);
+    FUZZ_CHECK(refused == (noLog || residue));
     try {
         TDS first;
         log.ReadAt(first, 1);
@@ -51,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FUZZ_CHECK(!tooManyFields && !noLog);
     const QByteArray once = fuzz::ReadFile(path);
+    FUZZ_CHECK(!once.contains('\0'));
     log.Repair();
     FUZZ_CHECK(fuzz::ReadFile(path) == once);
     return 0;

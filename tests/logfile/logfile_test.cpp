@@ -133,6 +133,62 @@ TEST(LogFile, TooManyFieldsIsARangeErrorNamingFileAndLine) {
     log.CloseFile();
 }
 
+// A line of 1 GB took 3.1 GB to read and crashed the list page at 7.7 GB. A line longer than
+// kMaxLogLineBytes is refused with its number as soon as the reader has seen that much of it
+// (a 1 GB line took 56 s and 3088 MB before, now 0.2 s and 17 MB: refused after 64 KiB, the
+// rest only passed through for the no-log check); one of the limit's length reads whole, also
+// as the last line without a line end.
+TEST(LogFile, ALineLongerThanTheLimitIsARangeErrorNamingItsLine) {
+    testutil::TempAppDir dir;
+    const QByteArray longest = "1;" + QByteArray(kMaxLogLineBytes - 2, 'x');
+    struct Case { QByteArray tail; bool refused; };
+    const Case cases[] = {
+        {longest + "\r\n", false},
+        {longest, false},
+        {longest + "y\r\n", true},
+        {longest + "y", true},
+        {"1;" + QByteArray(3 * kMaxLogLineBytes, 'x') + "\r\n" + Line("3", "OK3"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tail.size());
+        dir.write("a.log", kHeader + Line("1", "OK1") + c.tail);
+        TLogFile log(dir.file("a.log"));
+        log.OpenForRead();
+        TDS ds;
+        ASSERT_TRUE(log.ReadNext(ds));
+        try {
+            EXPECT_TRUE(log.ReadNext(ds));
+            EXPECT_FALSE(c.refused) << "no range error";
+            EXPECT_EQ(ds[dsDate].size(), kMaxLogLineBytes - 2);
+        } catch (const ERangeError& e) {
+            EXPECT_TRUE(c.refused) << e.Message().toStdString();
+            EXPECT_EQ(e.Message(), TLogFile::LineTooLongText(dir.file("a.log"), 3));
+            EXPECT_TRUE(e.Message().contains("Zeile 3"));
+        }
+    }
+
+    // A file of one endless line holding NUL bytes is no log, told as such.
+    dir.write("b.log", QByteArray(2 * kMaxLogLineBytes, '\0'));
+    TLogFile nul(dir.file("b.log"));
+    EXPECT_THROW(nul.OpenForRead(), ENoLogFile);
+}
+
+TEST(LogFile, NothingWritesALineTheReaderRefuses) {
+    testutil::TempAppDir dir;
+    const QString log = MakeLog(dir, 1);
+    TDS ds = Record("2", "OK2");
+    ds[dsComments] = QString(kMaxLogLineBytes - 200, 'c');
+    const QByteArray fits = TLogFile::BuildLine(ds);
+    ds[dsComments] = QString(kMaxLogLineBytes / 6, '\n');  // every break is stored as six characters
+    EXPECT_THROW(TLogFile::BuildLine(ds), ERangeError);
+    TLogFile file(log);
+    EXPECT_THROW(file.AppendRecord(ds), ERangeError);
+    EXPECT_EQ(testutil::ReadFile(log), kHeader + Line("1", "DL1ABC")) << "the log is unchanged";
+    ds[dsComments] = QString(kMaxLogLineBytes - 200, 'c');
+    file.AppendRecord(ds);
+    EXPECT_EQ(testutil::ReadFile(log), kHeader + Line("1", "DL1ABC") + fits + "\r\n");
+}
+
 TEST(LogFile, ReadAtAddressesRecordsByPosition) {
     testutil::TempAppDir dir;
     TLogFile log(MakeLog(dir, 5));

@@ -27,6 +27,14 @@ std::vector<Shape> Shapes() {
     while (bigWithNul.size() < 300000) bigWithNul += kRecord;  // past the reader's first chunks
     bigWithNul += QByteArray("2;01.02.2006;12:34:00;20m;SSB;DL2", 33) + '\0' + "X;;;;;;;;;;\r\n";
     QByteArray manyFieldsThenNul = QByteArray(40, ';') + "\r\n" + QByteArray("\xff\xd8\0\0", 4);
+    QByteArray big = kHeader;
+    while (big.size() < 300000) big += kRecord;
+    // A log whose last line end is the last byte of the reader's first chunk of 65536 bytes.
+    QByteArray chunk = kHeader;
+    while (chunk.size() + 2 * kRecord.size() < 65536) chunk += kRecord;
+    const QByteArray tail = ";;;;;;\r\n", head = "2;01.02.2006;12:34:00;20m;SSB;DL1ABC;59;59;;";
+    chunk += head + QByteArray(65536 - chunk.size() - head.size() - tail.size(), 'x') + tail;
+    const QByteArray nuls(4096, '\0');
     return {
         {"an empty file", "", {}},
         {"only the header", kHeader, {}},
@@ -45,6 +53,22 @@ std::vector<Shape> Shapes() {
         {"a NUL byte far into a long log", bigWithNul, ENoLogFile::NulByte},
         {"a line of too many fields, then NUL bytes", manyFieldsThenNul, ENoLogFile::NulByte},
         {"a JPEG picture", testutil::EncodeJpeg(testutil::TestPicture(64, 48)), ENoLogFile::NulByte},
+        // What a crash leaves: the file grown, the new bytes never written.
+        {"NUL bytes after the last complete line", kHeader + kRecord + nuls, ENoLogFile::CrashResidue},
+        {"NUL bytes after the header", kHeader + nuls, ENoLogFile::CrashResidue},
+        {"NUL bytes after an empty line", kHeader + kRecord + "\r\n" + nuls, ENoLogFile::CrashResidue},
+        {"NUL bytes after lines ended by LF alone", "#;Date;UTC\n1;01.02.2006;12:00\n" + nuls, ENoLogFile::CrashResidue},
+        {"a long run after a long log", big + QByteArray(200000, '\0'), ENoLogFile::CrashResidue},
+        {"a run from the start of the reader's second chunk", chunk + nuls, ENoLogFile::CrashResidue},
+        {"a single NUL byte after the last line end", kHeader + kRecord + QByteArray(1, '\0'), ENoLogFile::CrashResidue},
+        // NUL bytes that are not at the end of the text.
+        {"NUL bytes after a last line without its line end", kHeader + kRecord.left(kRecord.size() - 2) + nuls, ENoLogFile::NulByte},
+        {"NUL bytes, then a record", kHeader + kRecord + nuls + kRecord, ENoLogFile::NulByte},
+        {"NUL bytes, then a line end", kHeader + kRecord + nuls + "\r\n", ENoLogFile::NulByte},
+        {"NUL bytes, then a blank", kHeader + kRecord + nuls + " ", ENoLogFile::NulByte},
+        {"only NUL bytes", nuls, ENoLogFile::NulByte},
+        {"a NUL byte inside, then a run at the end", kHeader + QByteArray("1;\0;", 4) + "\r\n" + nuls, ENoLogFile::NulByte},
+        {"the second chunk begins with a NUL inside a line", chunk.left(chunk.size() - 1) + nuls, ENoLogFile::NulByte},
     };
 }
 
@@ -71,15 +95,29 @@ TEST(NoLogFile, TheRuleOverFilesOfEveryShape) {
         } catch (const ENoLogFile& e) {
             seen = e.Why();
             EXPECT_EQ(e.FileName(), dir.file("x.log"));
-            EXPECT_TRUE(e.Message().contains("\"" + dir.file("x.log") + "\" ist keine Log-Datei")) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().startsWith("\"" + dir.file("x.log") + "\" ")) << e.Message().toStdString();
         } catch (const platform::ERangeError&) {
         }
         log.CloseFile();
         EXPECT_EQ(seen, s.refused);
 
         // The repair (the converter's "Korrigieren", the paper log's range setting): a log is
-        // repaired, anything else is refused and left byte for byte, with no copy beside it.
-        if (s.refused) {
+        // repaired, what a crash left after its last complete line goes, and anything else is
+        // refused and left byte for byte, with no copy beside it.
+        if (s.refused == ENoLogFile::CrashResidue) {
+            QByteArray lines = s.content;
+            while (lines.endsWith('\0')) lines.chop(1);
+            dir.write("y.log", lines);
+            TLogFile(dir.file("y.log")).Repair();
+            EXPECT_NO_THROW(log.Repair());
+            EXPECT_EQ(dir.read("x.log"), dir.read("y.log")) << "every complete line kept, the NUL bytes gone";
+            EXPECT_FALSE(dir.read("x.log").contains('\0'));
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"x.log", "y.log"}));
+            log.OpenForRead();
+            for (TDS ds; log.ReadNext(ds);) {}
+            EXPECT_NO_THROW(log.CheckIsLog()) << "and what the repair wrote is a log";
+            log.CloseFile();
+        } else if (s.refused) {
             try {
                 log.Repair();
                 ADD_FAILURE() << "the repair must refuse it";
@@ -113,6 +151,33 @@ TEST(NoLogFile, WhatTheProgramWritesIsALog) {
     log.CloseFile();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[1][dsComments], "vornach");
+}
+
+// A log padded with NUL bytes by a crash opens nowhere, and it is no other kind of file: the
+// reader stops before them, and its message says what they are and how they go.
+TEST(NoLogFile, CrashResidueIsReadUpToItAndTheMessageNamesTheRepair) {
+    testutil::TempAppDir dir;
+    dir.write("x.log", kHeader + kRecord + kRecord + QByteArray(100, '\0'));
+    TLogFile log(dir.file("x.log"));
+    log.OpenForRead();
+    int records = 0;
+    for (TDS ds; log.ReadNext(ds);) ++records;
+    EXPECT_EQ(records, 2) << "the NUL bytes are no record";
+    EXPECT_THROW(log.CheckIsLog(), ENoLogFile);
+    log.CloseFile();
+    TDS ds;
+    EXPECT_FALSE(log.ReadAt(ds, 3));
+    EXPECT_FALSE(log.ReplaceRecord(ds, 3));
+    EXPECT_EQ(dir.read("x.log"), kHeader + kRecord + kRecord + QByteArray(100, '\0'));
+
+    EXPECT_EQ(ENoLogFile::Text("/p/x.log", ENoLogFile::CrashResidue, false),
+              QString::fromUtf8("\"/p/x.log\" endet nach seiner letzten vollständigen Zeile mit Null-Bytes, die ein Absturz "
+                                "dort hinterlassen hat; es wird nicht geöffnet und nichts in es geschrieben. \"Korriegieren\" "
+                                "im LogConverter (Menü Tools) entfernt sie und behält jede vollständige Zeile."));
+    EXPECT_EQ(ENoLogFile::Text("/p/x.log", ENoLogFile::CrashResidue, true),
+              "\"/p/x.log\" ends in NUL bytes after its last complete line, left there by a crash; it is not opened and "
+              "nothing is written to it. \"Correct\" in the LogConverter (Tools menu) removes them and keeps every "
+              "complete line.");
 }
 
 TEST(NoLogFile, TheMessageInBothLanguages) {

@@ -97,3 +97,42 @@ TEST(Jpeg, AnEnormousFrameIsRefusedBeforeItsMemoryIsTaken) {
     for (int i = 0; i < 4; ++i) huge[at + i] = char(i % 2 ? 0x60 : 0xEA);  // 60000 x 60000
     EXPECT_TRUE(ErrorOf(huge).contains("60000 x 60000")) << ErrorOf(huge).toStdString();
 }
+
+// Bombs. A 728 kB progressive file repeating its last scan 1000 times took 64 s of CPU and
+// 605 MB; this 2000 x 2000 picture (261 kB) repeating it 1000 times took 3.1 s of CPU. Every
+// scan passes over the whole picture: the decode now stops after scan 100 (AFTER_SCANS).
+TEST(Jpeg, AProgressiveFileWithTooManyScansIsRefused) {
+    const QByteArray small = testutil::EncodeJpeg(testutil::TestPicture(320, 240), JpegKind::Progressive);
+    EXPECT_EQ(DecodeJpeg(testutil::RepeatLastScan(small, platform::kMaxJpegScans - 10), "x.jpg").size(), QSize(320, 240))
+        << "scans up to the limit still decode (10 of the encoder's, 90 repeated)";
+    EXPECT_FALSE(ErrorOf(testutil::RepeatLastScan(small, platform::kMaxJpegScans - 9)).isEmpty()) << "one more is refused";
+    const QByteArray good = testutil::EncodeJpeg(testutil::TestPicture(2000, 2000), JpegKind::Progressive);
+    const QString message = ErrorOf(testutil::RepeatLastScan(good, 1000));
+    EXPECT_TRUE(message.contains(QString("mehr als %1 Scans").arg(platform::kMaxJpegScans))) << message.toStdString();
+}
+
+// An 8 kB file claiming 10000 x 10000 took 2.6 s and 311 MB for a grey picture, this 64 x 48
+// file claiming it 2.7 s and 288 MB; now it is refused before any pixel (AFTER_CLAIM). A frame
+// is refused when the file is too short to hold one bit for each of its blocks; a file cut
+// short within that still decodes as far as it goes.
+TEST(Jpeg, AFrameTheFileCannotHoldIsRefusedBeforeItsMemoryIsTaken) {
+    const QByteArray small = testutil::EncodeJpeg(testutil::TestPicture(64, 48));
+    const QString message = ErrorOf(testutil::ClaimSize(small, 10000, 10000));
+    EXPECT_TRUE(message.contains("ist zu kurz f\u00fcr 10000 x 10000 Pixel")) << message.toStdString();
+    const qint64 fits = qint64(small.size()) * platform::kMaxJpegPixelsPerByte / 1000;
+    EXPECT_EQ(DecodeJpeg(testutil::ClaimSize(small, 1000, int(fits)), "x.jpg").size(), QSize(1000, int(fits)))
+        << "a frame the file can hold decodes as far as it goes";
+}
+
+TEST(Jpeg, ADecodeStopsWhenItIsCancelled) {
+    const QByteArray good = testutil::EncodeJpeg(testutil::TestPicture(64, 48));
+    std::atomic<bool> cancel{true};
+    try {
+        DecodeJpeg(good, "/karten/dl1abc.jpg", &cancel);
+        FAIL() << "a cancelled decode returned a picture";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_TRUE(e.Message().contains("abgebrochen")) << e.Message().toStdString();
+    }
+    cancel = false;
+    EXPECT_EQ(DecodeJpeg(good, "x.jpg", &cancel).size(), QSize(64, 48));
+}

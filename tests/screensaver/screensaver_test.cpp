@@ -13,11 +13,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 using testutil::TempAppDir;
 
@@ -221,4 +223,21 @@ TEST_F(ScreenSaverSettings, EachModeOfTheCommandLineShowsItsWindowAndPreviewAndO
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
     EXPECT_TRUE(boxes.seen.empty());
+}
+
+TEST_F(ScreenSaverSettings, TheToolkitsOwnTextsAreGermanAsTheDialogs) {
+    QStringList menu;
+    QTimer::singleShot(0, [&] {
+        QWidget* form = QApplication::activeModalWidget();
+        auto* edit = form ? form->findChild<QLineEdit*>("PathEdit") : nullptr;
+        if (!edit) return;
+        std::unique_ptr<QMenu> context(edit->createStandardContextMenu());
+        for (QAction* a : context->actions())
+            if (!a->isSeparator()) menu << a->text().section('\t', 0, 0);
+        form->close();
+    });
+    EXPECT_EQ(RunSaverMode({"/c"}), 0);
+    ASSERT_FALSE(menu.isEmpty()) << "no settings dialog";
+    EXPECT_EQ(menu.front(), QString::fromUtf8("&Rückgängig")) << menu.join('|').toStdString();
+    EXPECT_TRUE(menu.contains(QString::fromUtf8("Alles auswählen"))) << menu.join('|').toStdString();
 }

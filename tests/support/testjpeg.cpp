@@ -70,6 +70,30 @@ QByteArray EncodeJpeg(const QImage& picture, JpegKind kind, int quality) {
     return out;
 }
 
+QByteArray RepeatLastScan(const QByteArray& jpeg, int times) {
+    // 0xFF in the coded data is always followed by 0x00 or a restart marker, so the last
+    // 0xFF 0xDA is the last scan's header.
+    const qsizetype sos = jpeg.lastIndexOf("\xFF\xDA");
+    const qsizetype eoi = jpeg.lastIndexOf("\xFF\xD9");
+    if (sos < 0 || eoi < sos) throw std::runtime_error("no scan to repeat");
+    const QByteArray scan = jpeg.mid(sos, eoi - sos);
+    return jpeg.left(eoi) + scan.repeated(times) + jpeg.mid(eoi);
+}
+
+QByteArray ClaimSize(const QByteArray& jpeg, int w, int h) {
+    QByteArray out = jpeg;
+    for (qsizetype i = 2; i + 9 < out.size(); ++i) {
+        const uchar m = uchar(out[i + 1]);
+        if (uchar(out[i]) != 0xFF || (m != 0xC0 && m != 0xC1 && m != 0xC2)) continue;
+        out[i + 5] = char(h >> 8);
+        out[i + 6] = char(h & 0xFF);
+        out[i + 7] = char(w >> 8);
+        out[i + 8] = char(w & 0xFF);
+        return out;
+    }
+    throw std::runtime_error("no frame header");
+}
+
 void WriteJpeg(const QString& path, int w, int h, const QColor& colour) {
     WriteFile(path, EncodeJpeg(TestPicture(w, h, colour)));
 }

@@ -108,13 +108,14 @@ TEST_F(ExportFixture, ColumnsOuterRowsInnerLineBreaksAndFormulas) {
     for (const QString& s : rec->calls)
         if (s.contains(".Value put") || s.contains(".Formula put")) puts << s;
     ASSERT_EQ(puts.size(), 19 * 4 + 3);
-    // Every cell is text to the spreadsheet but the points and multipliers of the QSOs.
-    EXPECT_EQ(puts[1], "Cell(2,1).Value put String \"'1\"");
+    // Numbers go as numbers, every other cell as text.
+    EXPECT_EQ(puts[1], "Cell(2,1).Value put Integer 1");
     EXPECT_EQ(puts[4], "Cell(1,2).Value put String \"'fDate\"");
     EXPECT_EQ(puts[12 * 4 + 2], "Cell(3,13).Value put String \"'a\nb\"");
-    EXPECT_EQ(puts.mid(17 * 4, 4), (QStringList{"Cell(1,18).Value put String \"'PKT\"", "Cell(2,18).Value put String \"1\"",
-                                                "Cell(3,18).Value put String \"2\"", "Cell(4,18).Value put String \"3\""}));
-    EXPECT_EQ(puts[18 * 4 + 2], "Cell(3,19).Value put String \"0\"");
+    EXPECT_EQ(puts[12 * 4 + 1], "Cell(2,13).Value put String \"'\"") << "an empty cell is no number";
+    EXPECT_EQ(puts.mid(17 * 4, 4), (QStringList{"Cell(1,18).Value put String \"'PKT\"", "Cell(2,18).Value put Integer 1",
+                                                "Cell(3,18).Value put Integer 2", "Cell(4,18).Value put Integer 3"}));
+    EXPECT_EQ(puts[18 * 4 + 2], "Cell(3,19).Value put Integer 0");
     EXPECT_EQ(puts.mid(19 * 4), (QStringList{"Cell(5,18).Formula put String \"=SUMME(R2:R4)\"",
                                              "Cell(5,19).Formula put String \"=SUMME(S2:S4)\"",
                                              "Cell(6,19).Formula put String \"=R5*S5\""}));
@@ -230,31 +231,60 @@ QString ExportedSheet(const testutil::TempAppDir& dir, const TErgGridText& grid)
     return QString::fromUtf8(Unzip(dir.read("Mappe1.xlsx")).value("xl/worksheets/sheet1.xml"));
 }
 
-TEST(XlsxServer, TextFromTheLogNeverBecomesAFormulaOrANumber) {
+// Every cell once arrived as text, so "#", reports, distances and points did not sort or sum as
+// numbers. A plain decimal number is a number cell now; everything else from the log, whatever
+// it begins with, stays a text cell, and nothing becomes a formula.
+TEST(XlsxServer, PlainNumbersAreNumbersAndEveryOtherTextStaysText) {
     testutil::TempAppDir dir;
+    struct Case { const char* text; const char* number; };  // number: the cell's value; null for a text cell
+    const Case cases[] = {
+        {"12", "12"}, {"0", "0"}, {"-10", "-10"}, {"321", "321"}, {"1,5", "1.5"}, {"-0,25", "-0.25"},
+        {"0,5", "0.5"}, {"123456789012345", "123456789012345"},
+        {"=1+1", nullptr}, {"=HYPERLINK(\"http://x.example/\"&amp;F2,\"klick\")", nullptr}, {"+49 30", nullptr},
+        {"+5", nullptr}, {"-A", nullptr}, {"-1+1", nullptr}, {"@A01", nullptr}, {"@SUM(A1)", nullptr},
+        {"007", nullptr}, {"00", nullptr}, {"-0", nullptr}, {"1,50", nullptr}, {"1,", nullptr}, {",5", nullptr},
+        {"1.5", nullptr}, {" 5", nullptr}, {"5 ", nullptr}, {"1E5", nullptr}, {"0x10", nullptr}, {"--5", nullptr},
+        {"1234567890123456", nullptr}, {"01.05.2024", nullptr}, {"10:00:00", nullptr}, {"\u0661\u0662", nullptr},
+    };
+    const int n = int(std::size(cases));
     TErgGridText g = ThreeQsos();
+    g.rowCount = n + 1;
     const auto base = g.cell;
-    // Name, comments, QTH, RST and DOK of QSO 1 as a hostile or a digital-mode log holds them.
-    g.cell = [base](int r, int c) -> QString {
-        if (r == 1 && c == 9) return "=HYPERLINK(\"http://x.example/\"&F2,\"klick\")";
-        if (r == 1 && c == 12) return "=1+1";
-        if (r == 1 && c == 10) return "+49 30";
-        if (r == 1 && c == 6) return "-10";
-        if (r == 1 && c == 8) return "@A01";
-        return base(r, c);
+    // Each case in the "#", RST, distance and name columns of a row of its own.
+    g.cell = [&](int r, int c) -> QString {
+        if (r == 0) return base(r, c);
+        if (c == 0 || c == 6 || c == 13 || c == 9) return QString::fromUtf8(cases[r - 1].text).replace("&amp;", "&");
+        if (c == 17 || c == 18) return "1";
+        return QString();
     };
     const QString sheet = ExportedSheet(dir, g);
     ASSERT_FALSE(sheet.isEmpty());
-    for (const char* cell : {"J2", "M2", "K2", "G2", "I2", "A2", "A1"})
-        EXPECT_TRUE(QRegularExpression(QString("<c r=\"%1\" s=\"1\" t=\"inlineStr\"><is><t>[^<]*</t></is></c>").arg(cell))
-                        .match(sheet).hasMatch())
-            << cell << " is no text cell: " << sheet.toStdString();
-    EXPECT_TRUE(sheet.contains("<t>=1+1</t>"));
-    EXPECT_TRUE(sheet.contains("<t>-10</t>"));
-    EXPECT_EQ(sheet.count("<f>"), 3);  // the two sums and the score stay formulas
-    EXPECT_TRUE(sheet.contains("<c r=\"R5\" s=\"1\"><f>SUM(R2:R4)</f><v>6</v></c>"));
-    EXPECT_TRUE(sheet.contains("<c r=\"S6\" s=\"1\"><f>R5*S5</f><v>12</v></c>"));
-    EXPECT_TRUE(sheet.contains("<c r=\"R2\" s=\"1\"><v>1</v></c>"));
+    // A cell of the sheet: "n:" and its value for a number cell, "s:" and its text for a text cell.
+    auto cellOf = [&](const QString& ref) -> QString {
+        const QRegularExpressionMatch m =
+            QRegularExpression("<c r=\"" + ref + "\"( [^>]*?)?(/>|>(.*?)</c>)").match(sheet);
+        if (!m.hasMatch()) return "missing";
+        const QString attributes = m.captured(1), inner = m.captured(3);
+        if (attributes.contains("t=\"inlineStr\"")) {
+            QString t = QRegularExpression("<t[^>]*>(.*)</t>").match(inner).captured(1);
+            t.replace("&quot;", "\"").replace("&lt;", "<").replace("&gt;", ">").replace("&amp;", "&");
+            return "s:" + t;
+        }
+        if (attributes.contains("t=") || inner.contains("<f>")) return "other:" + m.captured(0);
+        return "n:" + QRegularExpression("<v>(.*)</v>").match(inner).captured(1);
+    };
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(cases[i].text);
+        const QString text = QString::fromUtf8(cases[i].text).replace("&amp;", "&");
+        for (const char* col : {"A", "G", "N", "J"})
+            EXPECT_EQ(cellOf(col + QString::number(i + 2)), cases[i].number ? "n:" + QString(cases[i].number) : "s:" + text)
+                << col;
+    }
+    EXPECT_TRUE(sheet.contains("<c r=\"A1\" s=\"1\" t=\"inlineStr\"><is><t>fNumber</t></is></c>"));
+    EXPECT_EQ(sheet.count("<f>"), 3);  // the two sums and the score, nothing from the log
+    const QString last = QString::number(n + 1), sums = QString::number(n + 2);
+    EXPECT_TRUE(sheet.contains(QString("<f>SUM(R2:R%1)</f><v>%2</v>").arg(last).arg(n)));
+    EXPECT_TRUE(sheet.contains(QString("<c r=\"S%1\" s=\"1\"><f>R%2*S%2</f><v>%3</v></c>").arg(n + 3).arg(sums).arg(n * n)));
 }
 
 TEST(XlsxServer, WithoutADocumentsFolderItWritesToAPrivateFolderAndSaysWhere) {

@@ -353,9 +353,9 @@ TEST(Contest, RunningOutOfMemoryEndsTheEvaluationWithAMessage) {
     std::unique_ptr<LogFixture> f;
     {
         std::vector<TDS> qsos;
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 700; ++i) {  // comments just within the longest line of a log
             TDS ds = Qso("DL1ABC");
-            ds[dsComments] = QString(200000, QChar('a' + i % 26)) + QString::number(i);
+            ds[dsComments] = QString(60000, QChar('a' + i % 26)) + QString::number(i);
             qsos.push_back(ds);
         }
         f = std::make_unique<LogFixture>(std::move(qsos));
@@ -371,7 +371,7 @@ TEST(Contest, RunningOutOfMemoryEndsTheEvaluationWithAMessage) {
             if (status.open(QIODevice::ReadOnly))
                 for (const QByteArray& line : status.readAll().split('\n'))
                     if (line.startsWith("VmSize:")) vmKb = line.mid(7).trimmed().split(' ')[0].toLong();
-            const rlim_t limit = rlim_t(vmKb + 24 * 1024) * 1024;
+            const rlim_t limit = rlim_t(vmKb + 6 * 1024) * 1024;
             const rlimit lim{limit, limit};
             int code = 5;
             if (vmKb > 0 && setrlimit(RLIMIT_AS, &lim) == 0) {

@@ -325,7 +325,12 @@ TEST(LocatorNumbers, ToNrNrToLocatorRingAndHtmlColours) {
     EXPECT_EQ(LocatorToNr("II0"), TLocatorNr{});
     EXPECT_EQ(LocatorToNr("IIx0"), TLocatorNr{});
     EXPECT_EQ(LocatorToNr("II0x"), TLocatorNr{});
-    EXPECT_EQ(LocatorToNr("@A90").X, -1);  // a letter below "A": the number of no square
+    // Only the fields A to R: a character outside them is no square.
+    for (const char* odd : {"@A90", "SA00", "AS00", "ZZ99", "[A00", "!!99"})
+        EXPECT_EQ(LocatorToNr(odd), TLocatorNr{}) << odd;
+    EXPECT_EQ(LocatorToNr(QString::fromUtf8("\u00f7\u00f700")), TLocatorNr{});
+    EXPECT_EQ(LocatorToNr(QString::fromUtf8("\u00e4a00")), TLocatorNr{});
+    EXPECT_EQ(LocatorToNr(QString::fromUtf8("\u0131i00")), TLocatorNr{});  // a dotless i is no I
     for (const char* sq : {"II00", "JO62", "AA00", "RR99", "HI80", "IH09"}) {
         const TLocatorNr n = LocatorToNr(sq);
         EXPECT_EQ(NrToLocator(n.X, n.Y), sq);
@@ -386,6 +391,31 @@ TEST(LocatorTable, BadSquaresOwnSquareAndCaseVariants) {
     EXPECT_FALSE(LocatorBuildTable(List({{"II01", kLocRed}}), "I", table, onBad));
     EXPECT_EQ(table, OneEmptyCell());
     EXPECT_TRUE(bad.empty());
+}
+
+// Two QSOs with the squares "\u00f7\u00f700" and "!!99" made a table of 2132 x 2132 cells: "anzeigen!"
+// froze 5 s at 437 MB, "Drucken" 17 s at 2.0 GB with a print file of 227 MB. Now they are named
+// as bad squares and the table stays within the real grid (180 x 180 squares at most, a print
+// file of 1.6 MB for the two farthest corners).
+TEST(LocatorTable, OddSquaresAreNamedAndTheTableStaysInTheGrid) {
+    TTabellenFelder table;
+    std::vector<QString> bad;
+    auto onBad = [&](const QString& s) { bad.push_back(s); };
+    const QString odd = QString::fromUtf8("\u00f7\u00f700");
+    TTabellenFelder list = List({{"JO61", kLocGreen}, {"!!99", kLocRed}});
+    list[0].push_back({odd, kLocGreen});
+    ASSERT_TRUE(LocatorBuildTable(list, "JO62QM", table, onBad));
+    EXPECT_EQ(bad, (std::vector<QString>{"!!99", odd}));
+    EXPECT_EQ(Rows(table), (std::vector<QStringList>{{"JO62/#0000FF"}, {"JO61/#008000"}}));
+
+    // The farthest real squares from either corner: the whole grid and no more.
+    for (const char* own : {"AA00", "RR99"}) {
+        ASSERT_TRUE(LocatorBuildTable(List({{"AA00", kLocGreen}, {"RR99", kLocGreen}}), own, table, {}));
+        ASSERT_EQ(table.size(), 180u);
+        EXPECT_EQ(table[0].size(), 180u);
+        EXPECT_EQ(table[0][179].Text, "AA00");
+        EXPECT_EQ(table[179][0].Text, "RR99");
+    }
 }
 
 TEST(LocatorCollect, SquaresInFirstOrderExactAndRedOnce) {

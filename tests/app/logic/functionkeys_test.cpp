@@ -201,3 +201,56 @@ TEST(EntryKeys, AKeyComesUpWithTheCtrlOfItsPress) {
     keys.Clear();
     EXPECT_FALSE(keys.Release(Qt::Key_Escape).has_value()) << "the window lost the keyboard";
 }
+
+// A held key as X sends it to a program that asks for no detectable auto-repeat: a release and
+// a press of one time stamp for every repeat, which the toolkit flags only when it finds the
+// press already queued. Each row: (press or release, time, flagged) and what the key does.
+TEST(EntryKeys, AHeldKeysRepeatsAreNoPresses) {
+    struct Ev {
+        bool press;
+        unsigned long time;
+        bool flagged;
+        bool acts;  // a press taken as new; a release that ends a press seen
+    };
+    struct Case {
+        const char* what;
+        bool firstPressHere;  // the first press reached the main window (else a popup took it)
+        std::vector<Ev> events;
+    };
+    const Case cases[] = {
+        {"popup took the press, no repeat flagged",
+         false,
+         {{false, 1500, false, false}, {true, 1500, false, false}, {false, 1533, false, false},
+          {true, 1533, false, false}, {false, 1900, false, false}}},
+        {"popup took the press, some repeats flagged",
+         false,
+         {{false, 1500, true, false}, {true, 1500, true, false}, {false, 1533, false, false},
+          {true, 1533, false, false}, {false, 1566, true, false}, {true, 1566, true, false},
+          {false, 1900, false, false}}},
+        {"held in the main window acts once",
+         true,
+         {{false, 1500, false, true}, {true, 1500, false, false}, {false, 1533, false, false},
+          {true, 1533, false, false}, {false, 1900, false, false}}},
+        {"flagged repeats in the main window act at the last release",
+         true,
+         {{false, 1500, true, false}, {true, 1500, true, false}, {false, 1900, false, true}}},
+        {"two strokes are two presses", true, {{false, 1100, false, true}, {true, 1300, false, true}, {false, 1400, false, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TKeysDown keys;
+        if (c.firstPressHere) EXPECT_TRUE(keys.Press(Qt::Key_Escape, false, 1000));
+        int i = 0;
+        for (const Ev& e : c.events) {
+            SCOPED_TRACE(i++);
+            if (e.press) EXPECT_EQ(keys.Press(Qt::Key_Escape, false, e.time, e.flagged), e.acts);
+            else EXPECT_EQ(keys.Release(Qt::Key_Escape, e.time, e.flagged).has_value(), e.acts);
+        }
+    }
+    // The time of another key's release makes no repeat; a time not known (0) never does.
+    TKeysDown keys;
+    keys.Release(Qt::Key_F5, 2000);
+    EXPECT_TRUE(keys.Press(Qt::Key_Escape, false, 2000));
+    keys.Release(Qt::Key_F6, 0);
+    EXPECT_TRUE(keys.Press(Qt::Key_F6, false, 0));
+}

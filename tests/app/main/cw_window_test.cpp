@@ -148,9 +148,10 @@ TEST_F(CwWindowTest, MenuCommandSendsTheChosenFieldsOfThePageShown) {
     Show(form->EingabeTS);
     EXPECT_EQ(Menu(), kBlank + " P80 S240 P80");
 
-    // The edit page: the record its number label names.
+    // The edit page: the record it loaded.
+    form->ListeStringGrid->SetRow(3);
     Show(form->EditierenTS);
-    form->EditierenTS->eNumberLabel->setText("3");
+    EXPECT_EQ(form->EditierenTS->eNumberLabel->text(), "3");
     EXPECT_EQ(Menu(), kBlank + " P240 S240 P240");
 
     // Pages without a QSO play the error signal.
@@ -166,6 +167,31 @@ TEST_F(CwWindowTest, SearchPageWithAnEmptyResultRowPlaysOnlyTheBlanks) {
     Open({"Feld2=1", "Feld6=1"});
     Show(form->SucheTS);
     EXPECT_EQ(Menu(), "S560 S240 S560");
+}
+
+// On a log whose "#" labels run 3, 2, 1 the edit and search pages showed the QSO at position 1
+// and Morse sent the one at position 3: the command takes the record's position.
+TEST_F(CwWindowTest, EditAndSearchPagesSendTheQsoAtTheRowsPositionNotItsLabel) {
+    form = StartOnLog({"3;01.01.2024;10:00:00;20m;SSB;TE;59;59;;;;;;;;", "2;01.01.2024;10:05:00;40m;CW;EE;599;599;;;;;;;;",
+                       "1;02.01.2024;11:00:00;2m;FM;TT;59;59;;;;;;;;"},
+                      {"[CW]", "Feld6=1"});
+    tab = form->OptionenTS->CwTS;
+    const QString te = kBlank + " P240 S240 P80", tt = kBlank + " P240 S240 P240";
+    form->ListeStringGrid->SetRow(1);
+    Show(form->EditierenTS);
+    ASSERT_EQ(form->EditierenTS->eNumberLabel->text(), "3");
+    ASSERT_EQ(form->EditierenTS->eCallEdit->text(), "TE");
+    EXPECT_EQ(Menu(), te);
+
+    form->SucheTS->SetQuery(SearchQuery::Of({Cond(sfCall, soContains, "T")}));
+    ASSERT_TRUE(form->SucheTS->Run());
+    Show(form->SucheTS);
+    ASSERT_EQ(form->SucheTS->sStringGrid->Cells(0, 1), "3");
+    form->SucheTS->sStringGrid->SetRow(1);
+    EXPECT_EQ(Menu(), te);
+    form->SucheTS->sStringGrid->SetRow(2);  // TT, labelled 1, at position 3
+    EXPECT_EQ(Menu(), tt);
+    EXPECT_TRUE(dialogs.seen.empty());
 }
 
 TEST_F(CwWindowTest, MenuCommandUsesTheSavedSettingsNotThePageEdits) {

@@ -13,6 +13,7 @@
 #include "app/windows/Text.h"
 #include "platform/sysutils.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <map>
 
 using namespace platform;
 
@@ -237,6 +239,31 @@ TEST_F(EditPageTest, QslPickersAndPictureButtons) {
     ClickSave();
     EXPECT_EQ(LogLines()[3], "3;04.05.2024;23:59:59;20m;SSB;G4CCC;59;57;;Hans;;;0,5W;;01.06.2024;")
         << "an unchecked picker writes an empty date, whatever it shows";
+}
+
+TEST_F(EditPageTest, PictureButtonsThatAppearMoveNoOtherControl) {
+    dir.write("f5bbb.jpg", "x");
+    OpenFromList(2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    auto places = [&] {
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        std::map<QString, QRect> at;
+        for (QWidget* w : e->findChildren<QWidget*>())
+            if (w->isVisible() && !w->objectName().isEmpty() && w != e->eQslInAddBtn && w != e->eQslInShowBtn)
+                at[w->objectName()] = QRect(w->mapTo(e, QPoint(0, 0)), w->size());
+        return at;
+    };
+    ASSERT_TRUE(e->eQslInAddBtn->isHidden());
+    ASSERT_FALSE(e->eQslInShowBtn->isHidden());
+    const auto before = places();
+    ASSERT_TRUE(before.count("eQslInPicker"));
+    e->eQslInPicker->CheckBox->click();
+    ASSERT_FALSE(e->eQslInAddBtn->isHidden()) << "ticking QSL in shows \"QSL umbenennen\"";
+    const QPoint show = e->eQslInShowBtn->pos();
+    EXPECT_EQ(places(), before);
+    e->eQslInPicker->CheckBox->click();
+    EXPECT_EQ(places(), before);
+    EXPECT_EQ(e->eQslInShowBtn->pos(), show) << "\"QSL anzeigen\" keeps its place when the other goes";
 }
 
 TEST_F(EditPageTest, SavingFromASearchHitReturnsToTheSearchPage) {

@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
 
 #include <functional>
@@ -130,11 +131,6 @@ TEST_F(EntryKeysTest, EscThatClosedAPopupLeavesTheMask) {
         EXPECT_EQ(CloseWithEsc(c.open), c.what);
         EXPECT_EQ(p->CallEdit->text(), "TL7XY") << "the Esc that closed the popup cleared the mask";
         EXPECT_EQ(p->NameEdit->text(), "Hans");
-        // A menu bar left in keyboard mode by the menu's Esc: its own Esc only leaves it.
-        if (qobject_cast<QMenuBar*>(Focus())) {
-            QTest::keyClick(Focus(), Qt::Key_Escape);
-            EXPECT_EQ(p->CallEdit->text(), "TL7XY");
-        }
         p->CallEdit->clear();
         p->NameEdit->clear();
         p->LocatorEdit->clear();
@@ -144,6 +140,69 @@ TEST_F(EntryKeysTest, EscThatClosedAPopupLeavesTheMask) {
     QTest::keyClick(Focus(), Qt::Key_Escape);
     EXPECT_EQ(p->CallEdit->text(), "");
     EXPECT_EQ(p->NameEdit->text(), "");
+}
+
+// A key event as the window system hands it over: its time stamp, and the repeat flag the
+// toolkit sets only when it finds the repeat's press already queued behind its release.
+void Deliver(QEvent::Type type, Qt::Key key, unsigned long time, bool flagged = false, QWidget* to = nullptr) {
+    QWidget* w = to ? to : QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    ASSERT_TRUE(w);
+    QKeyEvent e(type, key, Qt::NoModifier, key == Qt::Key_Escape ? QString(QChar(27)) : QString(), flagged);
+    e.setTimestamp(time);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    qApp->notify(w, &e);
+}
+
+TEST_F(EntryKeysTest, AHeldEscThatClosedThePopupLeavesTheMaskWhileItRepeats) {
+    // Ctrl+D, then Esc held past the repeat delay: its press closes the DXCC window, its
+    // repeats (a release and a press of one time each) reach the main window.
+    TypeQso();
+    QString closed = "-";
+    QTimer::singleShot(0, [&] {
+        if (!DxccInfoForm || !DxccInfoForm->isVisible()) return;
+        Deliver(QEvent::KeyPress, Qt::Key_Escape, 1000, false,
+                DxccInfoForm->focusWidget() ? DxccInfoForm->focusWidget() : DxccInfoForm);
+        closed = DxccInfoForm->isVisible() ? "still open" : "closed";
+        DxccInfoForm->reject();
+    });
+    QTest::keyClick(Focus(), Qt::Key_D, Qt::ControlModifier);
+    ASSERT_EQ(closed, "closed");
+    BackInMainWindow();
+    for (unsigned long t = 1500; t < 1800; t += 33) {
+        Deliver(QEvent::KeyRelease, Qt::Key_Escape, t, t == 1533);  // now and then the toolkit sees it
+        Deliver(QEvent::KeyPress, Qt::Key_Escape, t, t == 1533);
+    }
+    Deliver(QEvent::KeyRelease, Qt::Key_Escape, 1900);
+    EXPECT_EQ(p->CallEdit->text(), "TL7XY") << "a repeat of the Esc that closed the popup cleared the mask";
+    EXPECT_EQ(p->NameEdit->text(), "Hans");
+    // A new stroke still clears it.
+    Deliver(QEvent::KeyPress, Qt::Key_Escape, 2500);
+    Deliver(QEvent::KeyRelease, Qt::Key_Escape, 2600);
+    EXPECT_EQ(p->CallEdit->text(), "");
+    EXPECT_EQ(p->NameEdit->text(), "");
+}
+
+TEST_F(EntryKeysTest, EscThatClosedAMenuGivesTheKeyboardBackSoTheNextEscClearsTheMask) {
+    QMenuBar* bar = form->menuBar();
+    const std::pair<const char*, std::function<void()>> openings[] = {
+        {"a click on the bar", [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[0]).center()); }},
+        {"Alt+D", [&] { QTest::keyClick(Focus(), Qt::Key_D, Qt::AltModifier); }},
+    };
+    for (const auto& [how, open] : openings) {
+        SCOPED_TRACE(how);
+        TypeQso();
+        open();
+        QWidget* menu = QApplication::activePopupWidget();
+        ASSERT_TRUE(qobject_cast<QMenu*>(menu));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        ASSERT_FALSE(QApplication::activePopupWidget());
+        QTest::qWait(0);
+        BackInMainWindow();
+        EXPECT_EQ(Focus(), p->NameEdit) << (Focus() ? Focus()->metaObject()->className() : "no focus");
+        EXPECT_EQ(p->CallEdit->text(), "TL7XY");
+        QTest::keyClick(Focus(), Qt::Key_Escape);
+        EXPECT_EQ(p->CallEdit->text(), "") << "the Esc after the menu's went to the menu bar";
+    }
 }
 
 TEST_F(EntryKeysTest, AReleaseWithoutItsPressDoesNothing) {

@@ -1,6 +1,7 @@
 // The two log lists, their shared rows, and the log-file menu.
 #include "mainwin_fixture.h"
 
+#include "app/main/EditierenPage.h"
 #include "app/main/EingabePage.h"
 #include "app/main/ListePage.h"
 #include "app/main/LogGrid.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
@@ -91,6 +93,39 @@ TEST(LogListModel, SharedLinesAreShownAndCopiedBeforeAChange) {
     EXPECT_EQ(m.Field(1, dsDate), "b");
     EXPECT_EQ(m.Field(2, dsNr), "9");
     EXPECT_EQ(before, "1;a;x|2;b;DL1AB|3;c;z") << "a change copies the rows' lines, never writes the shared ones";
+}
+
+// A 100 MB field took 970 MB on the list page and a 1 GB one crashed it in the table's text
+// layout; fields now stop at the reader's line limit, a cell draws at most the start of its
+// field and the column fits that start, while the edit page gets the field whole.
+TEST_F(MainWinTest, ACellShowsTheStartOfALongFieldAndTheFieldStaysWhole) {
+    const QString comment = QString(kMaxLogLineBytes - 200, 'c') + "#13#10" + "Ende";
+    auto form = StartOnLog({"1;01.01.2024;10:00:00;20m;SSB;DL1AB;59;59;;;;;;" + comment + ";;", kThree[1]});
+    ASSERT_NE(form->Logbook->LogFile, nullptr);
+    TLogListModel& rows = *form->LogRows;
+    const QModelIndex cell = rows.index(0, dsComments - 1);
+    EXPECT_EQ(rows.data(cell, Qt::DisplayRole).toString(), QString(TLogListModel::kMaxCellChars, 'c'));
+    EXPECT_EQ(rows.Field(1, dsComments).size(), comment.size() - 5) << "the rows keep the whole field";
+    EXPECT_TRUE(rows.Record(1)[dsComments].endsWith("\r\nEnde"));
+    EXPECT_EQ(TLogListModel::ShownCell("ab#13#10cd", dsComments), "ab cd") << "a short field shows whole";
+    const QByteArray breaks = QByteArray("#13#10").repeated(2000);
+    EXPECT_EQ(TLogListModel::ShownCell(breaks.toStdString(), dsComments),
+              QString(TLogListModel::kMaxCellChars, ' '))
+        << "a field of breaks fills its cell with blanks";
+
+    form->MainPageControl->setCurrentWidget(form->ListeTS);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    TLogGrid* g = form->ListeStringGrid;
+    g->FitColumnsToContent();
+    EXPECT_EQ(g->ColWidth(13), QFontMetrics(g->font()).horizontalAdvance(QString(TLogListModel::kMaxCellChars, 'c')) + 10)
+        << "the column fits what its cell draws";
+    EXPECT_FALSE(g->viewport()->grab().isNull());
+
+    form->Logbook->OpenQso(1, 3);
+    const QString memo = form->EditierenTS->eCommentsMemo->toPlainText();
+    EXPECT_GE(memo.size(), kMaxLogLineBytes - 200) << "the edit page gets it whole";
+    EXPECT_TRUE(memo.endsWith("Ende"));
 }
 
 TEST_F(MainWinTest, LastLogFillsBothListsAndTheMask) {
@@ -265,12 +300,14 @@ TEST_F(MainWinTest, CtrlClickOnTheHeadingFitsTheColumns) {
 
     // Ctrl+click on a data row changes nothing.
     const QRect cell = g->visualRect(g->model()->index(0, 1));
+    const int callWidth = fm.horizontalAdvance("EA8/DL1ABC") + 10;  // without a stored width
     QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
-    EXPECT_EQ(g->ColWidth(5), 64);
+    EXPECT_EQ(g->ColWidth(5), callWidth);
+    EXPECT_EQ(g->ColWidth(4), 64);
     // A plain click on the heading changes nothing either.
     QWidget* heading = g->horizontalHeader()->viewport();
     QTest::mouseClick(heading, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    EXPECT_EQ(g->ColWidth(5), 64);
+    EXPECT_EQ(g->ColWidth(5), callWidth);
 
     QTest::mouseClick(heading, Qt::RightButton, Qt::ControlModifier, QPoint(5, 5));
     EXPECT_EQ(g->ColWidth(5), std::max({fm.horizontalAdvance("DL1AB"), fm.horizontalAdvance("G4XYZ"),

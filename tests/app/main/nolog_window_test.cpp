@@ -9,6 +9,8 @@
 #include "support/testjpeg.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
@@ -71,6 +73,32 @@ TEST_F(MainWinTest, APictureChosenInTheLogMenuIsNoLogAndStaysUntouched) {
     EXPECT_EQ(dir.read("dl.log"), picture);
 }
 
+// A log padded with NUL bytes by a crash is refused with a message that says so and names the
+// repair, not as another kind of file; once repaired it opens with every QSO.
+TEST_F(MainWinTest, ALogEndingInNulBytesFromACrashPointsToTheRepair) {
+    auto form = StartOnLog({"1;01.01.2024;10:00:00;20m;SSB;DL1AB;59;59;;;;;100W;;;"});
+    WriteLog("crash.log", {"1;01.01.2024;10:00:00;20m;SSB;DL1AB;59;59;;;;;100W;;;",
+                           "2;01.01.2024;10:05:00;20m;SSB;DL2CD;59;59;;;;;100W;;;"});
+    const QByteArray crashed = dir.read("crash.log") + QByteArray(4096, '\0');
+    dir.write("crash.log", crashed);
+    form->BuildMenu();
+    ASSERT_NE(Item(*form, "crash.log"), nullptr);
+    Item(*form, "crash.log")->trigger();
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].text, ENoLogFile::Text(dir.file("crash.log"), ENoLogFile::CrashResidue, false));
+    EXPECT_EQ(form->Logbook->LogFile, nullptr);
+    EXPECT_EQ(form->ListeStringGrid->RowCount(), 2);
+    EXPECT_EQ(dir.read("crash.log"), crashed);
+
+    TLogFile(dir.file("crash.log")).Repair();
+    dialogs.clear();
+    Item(*form, "crash.log")->trigger();
+    EXPECT_TRUE(dialogs.seen.empty());
+    ASSERT_NE(form->Logbook->LogFile, nullptr);
+    EXPECT_EQ(form->ListeStringGrid->RowCount(), 3);
+    EXPECT_EQ(form->ListeStringGrid->Cells(5, 2), "DL2CD");
+}
+
 TEST_F(MainWinTest, ATextNamedAsTheLastLogIsRefusedInTheProgramsLanguage) {
     dir.write("notiz.log", "Einkaufen:\r\nBrot, Milch\r\n");
     WriteIni({"[Allgemein]", "LastLogFileName=notiz.log", "UtcDiffAuto=0", "UtcDiff=0", "[Language]",
@@ -83,4 +111,42 @@ TEST_F(MainWinTest, ATextNamedAsTheLastLogIsRefusedInTheProgramsLanguage) {
     EXPECT_FALSE(form->MainPageControl->isEnabled());
     EXPECT_EQ(form->Logbook->DupCheckMask, 5) << "the settings after the log are read all the same";
     EXPECT_EQ(dir.read("notiz.log"), "Einkaufen:\r\nBrot, Milch\r\n");
+}
+
+TEST_F(MainWinTest, TheMaskThatARefusalDisablesLooksDisabled) {
+    dir.write("bild.log", testutil::EncodeJpeg(testutil::TestPicture(40, 30)));
+    auto form = StartOnLog({"1;01.01.2024;10:00:00;20m;SSB;DL1AB;59;59;;;;;100W;;;"});
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    TEingabePage& e = *form->EingabeTS;
+    form->MainPageControl->setCurrentWidget(&e);
+    // A call too short is marked red; the RST fields pass through their entering and leaving.
+    e.CallEdit->setFocus();
+    QTest::keyClicks(e.CallEdit, "D");
+    QTest::keyClick(e.CallEdit, Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), "5");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(e.CallEdit->palette().color(QPalette::Active, QPalette::Base), QColor(255, 0, 0));
+    Item(*form, "bild.log")->trigger();
+    ASSERT_FALSE(e.CallEdit->isEnabled());
+
+    // A line edit made disabled beside them shows what disabled looks like.
+    QLineEdit plain(e.CallEdit->parentWidget());
+    plain.setEnabled(false);
+    plain.setGeometry(0, 0, e.CallEdit->width(), e.CallEdit->height());
+    const QImage want = plain.grab().toImage();
+    const QPoint inside(e.CallEdit->width() - 4, e.CallEdit->height() / 2);
+    for (QLineEdit* w : {e.CallEdit, e.RstTxEdit, e.RstRxEdit}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->setText(QString());
+        const QImage got = w->grab().toImage();
+        EXPECT_EQ(got.pixelColor(inside), want.pixelColor(inside)) << "its field is painted as enabled";
+    }
+    for (QLabel* l : {e.CallLabel, e.RstTxLabel, e.RstRxLabel})
+        EXPECT_EQ(l->palette().color(QPalette::Disabled, QPalette::WindowText),
+                  QApplication::palette(l).color(QPalette::Disabled, QPalette::WindowText))
+            << l->objectName().toStdString();
+    // Enabled again, the mark shows.
+    form->MainPageControl->setEnabled(true);
+    EXPECT_EQ(e.CallEdit->grab().toImage().pixelColor(inside), QColor(255, 0, 0));
 }

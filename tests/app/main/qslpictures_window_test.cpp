@@ -148,12 +148,14 @@ TEST_F(QslPicturesTest, TheToolsMenuShowsTheCollectionWithoutACallWhenNoneIsSet)
 
     testutil::WriteJpeg(cards() + "dl1aaa_3.jpg", 50, 40);
     QString call = "vorher", info;
-    QTimer::singleShot(0, [&] {
-        if (QApplication::activeModalWidget() != &show) return;
+    QTimer watch;  // the card shows once its decode is done
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() != &show || show.Loading() || show.InfoLabel->text().isEmpty()) return;
         call = show.CallLabel->text();
         info = show.InfoLabel->text();
         QTest::keyClick(&show, Qt::Key_Space);
     });
+    watch.start(10);
     form->QslPresentationMenu->trigger();
     QslPresentationForm = nullptr;
     EXPECT_EQ(call, "") << "no EigenesCall in the settings";

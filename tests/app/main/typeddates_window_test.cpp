@@ -13,6 +13,7 @@
 #include "app/main/LogGrid.h"
 #include "app/main/QslTab.h"
 #include "app/main/SuchePage.h"
+#include "platform/application.h"
 #include "platform/exceptions.h"
 #include "platform/sysutils.h"
 
@@ -185,6 +186,52 @@ TEST_F(TypedDatesTest, QslArrivalEvaluationFilterAndSearchRefuseTheTypedDate) {
     EXPECT_TRUE(Errors().isEmpty());
     ASSERT_EQ(s->Hits().size(), 1u);
     EXPECT_EQ(s->Hits()[0].recordNo, 2) << "F5BBB of 02.05.2024";
+}
+
+
+TEST_F(TypedDatesTest, ARefusedDateIsSelectedSoTheNextDateReplacesItInTheProgramsLanguage) {
+    struct Restore {
+        ~Restore() { platform::SetToolkitLanguage("de"); }
+    } restore;
+    TEingabePage* p = form->EingabeTS;
+    form->MainPageControl->setCurrentWidget(p);
+    p->SetQslChecked(p->QslOutPicker, true);
+    for (const char* language : {"de", "en"}) {
+        SCOPED_TRACE(language);
+        platform::SetToolkitLanguage(language);
+        const QString refusal = QString(language) == "en" ? "'31.02.2026' is not a valid date" : kNoDate;
+        // Refused by Enter, and by leaving the field (the focus comes back).
+        for (bool leave : {false, true}) {
+            SCOPED_TRACE(leave ? "left" : "Enter");
+            dialogs.clear();
+            Type(p->QslOutPicker, "31.02.2026");
+            if (leave) {
+                p->CallEdit->setFocus(Qt::MouseFocusReason);
+                QTest::qWait(1);
+            } else {
+                Enter(p->QslOutPicker);
+            }
+            EXPECT_EQ(Errors(), QStringList{refusal});
+            ASSERT_EQ(Focus(), p->QslOutPicker);
+            QTest::keyClicks(p->QslOutPicker, "28.02.2026");
+            EXPECT_EQ(p->QslOutPicker->text(), "28.02.2026") << "typed after the refused text";
+            Enter(p->QslOutPicker);
+            EXPECT_EQ(p->QslOutPicker->date(), QDate(2026, 2, 28));
+        }
+        // The search's value field.
+        TSuchePage* s = form->SucheTS;
+        form->MainPageControl->setCurrentWidget(s);
+        s->sCheckBox[0]->setChecked(true);
+        s->sFeldComboBox[0]->setCurrentIndex(1);      // "Date"
+        s->sOperatorComboBox[0]->setCurrentIndex(4);  // "ist größer als"
+        s->sEdit[0]->setText("31.02.2026");
+        dialogs.clear();
+        QTest::mouseClick(s->SearchBtn, Qt::LeftButton);
+        EXPECT_EQ(Errors(), QStringList{refusal});
+        QTest::keyClicks(s->sEdit[0], "01.05.2024");
+        EXPECT_EQ(s->sEdit[0]->text(), "01.05.2024");
+        form->MainPageControl->setCurrentWidget(p);
+    }
 }
 
 }  // namespace

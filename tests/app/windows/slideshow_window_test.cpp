@@ -7,6 +7,7 @@
 #include "app/reference/DxccAccess.h"
 #include "platform/codec.h"
 #include "platform/dialogs.h"
+#include "support/eventually.h"
 #include "support/testjpeg.h"
 #include "support/testutil.h"
 
@@ -42,9 +43,16 @@ protected:
         return folder() + name;
     }
     QString folder() const { return dir.path() + "karten/"; }
+    // The card decodes away from the window and shows once the event loop takes its result.
+    void Shown() { ASSERT_EVENTUALLY(!form.Loading(), 10000); }
     void Start() {
         form.FillLists("DL0XYZ", folder());
         form.show();
+        Shown();
+    }
+    void Next() {
+        form.TimerTimer();
+        Shown();
     }
 
     testutil::TempAppDir dir;
@@ -90,7 +98,7 @@ TEST_F(SlideShow, TenCardsAreNumberedOneToTenAndThenOneAgain) {
     Start();
     QStringList numbers{form.NumberLabel->text()};
     for (int i = 0; i < 10; ++i) {
-        form.TimerTimer();
+        Next();
         numbers << form.NumberLabel->text();
     }
     EXPECT_EQ(numbers, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "1"}));
@@ -124,14 +132,14 @@ TEST_F(SlideShow, ACardThatDoesNotLoadIsReportedTheLastStaysAndTheShowGoesOn) {
     testutil::WriteFile(folder() + "dl2abc.jpg", "kaputt");
     Card("ea8abc.jpg", 40, 20);
     Start();
-    form.TimerTimer();
+    Next();
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_EQ(boxes.seen[0].kind, platform::MsgKind::Error);
     EXPECT_TRUE(boxes.seen[0].text.contains(folder() + "dl2abc.jpg")) << boxes.seen[0].text.toStdString();
     EXPECT_EQ(form.Image->pixmap().size(), QSize(30, 20)) << "the card before stays";
     EXPECT_EQ(form.InfoLabel->text(), "DL1ABC");
     EXPECT_TRUE(form.Timer->isActive()) << "the show goes on";
-    form.TimerTimer();
+    Next();
     EXPECT_EQ(form.NumberLabel->text(), "3");
     EXPECT_EQ(form.DxccLabel->text(), "Kanarische Inseln");
 }
@@ -144,20 +152,66 @@ TEST_F(SlideShow, ThePointerShowsOverTheErrorBoxOfACardThatDoesNotLoad) {
     bool seen = false;
     Qt::CursorShape overBox = Qt::BlankCursor, overShow = Qt::ArrowCursor;
     const QCursor* forAll = nullptr;
-    QTimer::singleShot(0, [&] {
+    QTimer watch;  // the box comes when the card's decode is done
+    QObject::connect(&watch, &QTimer::timeout, [&] {
         QWidget* box = QApplication::activeModalWidget();
-        if (!box || box == &form) return;
+        if (!box || box == &form || seen) return;
         seen = true;
         overBox = box->cursor().shape();
         overShow = form.cursor().shape();
         forAll = QGuiApplication::overrideCursor();
         box->close();
     });
-    form.TimerTimer();
+    watch.start(5);
+    Next();
     ASSERT_TRUE(seen) << "the card's error box was shown";
     EXPECT_EQ(forAll, nullptr) << "no pointer is set for the whole program";
     EXPECT_EQ(overBox, Qt::ArrowCursor) << "the pointer shows over the box";
     EXPECT_EQ(overShow, Qt::BlankCursor) << "and stays hidden over the show";
+}
+
+// A card repeating its last scan 1000 times held "QSL /s" for 53 s, deaf to Esc: its decode
+// ran in the window's thread. Now the window takes the key while a card decodes, and the
+// decode is cancelled (no error box for it, no picture after the show).
+TEST_F(SlideShow, EscEndsTheShowAtOnceWhileACardIsDecoding) {
+    testutil::WriteFile(folder() + "dl1abc.jpg",
+                        testutil::RepeatLastScan(testutil::EncodeJpeg(testutil::TestPicture(2000, 2000), testutil::JpegKind::Progressive), 1000));
+    form.FillLists("DL0XYZ", folder());
+    form.show();
+    ASSERT_TRUE(form.Loading()) << "the window is shown before its card is decoded";
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.Loading());
+    QTest::qWait(100);
+    EXPECT_TRUE(form.Image->pixmap().isNull());
+    EXPECT_TRUE(boxes.seen.empty()) << "a cancelled card reports nothing";
+
+    // Shown again and left to decode, the bomb is refused and the show goes on.
+    Card("dl2abc.jpg", 30, 20);
+    Start();
+    ASSERT_EQ(boxes.seen.size(), 1u) << "the bomb itself is refused";
+    EXPECT_TRUE(boxes.seen[0].text.contains("Scans")) << boxes.seen[0].text.toStdString();
+    Next();
+    EXPECT_EQ(form.NumberLabel->text(), "2");
+    EXPECT_EQ(form.Image->pixmap().size(), QSize(30, 20));
+}
+
+// A card named "<h1>..." became a heading over the show. The file name, the entity from
+// DXCC.csv and the own call draw as the texts they are.
+TEST_F(SlideShow, MarkupInNamesAndEntitiesDrawsAsPlainText) {
+    dir.write("DXCC.ini", Crlf({"[DXCC]", "DL=2"}));
+    dir.write("DXCC.csv", Crlf({"Nr;Entity", CsvLine(1, "x", "EA8"), CsvLine(2, "<font size=7 color=red>Deutschland</font>", "DL")}));
+    dxcc::ResetCache();
+    Card("dl1abc_<h1>1.jpg", 30, 20);
+    form.FillLists("<b>DL0XYZ</b>", folder());
+    form.show();
+    Shown();
+    ASSERT_EQ(form.DxccLabel->text(), "<font size=7 color=red>Deutschland</font>");
+    for (QLabel* l : form.findChildren<QLabel*>()) {
+        const bool markup = l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+        EXPECT_FALSE(markup) << l->objectName().toStdString() << ": " << l->text().toStdString();
+    }
+    EXPECT_TRUE(form.InfoLabel->text().contains("<h1>", Qt::CaseInsensitive)) << form.InfoLabel->text().toStdString();
 }
 
 TEST_F(SlideShow, TheWindowItsBandsAndTheEmblem) {
