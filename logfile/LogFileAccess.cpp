@@ -257,12 +257,9 @@ QString TLogFile::ReplaceCopyName(const QString& fileName) {
 
 void TLogFile::CreateNew() {
     CloseFile();
-    QFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        IoError("Datei kann nicht zum Schreiben ge\u00f6ffnet werden", FFileName, file.errorString());
-    const QByteArray header = QByteArray(kLogHeader) + "\r\n";
-    if (file.write(header) != header.size() || !file.flush())
-        IoError("Datei kann nicht geschrieben werden", FFileName, file.errorString());
+    // As every save: a complete copy, put in place only when whole and only where no file and
+    // no link lies yet, so a kill or a full disk leaves no empty log behind.
+    platform::CreateFileAtomic(FFileName, QByteArray(kLogHeader) + "\r\n", FFileName + ".tmp");
 }
 
 void TLogFile::OpenForRead() {

@@ -66,7 +66,8 @@ public:
 
     const QString& FileName() const { return FFileName; }
 
-    // Creates the file, or empties an existing one, with only the header line.
+    // Creates the file with only the header line, through a complete copy moved into place
+    // when whole. EInOutError, with nothing made, when a file or a link already has the name.
     void CreateNew();
     // Opens for reading and skips line 1, whatever it holds.
     void OpenForRead();
@@ -109,7 +110,7 @@ public:
     // Field (1..16) of a line (without its line end) as its bytes, not decoded; empty for a
     // field past the line's end.
     static std::string_view FieldOfLine(std::string_view line, int field);
-    // The temporary copy that ReplaceRecord writes beside the log.
+    // The name from which ReplaceRecord's copy beside the log takes its own (platform/fileio.h).
     static QString ReplaceCopyName(const QString& fileName);
 
     class LineReader;

@@ -4,6 +4,7 @@
 #include "exceptions.h"
 
 #include <QFont>
+#include <QScreen>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -39,6 +40,13 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 
 int WindowPlaceFromSettings(int value) { return std::clamp(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); }
 int WindowSizeFromSettings(int value) { return std::clamp(value, 0, QWIDGETSIZE_MAX); }
+
+QSize WindowSizeOnScreen(const QSize& size, const QPoint& place) {
+    QScreen* screen = QGuiApplication::screenAt(place);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return size;
+    return size.boundedTo(screen->availableGeometry().size());
+}
 
 namespace {
 // What the window manager puts round a window: nothing before it is first shown.

@@ -2,6 +2,8 @@
 // The application object: its title, and the one place that catches what an event handler
 // lets through and shows it in the default error box, after which the program goes on.
 #include <QApplication>
+#include <QPoint>
+#include <QSize>
 
 namespace platform {
 
@@ -25,6 +27,10 @@ QString ToolkitLanguage();
 // a size past 16777215 would overflow them.
 int WindowPlaceFromSettings(int value);  // within -16777215 .. 16777215
 int WindowSizeFromSettings(int value);   // within 0 .. 16777215
+// A window size from the settings kept within the available area of the screen the window
+// opens on (at `place`, else the primary screen): a hand-edited size makes no window larger
+// than the screen.
+QSize WindowSizeOnScreen(const QSize& size, const QPoint& place);
 
 // Moves a window, its frame included, into the free area of its screen (the screen of `near`
 // when given): a side window opens whole, not partly beyond an edge or under a panel. The frame

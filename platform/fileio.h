@@ -19,13 +19,20 @@ void CheckWritable(const QString& path);
 // A new content for a file, written to a complete copy beside it and put in its place in one
 // step, so the file holds either its old or its new content at every moment.
 //  - A read-only target is refused before anything is written (CheckWritable).
-//  - The copy (copyPath, default target + ".~tmp", in the target's folder) is created
-//    exclusively and never through a link; a copy of that name left by a run that was killed
-//    is removed first.
+//  - A target that is a symbolic link is replaced where the link leads: the file it points to
+//    gets the new content (its copy lies in that file's folder) and the link stays as it is. A
+//    link that leads to no file is refused; nothing is made through it.
+//  - The copy has a name of its own, made from the file name of copyPath (default target +
+//    ".tmp"): ".~kivo-" and six letters or digits go before its last extension ("x.tmp" gives
+//    "x.~kivo-a1B2c3.tmp"). It is created exclusively, never through a link and never over any
+//    file, so nothing of that name but the program's own copy is ever removed. Copies of the
+//    same name pattern that a killed run left (the program's own, no longer locked by a running
+//    step) are removed first.
 //  - The copy takes the target's mode, and its owner and group where the process may set
 //    them; a new target gets the usual mode for new files.
-//  - Commit flushes the copy to the disk and renames it over the target. A replacement that is
-//    destroyed without a successful Commit removes its copy: the target stays as it was.
+//  - Commit flushes the copy to the disk and renames it over the target; CommitNew moves it into
+//    place only while nothing at all (no file, no link) lies at the target's name. A replacement
+//    that is destroyed without a successful commit removes its copy: the target stays as it was.
 // Every failure is an EInOutError naming the file.
 class TFileReplacement {
 public:
@@ -37,6 +44,7 @@ public:
     void Write(const char* data, qsizetype size);
     void Write(const QByteArray& data) { Write(data.constData(), data.size()); }
     void Commit();
+    void CommitNew();
     // Gives the copy up at once (the destructor does the same for a copy not committed).
     void Discard();
     const QString& CopyPath() const { return copy_; }
@@ -48,13 +56,20 @@ public:
 private:
     void Flush();
     void WriteOut(const char* data, qsizetype size);
-    QString target_, copy_;
+    void Finish(bool replace);
+    QString target_;  // as the caller named it, for the messages
+    QString real_;    // the file that gets the content: the target, or where its link leads
+    QString copy_;
     int fd_ = -1;
     QByteArray buf_;
 };
 
 // The whole content through one TFileReplacement.
 void WriteFileAtomic(const QString& target, const QByteArray& data, const QString& tmpPath = QString());
+// A new file with this content, made as a complete copy and moved into place with CommitNew:
+// an EInOutError, with nothing made, when anything (a file, a folder, a link, even one that
+// leads nowhere) already lies at the name.
+void CreateFileAtomic(const QString& target, const QByteArray& data, const QString& tmpPath = QString());
 
 // A folder of this user's own in the temporary folder ("Kivo-" and the user's number), mode
 // 0700, made when missing. One that another user made, that is a link, or that others may

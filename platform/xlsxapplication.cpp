@@ -15,7 +15,9 @@
 #include <QTimer>
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -409,6 +411,16 @@ QString ChooseFile(int number) {
     }
 }
 
+// The library names a failed file or zip operation only by its kind ("Zip generic error
+// ZIP_ERRNO"); the system's reason (a full disk) is what the operator needs, as with other saves.
+QString WorkbookErrorText(lxw_error err, lxw_error closed, int closeErrno) {
+    const bool fileError = closed == err && (err == LXW_ERROR_ZIP_FILE_OPERATION || err == LXW_ERROR_ZIP_FILE_ADD ||
+                                             err == LXW_ERROR_ZIP_CLOSE || err == LXW_ERROR_CREATING_XLSX_FILE ||
+                                             err == LXW_ERROR_CREATING_TMPFILE || err == LXW_ERROR_READING_TMPFILE);
+    if (fileError && closeErrno != 0) return QString::fromLocal8Bit(std::strerror(closeErrno));
+    return QString::fromUtf8(lxw_strerror(err));
+}
+
 void WriteWorkbook(WorkbookData& wb) {
     const QString path = wb.path.isEmpty() ? ChooseFile(wb.number) : wb.path;
     // The copy beside the workbook is made exclusively; the library writes into it by a name
@@ -460,10 +472,12 @@ void WriteWorkbook(WorkbookData& wb) {
         }
         if (err != LXW_NO_ERROR) break;
     }
+    errno = 0;
     const lxw_error closed = workbook_close(book);
+    const int closeErrno = errno;
     if (err == LXW_NO_ERROR) err = closed;
     if (err != LXW_NO_ERROR)
-        throw EInOutError(QString("Die Arbeitsmappe %1 kann nicht geschrieben werden: %2").arg(path, QString::fromUtf8(lxw_strerror(err))));
+        throw EInOutError(QString("Die Arbeitsmappe %1 kann nicht geschrieben werden: %2").arg(path, WorkbookErrorText(err, closed, closeErrno)));
     out.Commit();
     const bool first = wb.path.isEmpty();
     wb.path = path;

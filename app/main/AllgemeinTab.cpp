@@ -3,7 +3,9 @@
 #include "Logbook.h"
 #include "app/reference/Maidenhead.h"
 #include "logfile/vru.h"
+#include "platform/application.h"
 #include "platform/dialogs.h"
+#include "platform/exceptions.h"
 #include "platform/sysutils.h"
 #include "platform/timezone.h"
 
@@ -98,13 +100,24 @@ void TAllgemeinTab::EigEditChange() {
     if (!book_.FormReady) return;
     book_.Ini->WriteString("Allgemein", "EigenesCall", EigCallEdit->text());
     book_.Ini->WriteString("Allgemein", "EigenerLocator", EigLocatorEdit->text());
-    book_.Ini->WriteFloat("Allgemein", "UtcDiff", StrToFloat(UtcDiffEdit->text()));
+    const double utcDiff = StrToFloat(UtcDiffEdit->text());
+    if (!UtcDiffInRange(utcDiff)) throw EConvertError(UtcDiffRangeText(UtcDiffEdit->text(), false, ToolkitLanguage() == "en"));
+    book_.Ini->WriteFloat("Allgemein", "UtcDiff", utcDiff);
     QString path = QslPathEdit->text();
     if (!path.endsWith('/')) path += '/';
     book_.Ini->WriteString("Allgemein", "QslPath", path);
     book_.SaveSettings();
     if (UtcDiffAutoCheckBox->isChecked()) FillUtcDiffEdit();
     book_.UtcOffsetDays = StrToFloat(UtcDiffEdit->text()) / 24;
+}
+
+QString TAllgemeinTab::UtcDiffRangeText(const QString& value, bool fromFile, bool english) {
+    const QString limit = FloatToStr(kUtcDiffLimit);
+    if (english)
+        return fromFile ? QString("The value \"%1\" of UtcDiff in Kivo.ini is not between -%2 and %2 hours; 0 is used.").arg(value, limit)
+                        : QString("'%1' is no difference UTC/system time between -%2 and %2 hours").arg(value, limit);
+    return fromFile ? QString("Der Wert \"%1\" von UtcDiff in Kivo.ini liegt nicht zwischen -%2 und %2 Stunden; es gilt 0.").arg(value, limit)
+                    : QString("'%1' ist keine Differenz UTC/Systemzeit zwischen -%2 und %2 Stunden").arg(value, limit);
 }
 
 void TAllgemeinTab::UtcDiffAutoCheckBoxClick() {

@@ -31,6 +31,13 @@ public:
     QLineEdit* SunEdit = nullptr;
     QPushButton *Sun90Btn = nullptr, *Sun96Btn = nullptr, *Sun102Btn = nullptr, *Sun108Btn = nullptr;
 
+    // A manual UTC offset beyond a day is none: the clock would run off the calendar.
+    static constexpr double kUtcDiffLimit = 24;
+    static bool UtcDiffInRange(double hours) { return hours >= -kUtcDiffLimit && hours <= kUtcDiffLimit; }
+    // The message for such an offset: typed (fromFile false), or read from Kivo.ini and replaced
+    // by the default.
+    static QString UtcDiffRangeText(const QString& value, bool fromFile, bool english);
+
     // Any of the four fields changed: store them and save (not during the settings pass).
     void EigEditChange();
     void UtcDiffAutoCheckBoxClick();

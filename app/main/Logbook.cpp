@@ -1,6 +1,9 @@
 #include "Logbook.h"
 
 #include "app/windows/DxccInfo.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/exceptions.h"
 
 #include <QTabWidget>
 
@@ -21,7 +24,25 @@ void TLogbook::LogRowsRead(const platform::FileStamp& before) {
 }
 
 void TLogbook::SaveSettings() {
-    if (Ini) Ini->UpdateFile();
+    // The settings pass applies what the file holds and writes nothing; a file that could not be
+    // read at start has no name and is never written over.
+    if (!FormReady || !Ini || Ini->FileName().isEmpty()) return;
+    try {
+        Ini->UpdateFile();
+        saveFailed_ = false;
+    } catch (const platform::EInOutError& e) {
+        // A read-only file or a full disk: said once, and the run goes on with what is in memory.
+        if (saveFailed_) return;
+        saveFailed_ = true;
+        platform::MessageError(e.Message() + "\n\n" + SaveFailedText(platform::ToolkitLanguage() == "en"));
+    }
+}
+
+QString TLogbook::SaveFailedText(bool english) {
+    return english ? QString("Kivo goes on with the settings in memory; no further failure to save them is reported "
+                             "until a save succeeds again.")
+                   : QString("Kivo arbeitet mit den Einstellungen im Speicher weiter; bis zum n\u00e4chsten gelungenen "
+                             "Speichern wird kein weiterer Fehler gemeldet.");
 }
 
 void TLogbook::DxccInfo(const QString& call) {

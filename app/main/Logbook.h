@@ -77,8 +77,11 @@ public:
     // does not count as matched.
     void LogRowsRead(const platform::FileStamp& before);
 
-    // Writes the settings file from memory.
+    // Writes the settings file from memory; nothing while the settings pass runs. A save that
+    // fails is shown once (with SaveFailedText) until one succeeds again; the settings in memory
+    // stay in force either way.
     void SaveSettings();
+    static QString SaveFailedText(bool english);
 
     // Fills the DXCC information window for the entity of `call` and shows it modally; an
     // unreadable daylight-saving rule of the entity raises EConvertError instead.
@@ -117,4 +120,5 @@ signals:
 
 private:
     std::array<QWidget*, pgCount> pages_{};
+    bool saveFailed_ = false;  // the last settings save failed and was shown
 };

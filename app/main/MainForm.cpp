@@ -454,9 +454,19 @@ void TMainForm::ReadUtcOffset() {
     if (automatic)
         t.FillUtcDiffEdit();
     else
-        t.UtcDiffEdit->setText(FloatToStr(settings::ReadFloat(*Logbook->Ini, "Allgemein", "UtcDiff")));
+        t.UtcDiffEdit->setText(FloatToStr(ReadUtcDiff()));
     t.UtcDiffEdit->setEnabled(!automatic);
     Logbook->UtcOffsetDays = StrToFloat(t.UtcDiffEdit->text()) / 24;
+}
+
+// The manual offset; one beyond a day (a hand-edited file) is said once and replaced by the default.
+double TMainForm::ReadUtcDiff() {
+    const double hours = settings::ReadFloat(*Logbook->Ini, "Allgemein", "UtcDiff");
+    if (TAllgemeinTab::UtcDiffInRange(hours)) return hours;
+    const double def = StrToFloat(SettingDefault("Allgemein", "UtcDiff"));
+    MessageError(TAllgemeinTab::UtcDiffRangeText(Logbook->Ini->ReadString("Allgemein", "UtcDiff", QString()), true, EnglishInUse()));
+    Logbook->Ini->WriteFloat("Allgemein", "UtcDiff", def);
+    return def;
 }
 
 void TMainForm::ReadQslPath() {
@@ -488,7 +498,7 @@ void TMainForm::OpenLastLog() {
 void TMainForm::ReadPositions() {
     const QRect place = settings::ReadMainFormGeometry(*Logbook->Ini);
     move(place.topLeft());
-    resize(place.size());
+    resize(platform::WindowSizeOnScreen(place.size(), place.topLeft()));
     // A call with a prefix fits the Call column from the start (column 5, the grid counts from 0).
     const int callColumn = dsCall - 1;
     const int callWidth = ListeStringGrid->fontMetrics().horizontalAdvance("EA8/DL1ABC") + 10;

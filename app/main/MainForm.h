@@ -153,6 +153,7 @@ private:
     void ReadUserMemo();
     void ReadOwnSettings();
     void ReadUtcOffset();
+    double ReadUtcDiff();
     void ReadQslPath();
     void ReadContestText();
     void OpenLastLog();

@@ -38,7 +38,8 @@ void TProgram::CreateWindows() {
     add(DoppeltForm, new TDoppeltForm);
     add(LogConverterForm, new TLogConverterForm);
     TMainForm* main = MainForm;
-    add(ClockForm, new TClockForm({[main] { return main->Logbook->Ini.get(); }, [main] { return main->Logbook->UtcOffsetDays; }}));
+    add(ClockForm, new TClockForm({[main] { return main->Logbook->Ini.get(); }, [main] { return main->Logbook->UtcOffsetDays; },
+                                   [main] { main->Logbook->SaveSettings(); }}));
     add(QslInShowForm, new TQslInShowForm);
     add(DateiformateForm, new TDateiformateForm);
     // A log opened from the file-types window opens as from the log-file menu.

@@ -83,7 +83,8 @@ void TClockForm::FormDestroy() {
     if (!ini) return;
     ini->WriteInteger(kSection, "Left", x());
     ini->WriteInteger(kSection, "Top", y());
-    ini->UpdateFile();
+    if (host_.SaveSettings) host_.SaveSettings();
+    else ini->UpdateFile();
 }
 
 bool TClockForm::ShowSetting() const {

@@ -28,10 +28,11 @@ struct THandAngles {
 THandAngles HandAngles(platform::TDateTime t);
 
 // What the clock reads of the main window: its settings (null while there are none) and the
-// UTC offset in days.
+// UTC offset in days, and how the settings are saved (empty: the file is written at once).
 struct TClockHost {
     std::function<platform::TMemIniFile*()> Ini = [] { return static_cast<platform::TMemIniFile*>(nullptr); };
     std::function<double()> UtcOffsetDays = [] { return 0.0; };
+    std::function<void()> SaveSettings;
 };
 
 class TClockForm : public QWidget {

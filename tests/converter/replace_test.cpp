@@ -1,7 +1,8 @@
 // Every step that rewrites a file through a copy (edit save, repair, import, append, paper-log
 // range, settings, export) leaves the operator's file as the operator set it: a read-only file is
-// refused, the mode and owner stay, a planted link or a stray copy is never written through, and a
-// full disk leaves the file as it was and no copy behind.
+// refused, the mode and owner stay, a file kept as a link stays a link, what lies under the old
+// copy names is neither written through nor removed (only a killed run's own copy goes), and a
+// full disk leaves the file as it was and no copy behind; a new log is made the same way.
 #include "app/logic/ple.h"
 #include "converter/ConverterOps.h"
 #include "platform/exceptions.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -25,7 +27,8 @@ namespace {
 struct Step {
     const char* what;
     const char* file;  // in the folder of its own
-    const char* copy;  // the name of its copy
+    const char* copy;  // the name its copy used to have, and the base of its copy's own name
+    const char* left;  // a copy a killed run of the step left
     std::function<void(const QString& path, const QString& sources)> run;
 };
 
@@ -42,22 +45,25 @@ TDS Record() {
 
 const std::vector<Step>& Steps() {
     static const std::vector<Step> steps = {
-        {"edit save", "x.log", "x.tmp", [](const QString& p, const QString&) { TLogFile(p).ReplaceRecord(Record(), 2); }},
-        {"repair", "x.log", "x.log.tmp", [](const QString& p, const QString&) { TLogFile(p).Repair(); }},
-        {"import", "x.log", "x.log.tmp", [](const QString& p, const QString& src) { converter::ImportAdif(src + "q.adi", p); }},
-        {"append", "x.log", "x.log.tmp", [](const QString& p, const QString& src) { converter::AppendLogs(p, {src + "a.log"}); }},
-        {"paper-log range", "x.log", "x.log.tmp",
+        {"edit save", "x.log", "x.tmp", "x.~kivo-k1LLed.tmp",
+         [](const QString& p, const QString&) { TLogFile(p).ReplaceRecord(Record(), 2); }},
+        {"repair", "x.log", "x.log.tmp", "x.log.~kivo-k1LLed.tmp", [](const QString& p, const QString&) { TLogFile(p).Repair(); }},
+        {"import", "x.log", "x.log.tmp", "x.log.~kivo-k1LLed.tmp",
+         [](const QString& p, const QString& src) { converter::ImportAdif(src + "q.adi", p); }},
+        {"append", "x.log", "x.log.tmp", "x.log.~kivo-k1LLed.tmp",
+         [](const QString& p, const QString& src) { converter::AppendLogs(p, {src + "a.log"}); }},
+        {"paper-log range", "x.log", "x.log.tmp", "x.log.~kivo-k1LLed.tmp",
          [](const QString& p, const QString&) {
              TLogFile log(p);
              kivo::PleSetRangeAndRepair(log, dsQth, 1, 3, "Berlin");
          }},
-        {"settings", "Kivo.ini", "Kivo.ini.~tmp",
+        {"settings", "Kivo.ini", "Kivo.ini.~tmp", "Kivo.ini.~kivo-k1LLed.tmp",
          [](const QString& p, const QString&) {
              TMemIniFile ini(p);
              ini.WriteString("Allgemein", "EigenesCall", "DL9NEW");
              ini.UpdateFile();
          }},
-        {"export", "out.adi", "out.adi.~tmp",
+        {"export", "out.adi", "out.adi.~tmp", "out.adi.~kivo-k1LLed.tmp",
          [](const QString& p, const QString& src) { converter::ExportAdif(p, {src + "a.log"}, "https://example.org/"); }},
     };
     return steps;
@@ -132,17 +138,44 @@ TEST_F(ReplaceSteps, ThePrivateFileKeepsItsModeOwnerAndGroup) {
     }
 }
 
-TEST_F(ReplaceSteps, ALinkOrAStrayCopyWhereTheCopyGoesIsRemovedNotWrittenThrough) {
+TEST_F(ReplaceSteps, WhatLiesUnderTheOldCopyNameStaysAndAKilledRunsCopyGoes) {
     for (const Step& s : Steps()) {
         for (bool link : {true, false}) {
             const QString path = Prepare(s, 0644);
-            const QString copy = files + s.copy;
-            if (link) ASSERT_EQ(::symlink(QFile::encodeName(sources + "victim").constData(), QFile::encodeName(copy).constData()), 0);
-            else testutil::WriteFile(copy, "left by a killed run");
+            const QString old = files + s.copy;
+            if (link) ASSERT_EQ(::symlink(QFile::encodeName(sources + "victim").constData(), QFile::encodeName(old).constData()), 0);
+            else testutil::WriteFile(old, "the operator's own file");
+            testutil::WriteFile(files + s.left, "left by a killed run");
             s.run(path, sources);
             EXPECT_EQ(testutil::ReadFile(sources + "victim"), "precious") << s.what;
-            EXPECT_EQ(Files(), QStringList{s.file}) << s.what << (link ? " (link)" : " (stray copy)");
+            if (!link) {
+                EXPECT_EQ(testutil::ReadFile(old), "the operator's own file") << s.what;
+            }
+            QStringList expected{s.file, s.copy};
+            expected.sort();
+            EXPECT_EQ(Files(), expected) << s.what << (link ? " (link)" : " (file)");
+            QFile::remove(old);
         }
+    }
+}
+
+TEST_F(ReplaceSteps, AFileKeptAsALinkStaysALink) {
+    QDir(dir.path()).mkdir("elsewhere");
+    const QString real = dir.file("elsewhere/real");
+    for (const Step& s : Steps()) {
+        const QString path = Prepare(s, 0644);
+        ASSERT_TRUE(QFile::rename(path, real));
+        ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0600), 0);
+        ASSERT_EQ(::symlink(QFile::encodeName(real).constData(), QFile::encodeName(path).constData()), 0);
+        const QByteArray before = testutil::ReadFile(real);
+        s.run(path, sources);
+        EXPECT_TRUE(QFileInfo(path).isSymLink()) << s.what << ": the link became a plain file";
+        EXPECT_NE(testutil::ReadFile(real), before) << s.what << ": the file the link leads to did not change";
+        EXPECT_EQ(StatOf(real).st_mode & 07777, 0600u) << s.what;
+        EXPECT_EQ(Files(), QStringList{s.file}) << s.what;
+        EXPECT_EQ(QDir(dir.file("elsewhere")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"real"})
+            << s.what;
+        QFile::remove(real);
     }
 }
 
@@ -156,9 +189,11 @@ TEST_F(ReplaceSteps, AFullDiskLeavesTheFileAsItWasAndNoCopy) {
         EXPECT_EQ(testutil::ReadFile(path), before) << s.what;
         EXPECT_EQ(Files(), QStringList{s.file}) << s.what;
     }
-    // An import into a new log that fails leaves neither the log nor its copy.
+    // An import into a new log, or a new log, that fails leaves neither the log nor its copy.
     EXPECT_EQ(testutil::RunWithFileSizeLimit(50, [&] { converter::ImportAdif(sources + "q.adi", files + "new.log"); }),
               testutil::LimitedOutcome::IoError);
+    EXPECT_EQ(Files(), QStringList{"out.adi"});
+    EXPECT_EQ(testutil::RunWithFileSizeLimit(50, [&] { TLogFile(files + "new.log").CreateNew(); }), testutil::LimitedOutcome::IoError);
     EXPECT_EQ(Files(), QStringList{"out.adi"});
 }
 

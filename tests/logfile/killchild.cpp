@@ -1,8 +1,10 @@
-// The child of the kill test: replaces random records of a log and repairs it, without end,
-// until it is killed. Arguments: the log, its number of records, a seed.
+// The child of the kill test: replaces random records of a log and repairs it, and makes a new
+// log again and again, without end, until it is killed. Arguments: the log, its number of
+// records, a seed, the new log.
 #include "killtest.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 #include <cstdio>
 #include <random>
@@ -10,8 +12,8 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 4) {
-        std::fprintf(stderr, "usage: %s LOG RECORDS SEED\n", argv[0]);
+    if (args.size() != 5) {
+        std::fprintf(stderr, "usage: %s LOG RECORDS SEED NEWLOG\n", argv[0]);
         return 2;
     }
     TLogFile log(args[1]);
@@ -25,5 +27,9 @@ int main(int argc, char** argv) {
         ds[dsName] = QString("K%1").arg(step);
         log.ReplaceRecord(ds, k);
         if (step % 4 == 3) log.Repair();
+        if (step % 4 == 1) {
+            QFile::remove(args[4]);
+            TLogFile(args[4]).CreateNew();
+        }
     }
 }

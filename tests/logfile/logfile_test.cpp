@@ -1,11 +1,13 @@
 #include "logfile/LogFileAccess.h"
 #include "platform/exceptions.h"
 
+#include "filelimit.h"
 #include "testutil.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -53,15 +55,22 @@ TEST(LogFile, NewLogHoldsOnlyTheHeader) {
     EXPECT_FALSE(log.ReadAt(ds, 1));
     EXPECT_EQ(ds, before);
     EXPECT_FALSE(log.ReplaceRecord(ds, 1));
-    EXPECT_FALSE(dir.exists("new.tmp"));
+    EXPECT_TRUE(dir.copies().isEmpty());
     EXPECT_EQ(dir.read("new.log"), kHeader);
 }
 
-TEST(LogFile, CreateNewEmptiesAnExistingFile) {
+TEST(LogFile, CreateNewNeverGoesOverAnExistingLogOrThroughALink) {
     testutil::TempAppDir dir;
-    TLogFile log(MakeLog(dir, 3));
-    log.CreateNew();
-    EXPECT_EQ(dir.read("test.log"), kHeader);
+    const QString path = MakeLog(dir, 3);
+    const QByteArray before = dir.read("test.log");
+    EXPECT_THROW(TLogFile(path).CreateNew(), platform::EInOutError);
+    EXPECT_EQ(dir.read("test.log"), before);
+    // A dangling link at the name does not make its target.
+    ASSERT_EQ(::symlink(QFile::encodeName(dir.file("target.log")).constData(), QFile::encodeName(dir.file("link.log")).constData()), 0);
+    EXPECT_THROW(TLogFile(dir.file("link.log")).CreateNew(), platform::EInOutError);
+    EXPECT_FALSE(dir.exists("target.log"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"link.log", "test.log"}));
 }
 
 TEST(LogFile, EmptyFileYieldsNoRecord) {
@@ -215,7 +224,7 @@ TEST(LogFile, ReplaceRecordKeepsEveryOtherLineByteForByte) {
     ASSERT_TRUE(log.ReplaceRecord(ds, 3));
     EXPECT_EQ(dir.read("contest.log"),
               kHeader + Line("1", "A1") + Line("2", "A2") + Line("3", "NEWCALL") + "4;x\xe4;y\r\n" + Line("5", "A5"));
-    EXPECT_FALSE(dir.exists("contest.tmp"));
+    EXPECT_TRUE(dir.copies().isEmpty());
     ASSERT_TRUE(log.ReplaceRecord(Record("5", "LAST"), 5));
     ASSERT_TRUE(log.ReadAt(ds, 5));
     EXPECT_EQ(ds[dsCall], "LAST");
@@ -227,7 +236,7 @@ TEST(LogFile, ReplaceBeyondTheLastRecordChangesNothing) {
     TLogFile log(dir.file("test.log"));
     EXPECT_FALSE(log.ReplaceRecord(Record("6", "X"), 6));
     EXPECT_EQ(dir.read("test.log"), before);
-    EXPECT_FALSE(dir.exists("test.tmp"));
+    EXPECT_TRUE(dir.copies().isEmpty());
 }
 
 TEST(LogFile, ReplaceCopyLiesBesideTheLog) {
@@ -252,18 +261,18 @@ TEST(LogFile, MissingFileIsAnIoErrorAndAppendCreatesNothing) {
         EXPECT_TRUE(e.Message().contains("missing.log"));
     }
     EXPECT_FALSE(dir.exists("missing.log"));
-    EXPECT_FALSE(dir.exists("missing.tmp"));
+    EXPECT_TRUE(dir.copies().isEmpty());
 }
 
 TEST(LogFile, FailedReplaceLeavesTheLogAsItWas) {
     testutil::TempAppDir dir;
     MakeLog(dir, 3);
     const QByteArray before = dir.read("test.log");
-    // A folder in the copy's place makes writing the copy fail.
-    ASSERT_TRUE(QDir().mkdir(dir.file("test.tmp")));
-    TLogFile log(dir.file("test.log"));
-    EXPECT_THROW(log.ReplaceRecord(Record("2", "X"), 2), EInOutError);
+    // The copy cannot be written whole (a full disk).
+    EXPECT_EQ(testutil::RunWithFileSizeLimit(rlim_t(before.size() / 2), [&] { TLogFile(dir.file("test.log")).ReplaceRecord(Record("2", "X"), 2); }),
+              testutil::LimitedOutcome::IoError);
     EXPECT_EQ(dir.read("test.log"), before);
+    EXPECT_TRUE(dir.copies().isEmpty());
 }
 
 // A last line without its line end once took the appended record into the same line: one
@@ -297,7 +306,7 @@ TEST(LogFile, ReplaceOnAnEmptyFileChangesNothing) {
     TLogFile log(dir.file("empty.log"));
     EXPECT_FALSE(log.ReplaceRecord(Record("1", "X"), 1));
     EXPECT_EQ(dir.read("empty.log"), QByteArray());
-    EXPECT_FALSE(dir.exists("empty.tmp"));
+    EXPECT_TRUE(dir.copies().isEmpty());
 }
 
 TEST(LogFile, SeveralObjectsSeeEachOthersChanges) {

@@ -5,6 +5,7 @@
 #include "testutil.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -32,6 +33,7 @@ TDS Good() {
 
 // Writes the records, repairs the log and reads it back.
 std::vector<TDS> Repaired(const testutil::TempAppDir& dir, const std::vector<TDS>& records) {
+    QFile::remove(dir.file("dl.log"));  // a new log is made only where none is
     TLogFile log(dir.file("dl.log"));
     log.CreateNew();
     for (const TDS& ds : records) log.AppendRecord(ds);
@@ -62,7 +64,7 @@ TEST(Repair, RenumbersAndNormalisesCase) {
     EXPECT_EQ(out[0][dsDok], "B23");
     EXPECT_EQ(out[0][dsLocator], "JO62QM");
     EXPECT_EQ(out[0][dsComments], "");
-    EXPECT_FALSE(dir.exists("dl.log.tmp"));
+    EXPECT_TRUE(dir.copies().isEmpty());
 }
 
 TEST(Repair, Power) {
@@ -155,10 +157,12 @@ TEST(Repair, ErrorsLeaveTheLogUnchanged) {
     EXPECT_EQ(dir.read("long.log"), QByteArray(kLogHeader) + "\r\n1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17\r\n");
 }
 
-TEST(Repair, EmptiesAStaleCopyFirst) {
+TEST(Repair, RemovesAKilledRunsCopyAndNoOtherFile) {
     testutil::TempAppDir dir;
-    dir.write("dl.log.tmp", "old rubbish\r\n");
+    dir.write("dl.log.~kivo-k1LLed.tmp", "old rubbish\r\n");
+    dir.write("dl.log.tmp", "the operator's\r\n");
     const auto out = Repaired(dir, {Good()});
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_FALSE(dir.exists("dl.log.tmp"));
+    EXPECT_TRUE(dir.copies().isEmpty());
+    EXPECT_EQ(dir.read("dl.log.tmp"), "the operator's\r\n");
 }

@@ -9,8 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,23 +93,107 @@ TEST(FileReplace, RefusesAReadOnlyFileAsTheAppendDoes) {
     EXPECT_FALSE(IsReadOnlyFile(f));
 }
 
-TEST(FileReplace, NeverWritesThroughAPlantedLinkAndRemovesAStrayCopy) {
+TEST(FileReplace, RemovesOnlyCopiesOfItsOwnThatAKilledRunLeft) {
     testutil::TempAppDir dir;
     dir.write("victim", "precious");
     dir.write("a.ini", "old");
-    Symlink(dir.file("victim"), dir.file("a.ini.~tmp"));
+    // What the operator keeps under the names a copy used to have, and a link planted there.
+    dir.write("a.ini.tmp", "the operator's");
+    dir.write("a.ini.~tmp", "also the operator's");
+    Symlink(dir.file("victim"), dir.file("a.tmp"));
+    // Names of the copies' pattern: a killed run's copy goes; a link, a copy still in use (locked
+    // by a step running beside) and one of another step (another base name) stay.
+    dir.write("a.ini.~kivo-k1LLed.tmp", "half a cop");
+    Symlink(dir.file("victim"), dir.file("a.ini.~kivo-Link00.tmp"));
+    dir.write("a.ini.~kivo-InUse0.tmp", "being written");
+    dir.write("b.ini.~kivo-k1LLed.tmp", "another file's");
+    dir.write("a.ini.~kivo-toolong.tmp", "no copy's name");
+    const int held = ::open(QFile::encodeName(dir.file("a.ini.~kivo-InUse0.tmp")).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
     WriteFileAtomic(dir.file("a.ini"), "new");
-    EXPECT_EQ(dir.read("victim"), "precious");
+    ::close(held);
     EXPECT_EQ(dir.read("a.ini"), "new");
-    EXPECT_FALSE(QFileInfo(dir.file("a.ini")).isSymLink());
-    // A dangling link, and a copy left by a killed run, go the same way.
-    Symlink(dir.file("nowhere"), dir.file("a.ini.~tmp"));
-    WriteFileAtomic(dir.file("a.ini"), "newer");
+    EXPECT_EQ(dir.read("victim"), "precious");
+    EXPECT_EQ(dir.read("a.ini.tmp"), "the operator's");
+    EXPECT_EQ(dir.read("a.ini.~tmp"), "also the operator's");
+    EXPECT_TRUE(QFileInfo(dir.file("a.tmp")).isSymLink());
+    EXPECT_EQ(Entries(dir.path()), (QStringList{"a.ini", "a.ini.tmp", "a.ini.~kivo-InUse0.tmp", "a.ini.~kivo-Link00.tmp",
+                                                "a.ini.~kivo-toolong.tmp", "a.ini.~tmp", "a.tmp", "b.ini.~kivo-k1LLed.tmp",
+                                                "victim"}));
+}
+
+TEST(FileReplace, EachCopyHasANameOfItsOwn) {
+    testutil::TempAppDir dir;
+    TFileReplacement first(dir.file("x.log"), dir.file("x.tmp"));
+    TFileReplacement second(dir.file("x.log"), dir.file("x.tmp"));
+    const QString a = QFileInfo(first.CopyPath()).fileName(), b = QFileInfo(second.CopyPath()).fileName();
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(QRegularExpression("^x\\.~kivo-[A-Za-z0-9]{6}\\.tmp$").match(a).hasMatch()) << a.toStdString();
+    // The one still being written is not taken for a killed run's copy by the other.
+    first.Write(QByteArray("one\r\n"));
+    second.Write(QByteArray("two\r\n"));
+    second.Commit();
+    first.Commit();
+    EXPECT_EQ(dir.read("x.log"), "one\r\n");
+    EXPECT_EQ(Entries(dir.path()), QStringList{"x.log"});
+}
+
+TEST(FileReplace, ALinkStaysALinkAndWhatItLeadsToGetsTheContent) {
+    testutil::TempAppDir dir;
+    QDir(dir.path()).mkdir("here");
+    QDir(dir.path()).mkdir("there");
+    dir.write("there/real.ini", "old");
+    Chmod(dir.file("there/real.ini"), 0640);
+    Symlink(dir.file("there/real.ini"), dir.file("here/Kivo.ini"));  // as a dotfiles folder keeps it
+    Symlink("Kivo.ini", dir.file("here/again.ini"));                  // relative, and a link to a link
+    WriteFileAtomic(dir.file("here/Kivo.ini"), "new");
+    WriteFileAtomic(dir.file("here/again.ini"), "newer");
+    for (const char* link : {"here/Kivo.ini", "here/again.ini"}) EXPECT_TRUE(QFileInfo(dir.file(link)).isSymLink()) << link;
+    EXPECT_EQ(dir.read("there/real.ini"), "newer");
+    EXPECT_EQ(ModeOf(dir.file("there/real.ini")), mode_t(0640));
+    EXPECT_EQ(Entries(dir.file("here")), (QStringList{"Kivo.ini", "again.ini"}));
+    EXPECT_EQ(Entries(dir.file("there")), QStringList{"real.ini"});
+    // A read-only file behind the link is refused as any other.
+    Chmod(dir.file("there/real.ini"), 0444);
+    EXPECT_THROW(WriteFileAtomic(dir.file("here/Kivo.ini"), "x"), EInOutError);
+    EXPECT_EQ(dir.read("there/real.ini"), "newer");
+    // A link that leads nowhere is refused: nothing is made through it, and it stays.
+    Symlink(dir.file("there/missing.ini"), dir.file("here/dangling.ini"));
+    try {
+        WriteFileAtomic(dir.file("here/dangling.ini"), "x");
+        FAIL() << "written through a dangling link";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains(dir.file("here/dangling.ini"))) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(dir.file("here/dangling.ini")).isSymLink());
+    EXPECT_EQ(Entries(dir.file("there")), QStringList{"real.ini"});
+}
+
+TEST(FileCreate, MakesANewFileOnlyWhereNothingLies) {
+    testutil::TempAppDir dir;
+    dir.write("victim", "precious");
+    const mode_t mask = ::umask(022);
+    CreateFileAtomic(dir.file("new.log"), "header\r\n", dir.file("new.log.tmp"));
+    ::umask(mask);
+    EXPECT_EQ(dir.read("new.log"), "header\r\n");
+    EXPECT_EQ(ModeOf(dir.file("new.log")), mode_t(0644));
+    // A file, a folder, a link to a file and a link that leads nowhere each keep the name.
+    QDir(dir.path()).mkdir("folder.log");
+    Symlink(dir.file("victim"), dir.file("link.log"));
+    Symlink(dir.file("nowhere"), dir.file("dangling.log"));
+    for (const char* name : {"new.log", "folder.log", "link.log", "dangling.log"}) {
+        try {
+            CreateFileAtomic(dir.file(name), "other\r\n", dir.file(QString(name) + ".tmp"));
+            ADD_FAILURE() << name << ": made over what was there";
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().contains(dir.file(name))) << e.Message().toStdString();
+        }
+    }
+    EXPECT_EQ(dir.read("new.log"), "header\r\n");
+    EXPECT_EQ(dir.read("victim"), "precious");
     EXPECT_FALSE(QFileInfo::exists(dir.file("nowhere")));
-    dir.write("a.ini.~tmp", "half a cop");
-    WriteFileAtomic(dir.file("a.ini"), "newest");
-    EXPECT_EQ(dir.read("a.ini"), "newest");
-    EXPECT_EQ(Entries(dir.path()), (QStringList{"a.ini", "victim"}));
+    EXPECT_EQ(Entries(dir.path()), (QStringList{"dangling.log", "folder.log", "link.log", "new.log", "victim"}));
 }
 
 TEST(FileReplace, AStepThatFailsLeavesTheFileAndNoCopy) {
@@ -145,7 +232,7 @@ TEST(FileReplace, ALibraryWritesIntoTheCopyByItsOpenName) {
     r.Commit();
     EXPECT_EQ(dir.read("book"), "written by name");
     EXPECT_EQ(dir.read("victim"), "precious");
-    EXPECT_EQ(Entries(dir.path()), (QStringList{"book", "victim"}));
+    EXPECT_EQ(Entries(dir.path()), (QStringList{"book", "book.tmp", "victim"}));
 }
 
 // The temporary folder of a test of its own, for the private folder's checks.

@@ -2,6 +2,7 @@
 
 #include "testutil.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -41,7 +42,7 @@ TEST(MemIniFile, CaseInsensitiveOrderKeptAndRoundTrip) {
     EXPECT_EQ(again.ReadString("RAC", "EMail", ""), "0");
     EXPECT_EQ(again.ReadString("Allgemein", "UtcDiff", ""), "-2");
     EXPECT_EQ(again.ReadInteger("Neu", "Flag", 0), 1);
-    EXPECT_FALSE(dir.exists("Kivo.ini.~tmp"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Kivo.ini"}) << "no copy left";
 }
 
 TEST(MemIniFile, BoolsReadAsIntegers) {

@@ -18,6 +18,9 @@ QString TempAppDir::file(const QString& name) const { return path() + name; }
 void TempAppDir::write(const QString& name, const QByteArray& data) const { WriteFile(file(name), data); }
 QByteArray TempAppDir::read(const QString& name) const { return ReadFile(file(name)); }
 bool TempAppDir::exists(const QString& name) const { return QFile::exists(file(name)); }
+QStringList TempAppDir::copies() const {
+    return QDir(path()).entryList({"*.~kivo-*"}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
 
 QByteArray ReadFile(const QString& path) {
     QFile f(path);

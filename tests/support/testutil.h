@@ -25,6 +25,8 @@ public:
     void write(const QString& name, const QByteArray& data) const;
     QByteArray read(const QString& name) const;
     bool exists(const QString& name) const;
+    // The copies of a replace (platform/fileio.h) that lie in the folder: empty after every step.
+    QStringList copies() const;
 
 private:
     QTemporaryDir dir_;

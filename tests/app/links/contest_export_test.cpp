@@ -3,6 +3,7 @@
 #include "platform/shell.h"
 #include "platform/xlsxapplication.h"
 
+#include "filelimit.h"
 #include "testutil.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -340,6 +345,32 @@ TEST(XlsxServer, AWorkbookThatCannotBeWrittenIsAClearError) {
     } catch (const EInOutError& e) {
         EXPECT_TRUE(e.Message().contains("Mappe1.xlsx")) << e.Message().toStdString();
     }
+    SetXlsxWorkbookFolderForTesting({});
+    ResetAutomationForTesting();
+}
+
+TEST(XlsxServer, AFullDiskIsSaidAsTheSystemSaysIt) {
+    testutil::TempAppDir dir;
+    ResetAutomationForTesting();
+    SetXlsxWorkbookFolderForTesting(dir.path());
+    const Variant app = CreateOleObject("Excel.Application");
+    OleFunction(OleFunction(app, "Workbooks"), "Add");
+    // A file at its size limit fails as on a full disk, with the system's reason (EFBIG there,
+    // ENOSPC on a full disk); the library's own words name only its zip step.
+    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    const auto outcome = testutil::RunWithFileSizeLimit(400, [&] {
+        try {
+            FlushXlsxWorkbooks();
+        } catch (const EInOutError& e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
+            if (!e.Message().contains(reason) || e.Message().contains("ZIP") || !e.Message().contains("Mappe1.xlsx"))
+                throw std::runtime_error("not the system's reason");
+            throw;
+        }
+    });
+    EXPECT_EQ(outcome, testutil::LimitedOutcome::IoError);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+        << "no workbook and no copy";
     SetXlsxWorkbookFolderForTesting({});
     ResetAutomationForTesting();
 }

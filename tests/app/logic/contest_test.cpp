@@ -140,7 +140,8 @@ TEST(Contest, AnErrorEndsTheEvaluationKeepingTheRowsSoFar) {
     }
     ASSERT_EQ(table.RowCount(), 2);
     EXPECT_EQ(table.Cell(1, ecCall), "W1AW");
-    // The log is closed again: it can be rewritten.
+    // The log is closed again: it can be made anew.
+    QFile::remove(f.log.FileName());
     f.log.CreateNew();
     EXPECT_EQ(EvaluateContest(f.log, {}, "JO31AB", Lookups(), table), 0);
     EXPECT_EQ(table.RowCount(), 1);  // the one empty row

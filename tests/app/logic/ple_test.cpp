@@ -167,8 +167,7 @@ TEST_F(PleGrammar, RangeSettingRewritesTheLogOnceAndTheRepairNormalises) {
     }
     const std::vector<TDS> before = testutil::ReadAllRecords(log);
     EXPECT_EQ(PleSetRangeAndRepair(log, dsBand, 2, 4, "20M"), 3);
-    EXPECT_FALSE(dir.exists("r.tmp"));
-    EXPECT_FALSE(dir.exists("r.log.tmp"));
+    EXPECT_TRUE(dir.copies().isEmpty());
     std::vector<TDS> after = testutil::ReadAllRecords(log);
     ASSERT_EQ(after.size(), 5u);
     for (int i = 0; i < 5; ++i) {

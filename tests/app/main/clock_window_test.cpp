@@ -31,7 +31,8 @@ protected:
         tab = form->OptionenTS->ClockTS;
         TMainForm* main = form.get();
         clock = std::make_unique<TClockForm>(
-            TClockHost{[main] { return main->Logbook->Ini.get(); }, [main] { return main->Logbook->UtcOffsetDays; }});
+            TClockHost{[main] { return main->Logbook->Ini.get(); }, [main] { return main->Logbook->UtcOffsetDays; },
+                       [main] { main->Logbook->SaveSettings(); }});
         ClockForm = clock.get();
     }
     void TearDown() override {

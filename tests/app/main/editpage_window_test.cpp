@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -89,6 +90,7 @@ TEST_F(EditPageTest, ARecordGoneFromTheFileIsNotReportedAsSaved) {
     OpenFromList(3);
     e->eNameEdit->setText("Changed");
     // Someone else (the converter, another program) shortens the log meanwhile.
+    QFile::remove(dir.file("test.log"));
     TLogFile log(dir.file("test.log"));
     log.CreateNew();
     log.AppendRecord(Qso(1, "DL1AAA"));

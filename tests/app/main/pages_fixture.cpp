@@ -3,6 +3,7 @@
 #include "app/main/ReferenceSeams.h"
 #include "platform/sysutils.h"
 
+#include <QFile>
 #include <QTabWidget>
 
 TDS Qso(int nr, const QString& call, const QString& date, const QString& utc, const QString& txPwr,
@@ -35,6 +36,7 @@ void PagesTest::TearDown() {
 }
 
 void PagesTest::WriteLog(const std::vector<TDS>& records, const QByteArray& extraIni) {
+    QFile::remove(dir.file("test.log"));  // a new log is made only where none is
     TLogFile log(dir.file("test.log"));
     log.CreateNew();
     for (const TDS& ds : records) log.AppendRecord(ds);

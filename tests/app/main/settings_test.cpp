@@ -142,7 +142,7 @@ TEST_F(OptionsTest, UtcFieldThatIsNoNumberStopsTheHandler) {
     General().EigCallEdit->blockSignals(true);
     General().EigCallEdit->setText("DL9ZZ");
     General().EigCallEdit->blockSignals(false);
-    for (const char* bad : {"5.5", "", "-"}) {
+    for (const char* bad : {"5.5", "", "-", "1e308", "25", "-24,5"}) {  // the last three are more than a day
         SCOPED_TRACE(bad);
         try {
             General().UtcDiffEdit->setText(bad);

@@ -13,7 +13,13 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <sys/stat.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -56,8 +62,96 @@ TEST_F(MainWinTest, FirstStartWithoutSettingsFile) {
     EXPECT_EQ(form->OptionenTS->DoppelCheckTS->dcCallCheckBox->isChecked(), true);
     EXPECT_TRUE(form->Logbook->FormReady);
     EXPECT_TRUE(dialogs.seen.empty()) << dialogs.texts().join("|").toStdString();
-    // The automatic UTC box stored its value during the pass.
-    EXPECT_TRUE(IniHas("UtcDiffAuto=1"));
+    EXPECT_FALSE(dir.exists("Kivo.ini")) << "start-up writes nothing";
+}
+
+// Every setting that a check box, a radio button or a field fires a storing handler for.
+const QStringList kEverySetting = {
+    "[Allgemein]", "LastLogFileName=dl.log", "UtcDiffAuto=1", "EigenesCall=DL1ABC", "QslPath=/tmp/qsl/",
+    "[Doppel-Check]", "Options=101", "[ErgRstTx]", "Text=007", "Nummer=1", "[StatusBar]", "Text=%c",
+    "[Clock]", "UTC=0", "Format=hh:nn", "[Referenz-Logs]", "Luxusfunktion=1", "Log1=/tmp/ref.log",
+    "[RAC]", "FileName=/tmp/Callbook.exe", "[CW]", "Frq=650", "[Positionen]", "MainForm.Width=700"};
+
+TEST_F(MainWinTest, AReadOnlySettingsFileStartsWithEverySetting) {
+    WriteLog("dl.log", {"1;01.01.2024;10:00:00;20m;SSB;DL1AB;59;59;;;;;100W;;;"});
+    for (bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        dialogs.clear();
+        WriteIni(kEverySetting);
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.file("Kivo.ini")).constData(), readOnly ? 0444 : 0644), 0);
+        const QByteArray before = dir.read("Kivo.ini");
+        const QDateTime written = QFileInfo(dir.file("Kivo.ini")).lastModified();
+        QTest::qWait(20);
+        auto form = Start();
+        EXPECT_TRUE(dialogs.seen.empty()) << dialogs.texts().join("|").toStdString();
+        EXPECT_EQ(dir.read("Kivo.ini"), before);
+        EXPECT_EQ(QFileInfo(dir.file("Kivo.ini")).lastModified(), written) << "start-up writes nothing";
+        ASSERT_NE(form->Logbook->LogFile, nullptr);
+        EXPECT_TRUE(form->MainPageControl->isEnabled());
+        EXPECT_EQ(form->ListeStringGrid->RowCount(), 2);  // the title row and the QSO
+        EXPECT_EQ(form->Logbook->DupCheckMask, 5);
+        EXPECT_EQ(form->OptionenTS->AllgemeinTS->QslPathEdit->text(), "/tmp/qsl/");
+        EXPECT_EQ(form->width(), 700);
+        EXPECT_TRUE(form->Logbook->FormReady);
+        ::chmod(QFile::encodeName(dir.file("Kivo.ini")).constData(), 0644);
+    }
+}
+
+TEST_F(MainWinTest, AFailedSettingsSaveIsSaidOnceAndTheRunGoesOn) {
+    WriteLog("dl.log", {});
+    WriteIni({"[Allgemein]", "LastLogFileName=dl.log", "UtcDiffAuto=0", "UtcDiff=0"});
+    const QString ini = dir.file("Kivo.ini");
+    ASSERT_EQ(::chmod(QFile::encodeName(ini).constData(), 0444), 0);
+    auto form = Start();
+    TAllgemeinTab& t = *form->OptionenTS->AllgemeinTS;
+    t.EigCallEdit->setText("DL2XYZ");
+    ASSERT_EQ(dialogs.seen.size(), 1u) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(dialogs.seen[0].kind, platform::MsgKind::Error);
+    EXPECT_TRUE(dialogs.seen[0].text.contains(ini)) << dialogs.seen[0].text.toStdString();
+    EXPECT_TRUE(dialogs.seen[0].text.endsWith(TLogbook::SaveFailedText(false)));
+    // The handler went on past the save, and further failures are not said again.
+    t.UtcDiffEdit->setText("2");
+    EXPECT_DOUBLE_EQ(form->Logbook->UtcOffsetDays, 2.0 / 24);
+    form->OptionenTS->DoppelCheckTS->dcBandCheckBox->setChecked(true);
+    EXPECT_EQ(form->Logbook->DupCheckMask, 1);
+    EXPECT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(form->Logbook->Ini->ReadString("Allgemein", "EigenesCall", ""), "DL2XYZ");
+    EXPECT_FALSE(IniText().contains("DL2XYZ"));
+    // Once a save succeeds, the next failure is said again.
+    ASSERT_EQ(::chmod(QFile::encodeName(ini).constData(), 0644), 0);
+    t.EigCallEdit->setText("DL3XYZ");
+    EXPECT_TRUE(IniHas("EigenesCall=DL3XYZ"));
+    EXPECT_TRUE(IniHas("Options=100"));
+    ASSERT_EQ(::chmod(QFile::encodeName(ini).constData(), 0444), 0);
+    t.EigCallEdit->setText("DL4XYZ");
+    EXPECT_EQ(dialogs.seen.size(), 2u);
+    form.reset();  // the exit's save fails quietly: it was said
+    EXPECT_EQ(dialogs.seen.size(), 2u);
+    EXPECT_TRUE(IniHas("EigenesCall=DL3XYZ"));
+}
+
+TEST_F(MainWinTest, AUtcOffsetBeyondADayIsSaidOnceAndTheDefaultTaken) {
+    for (const char* value : {"1e308", "25", "-24,5"}) {
+        SCOPED_TRACE(value);
+        dialogs.clear();
+        WriteIni({"[Allgemein]", "UtcDiffAuto=0", QString("UtcDiff=") + value});
+        auto form = Start();
+        ASSERT_EQ(dialogs.seen.size(), 1u) << dialogs.texts().join("|").toStdString();
+        EXPECT_EQ(dialogs.seen[0].text, TAllgemeinTab::UtcDiffRangeText(value, true, false));
+        EXPECT_TRUE(dialogs.seen[0].text.contains("UtcDiff"));
+        EXPECT_EQ(form->OptionenTS->AllgemeinTS->UtcDiffEdit->text(), "0");
+        EXPECT_DOUBLE_EQ(form->Logbook->UtcOffsetDays, 0);
+        EXPECT_EQ(form->Logbook->Ini->ReadString("Allgemein", "UtcDiff", ""), "0");
+        // The clock of the mask runs on without another message.
+        QTest::qWait(1100);
+        EXPECT_EQ(dialogs.seen.size(), 1u) << dialogs.texts().join("|").toStdString();
+    }
+    // The limits themselves are offsets.
+    WriteIni({"[Allgemein]", "UtcDiffAuto=0", "UtcDiff=-24"});
+    dialogs.clear();
+    auto form = Start();
+    EXPECT_TRUE(dialogs.seen.empty());
+    EXPECT_DOUBLE_EQ(form->Logbook->UtcOffsetDays, -1);
 }
 
 TEST_F(MainWinTest, DeletedLastLogLeavesNoLogOpen) {
@@ -129,15 +223,29 @@ TEST_F(MainWinTest, ExitWritesLogMemoAndUpperColumnWidths) {
 
 TEST_F(MainWinTest, APlaceOrSizePastWhatAWindowHoldsIsBroughtWithinIt) {
     // Hand-edited: the window's right edge would lie past the 32-bit numbers its geometry
-    // keeps. The place and size are taken as far as a window goes.
+    // keeps. The place is taken as far as a window goes, the size as far as the screen.
     WriteIni({"[Positionen]", "MainForm.Left=2147483647", "MainForm.Top=-2147483648", "MainForm.Width=2147483647",
               "MainForm.Height=-7"});
     auto form = Start();
     const int most = QWIDGETSIZE_MAX;
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
     EXPECT_EQ(form->pos(), QPoint(most, -most));
-    EXPECT_EQ(form->width(), most);
-    EXPECT_EQ(form->geometry().right(), most + most - 1) << "an edge a 32-bit number holds";
+    EXPECT_EQ(form->width(), screen.width());
+    EXPECT_LE(form->geometry().right(), most + most - 1) << "an edge a 32-bit number holds";
     EXPECT_GE(form->height(), 0);
+}
+
+TEST_F(MainWinTest, AWindowSizeBeyondTheScreenIsKeptWithinIt) {
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    struct Case { const char* width; const char* height; QSize size; };
+    for (const Case& c : {Case{"$7FFFFFFF", "$7FFFFFFF", screen}, Case{"600", "99999", QSize(600, screen.height())},
+                          Case{"640", "400", QSize(640, 400)}}) {
+        SCOPED_TRACE(c.height);
+        WriteIni({"[Positionen]", "MainForm.Left=0", "MainForm.Top=0", QString("MainForm.Width=") + c.width,
+                  QString("MainForm.Height=") + c.height});
+        auto form = Start();
+        EXPECT_EQ(form->size(), c.size);
+    }
 }
 
 TEST_F(MainWinTest, ReadErrorEndsThePassButTheWindowWorks) {

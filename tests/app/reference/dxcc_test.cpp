@@ -5,6 +5,7 @@
 #include "platform/codec.h"
 #include "platform/exceptions.h"
 #include "platform/inifile.h"
+#include "support/filelimit.h"
 #include "support/testutil.h"
 
 #include "testutil.h"
@@ -317,9 +318,10 @@ TEST(CreateDxccIni, AFailedWriteKeepsTheOldFile) {
     TempAppDir app;
     app.write("DXCC.ini", "[DXCC]\r\nDL=1\r\n");
     app.write("DXCC.csv", Crlf({kHeader, Line(1, "Germany", "DM")}));
-    QDir().mkpath(app.file("DXCC.ini.~tmp"));  // the copy beside cannot be written
-    EXPECT_THROW(CreateDxccIni(), platform::EInOutError);
+    // The copy beside cannot be written whole (a full disk).
+    EXPECT_EQ(testutil::RunWithFileSizeLimit(8, [] { CreateDxccIni(); }), testutil::LimitedOutcome::IoError);
     EXPECT_EQ(app.read("DXCC.ini"), "[DXCC]\r\nDL=1\r\n");
+    EXPECT_EQ(QDir(app.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"DXCC.csv", "DXCC.ini"}));
 }
 
 }  // namespace
