@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -38,6 +39,38 @@ std::vector<TRuleRow> HundredRules() {
     }
     while (rules.size() < 100) add("");
     return rules;
+}
+
+// The rows of the table of operations: five rules (a point per QSO, two for CW, a multiplier per
+// call, per entity and band, per DOK) and the hundred rules, at 100,000 and 1,000,000 QSOs,
+// beside the plain read of the same log, with the peak beside the log's size.
+void TableRows(const QString& folder, const TContestLookups& lookups) {
+    const std::vector<TRuleRow> five = {{"", "1", "PKT", ""},
+                                        {"", "1", "PKT", "fMode eq \"CW\""},
+                                        {"fCall", "1", "MLT", ""},
+                                        {"fPrefix;fBand", "1", "MLT", ""},
+                                        {"fDok", "1", "MLT", "fDok neq \"\""}};
+    const std::vector<TRuleRow> hundred = HundredRules();
+    for (const int n : {100000, 1000000}) {
+        const QString path = folder + QString("table%1.log").arg(n);
+        bench::GenerateLog(path, n);
+        const double logMb = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+        const double read = bench::TimeMs([&] { bench::ReadAllRecords(path); });
+        const char* size = n == 100000 ? "100k" : "1M";
+        struct Case { const char* what; const std::vector<TRuleRow>* rules; double goal; };
+        for (const Case& c : {Case{"contest evaluation, 5 rules", &five, 1000}, Case{"contest evaluation, 100 rules", &hundred, 10000}}) {
+            double ms = 0;
+            int points = 0;
+            const double peak = bench::PeakGrowthMb([&] {
+                TErgTable table;
+                TLogFile log(path);
+                ms = bench::TimeMs([&] { points = SumErgColumn(table, EvaluateContest(log, *c.rules, "JO31AB", lookups, table), ecPkt); }, 1);
+            });
+            std::printf("%s, %s: %d points\n", c.what, size, points);
+            bench::ReportRow(QByteArray(c.what).append(", ").append(size).constData(), ms, peak, read, logMb, c.goal);
+        }
+        QFile::remove(path);
+    }
 }
 
 }  // namespace
@@ -94,6 +127,8 @@ int main(int argc, char** argv) {
         bench::ReportMemory("peak memory, 100,000 QSOs, 100 rules", peakMb, "log file size", logMb);
         std::printf("target: peak under 300 MB  %s\n", peakMb < 300 ? "ok" : "MISSED");
     }
+
+    TableRows(dir.path() + "/", lookups);
 
     // Long expressions: 400 kB against 200 kB.
     struct Shape { const char* what; QString (*make)(int); int (*value)(int); };

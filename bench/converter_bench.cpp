@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -21,6 +22,33 @@ qint64 PlainLineRead(const QString& path) {
     qint64 bytes = 0;
     while (r.Next(d, n)) bytes += n;
     return bytes;
+}
+
+// The rows of the table of operations: ADIF import and export of 100,000 and 1,000,000 QSOs,
+// each within five plain reads of the log, with the peak beside the log's size.
+void TableRows(const QTemporaryDir& dir) {
+    for (const int n : {100000, 1000000}) {
+        const char* size = n == 100000 ? "100k" : "1M";
+        const QString log = dir.filePath(QString("t%1.log").arg(n)), adi = dir.filePath(QString("t%1.adi").arg(n));
+        bench::GenerateLog(log, n);
+        const double logMb = double(QFileInfo(log).size()) / (1024.0 * 1024.0);
+        const double read = bench::TimeMs([&] { bench::ReadAllRecords(log); }, 1);
+        double exportMs = 0, importMs = 0;
+        const double exportPeak = bench::PeakGrowthMb([&] {
+            exportMs = bench::TimeMs([&] { converter::ExportAdif(adi, {log}, "https://kivo.example.org"); }, 1);
+        });
+        const double importPeak = bench::PeakGrowthMb([&] {
+            importMs = bench::TimeMs([&] {
+                QFile::remove(dir.filePath("tin.log"));
+                converter::ImportAdif(adi, dir.filePath("tin.log"));
+            }, 1);
+        });
+        bench::ReportRow((QByteArray("ADIF export, ") + size).constData(), exportMs, exportPeak, read, logMb, 5 * read);
+        bench::ReportRow((QByteArray("ADIF import, ") + size).constData(), importMs, importPeak, read, logMb, 5 * read);
+        QFile::remove(log);
+        QFile::remove(adi);
+        QFile::remove(dir.filePath("tin.log"));
+    }
 }
 
 }  // namespace
@@ -76,5 +104,6 @@ int main(int argc, char** argv) {
     bench::Report("HTML export of 100,000 QSOs", html, "sequential read of the log", seq, 5);
     const double txt = bench::TimeMs([&] { converter::ExportTxtFest(dir.filePath("o.txt"), {log}, "Erstellt mit Kivo LogConverter"); });
     bench::Report("Text export of 100,000 QSOs (two passes)", txt, "sequential read of the log", seq, 5);
+    TableRows(dir);
     return 0;
 }

@@ -67,6 +67,7 @@ void Run(const QString& folder, int qsos, int runs) {
         memory = form.LogRows->MemoryBytes();
     }, runs);
     const double refillMs = bench::TimeMs([&] { form.ListeNeuFuellen(); }, runs);
+    const double refillPeak = bench::PeakGrowthMb([&] { form.ListeNeuFuellen(); });
     const double fitMs = bench::TimeMs([&] { form.ListeStringGrid->FitColumnsToContent(); }, 1);
 
     // A search every QSO answers: the page holds as many hits as the log has QSOs.
@@ -88,6 +89,11 @@ void Run(const QString& folder, int qsos, int runs) {
     line("Listen neu laden (both lists)", refillMs, 2);
     line("Ctrl+click on the heading: fit 16 columns", fitMs, 0);
     line("search page: Call ist nicht empty (all hit)", searchMs, 3);
+    const char* size = qsos == 1000000 ? "1M" : qsos == 100000 ? "100k" : "";
+    std::snprintf(what, sizeof what, "refill of both log lists, %s", size);
+    bench::ReportRow(what, refillMs, refillPeak, readMs, fileMb, 1000);
+    std::snprintf(what, sizeof what, "search that every QSO answers, %s", size);
+    bench::ReportRow(what, searchMs, searchPeak, readMs, fileMb, 1000);
     std::snprintf(what, sizeof what, "memory of both lists, %d QSOs", qsos);
     bench::ReportMemory(what, memory / (1024.0 * 1024.0), "log file size", fileMb, 3.0);
     std::snprintf(what, sizeof what, "start-up at its peak, %d QSOs", qsos);

@@ -20,10 +20,36 @@
 
 namespace {
 
-void WriteIni(const QString& folder, const QByteArray& qsl) {
+void WriteIni(const QString& folder, const QByteArray& qsl, const QByteArray& log = "big.log") {
     QFile f(folder + "Kivo.ini");
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
-    f.write("[Allgemein]\r\nUtcDiffAuto=0\r\nUtcDiff=0\r\nLastLogFileName=big.log\r\n[QSL]\r\n" + qsl);
+    f.write("[Allgemein]\r\nUtcDiffAuto=0\r\nUtcDiff=0\r\nLastLogFileName=" + log + "\r\n[QSL]\r\n" + qsl);
+}
+
+// The rows of the table of operations: "Liste erstellen" with every QSO and with the first QSO
+// of a call, on the main window, beside the plain read of the same log.
+void TableRows(const QString& folder, const QString& name, const char* size) {
+    const QString path = folder + name;
+    const double logMb = bench::FileMb(path);
+    const double read = bench::TimeMs([&] { bench::ReadAllRecords(path); }, 1);
+    struct Case { const char* what; QByteArray qsl; };
+    for (const Case& c : {Case{"QSL card list, every QSO", "FirstQso=0\r\n"}, Case{"QSL card list, first QSO of a call", "FirstQso=1\r\n"}}) {
+        WriteIni(folder, c.qsl, name.toLatin1());
+        TMainForm form;
+        form.show();
+        QCoreApplication::processEvents();
+        TQslTab& tab = *form.AuswertungenTS->QslTab;
+        form.MainPageControl->setCurrentWidget(form.AuswertungenTS);
+        QCoreApplication::processEvents();
+        double ms = 0;
+        const double peak = bench::PeakGrowthMb([&] {
+            ms = bench::TimeMs([&] {
+                tab.qslCreateListBtnClick();
+                QCoreApplication::processEvents();
+            }, 1);
+        });
+        bench::ReportRow((QByteArray(c.what) + ", " + size).constData(), ms, peak, read, logMb, 1000);
+    }
 }
 
 }  // namespace
@@ -59,9 +85,12 @@ int main(int argc, char** argv) {
         bench::Report("QSO statistics", stats, "sequential read", read, 3.0);
     }
 
+    bench::GenerateLogsApart({{folder + "mid.log", 1}}, 100000);
+    TableRows(folder, "mid.log", "100k");
     const int big = 1000000;
     const QString path = folder + "big.log";
     bench::GenerateLogsApart({{path, 1}}, big);
+    TableRows(folder, "big.log", "1M");
     const double logMb = bench::FileMb(path);
     const double read = bench::TimeMs([&] { bench::ReadAllRecords(path); }, 1);
     std::printf("log of %d QSOs, %.1f MB\n", big, logMb);

@@ -30,6 +30,39 @@ double Ms(const std::function<void()>& fn) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The operator's cycle between two QSOs with the yellow list on: the first key reads the five
+// logs, the call field emptied, a QSO saved, the next first key and the field emptied again.
+// Beside the plain read of the open log in the same run.
+void OperatorCycle(const QStringList& logs, const char* size) {
+    double logsMb = 0;
+    for (const QString& p : logs) logsMb += bench::FileMb(p);
+    const double read = bench::TimeMs([&] { sink = bench::ReadAllRecords(logs[0]); });
+    TMainForm form;
+    form.show();
+    QCoreApplication::processEvents();
+    TEingabePage& e = *form.EingabeTS;
+    e.AutoDateTimeTimer->stop();
+    auto type = [&](const QString& text) {
+        e.CallEdit->setText(text);
+        QCoreApplication::processEvents();
+    };
+    double first = 0, cleared = 0, next = 0, clearedAgain = 0;
+    const double firstPeak = bench::PeakGrowthMb([&] { first = Ms([&] { type("D"); }); });
+    if (form.Liste2StringGrid->Color() != kRefListColor) std::printf("the list did not turn yellow\n");
+    const double clearPeak = bench::PeakGrowthMb([&] { cleared = Ms([&] { type(""); }); });
+    type("DL1ZZZ");
+    e.SaveQso();
+    QCoreApplication::processEvents();
+    const double nextPeak = bench::PeakGrowthMb([&] { next = Ms([&] { type("D"); }); });
+    clearedAgain = Ms([&] { type(""); });
+    const QByteArray at = QByteArray(", ") + size;
+    bench::ReportRow(("reference logs, first key over five logs" + at).constData(), first, firstPeak, read, logsMb, 1000);
+    bench::ReportRow(("reference logs, clearing the field" + at).constData(), cleared, clearPeak, read, logsMb, 50);
+    bench::ReportRow(("reference logs, after a QSO the next first key" + at).constData(), next, nextPeak, read, logsMb, 50);
+    bench::ReportRow(("reference logs, clearing the field again" + at).constData(), clearedAgain, 0, read, logsMb, 50);
+    form.close();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,6 +138,7 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
         form.close();
     }
+    OperatorCycle(logs, "100k");
     const int big = 1000000;
     QStringList bigLogs;
     std::vector<std::pair<QString, unsigned>> made;
@@ -117,6 +151,7 @@ int main(int argc, char** argv) {
     for (const QString& p : bigLogs) logsMb += bench::FileMb(p);
     writeIni(bigLogs);
     std::printf("open log and four reference logs of %d QSOs each, %.1f MB in all\n", big, logsMb);
+    OperatorCycle(bigLogs, "1M");
     TMainForm form;
     form.show();
     QCoreApplication::processEvents();

@@ -36,7 +36,7 @@ public:
 private:
     void Flush() {
         file_.Write(buf_);
-        buf_.clear();
+        buf_.resize(0);  // the room stays for the next chunk: no page is faulted in anew
     }
     TFileReplacement file_;
     QByteArray buf_;

@@ -270,12 +270,18 @@ void TLogFile::OpenForRead() {
 }
 
 bool TLogFile::ReadNext(TDS& ds) {
+    std::string_view line;
+    return ReadNext(ds, line);
+}
+
+bool TLogFile::ReadNext(TDS& ds, std::string_view& line) {
     if (!FFile) IoError("Log-Datei ist nicht zum Lesen ge\u00f6ffnet", FFileName, "kein Lesevorgang aktiv");
     const char* d;
     qsizetype n;
     if (!FFile->Next(d, n)) return false;
     if (!SplitLine(d, n, ds))
         throw ERangeError(TooManyFieldsText(FFileName, FFile->LineNumber()));
+    line = std::string_view(d, size_t(n));
     return true;
 }
 

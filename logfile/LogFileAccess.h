@@ -74,6 +74,9 @@ public:
     // The next record; false at the end with ds unchanged. A line with more than 16 fields is
     // an ERangeError naming the file and the line; ds then holds its first 16 fields.
     bool ReadNext(TDS& ds);
+    // The same, with the record's line as the file holds it (without its line end), valid until
+    // the next read.
+    bool ReadNext(TDS& ds, std::string_view& line);
     void CloseFile();
     // Record n (line n+1); n below 1 reads record 1. False when there is no record n.
     bool ReadAt(TDS& ds, int n);

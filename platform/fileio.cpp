@@ -6,10 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -174,13 +176,17 @@ QString TFileReplacement::OpenCopyName() const { return QString("/proc/self/fd/%
 
 void TFileReplacement::Write(const char* data, qsizetype size) {
     if (fd_ < 0) throw EInOutError(QString("Datei \"%1\" ist nicht zum Schreiben ge\u00f6ffnet").arg(copy_));
+    if (buf_.isEmpty() && size >= kChunk) {
+        WriteOut(data, size);  // a whole chunk of the caller's goes out without a copy
+        return;
+    }
     buf_.append(data, size);
     if (buf_.size() >= kChunk) Flush();
 }
 
-void TFileReplacement::Flush() {
-    for (qsizetype done = 0; done < buf_.size();) {
-        const ssize_t w = ::write(fd_, buf_.constData() + done, size_t(buf_.size() - done));
+void TFileReplacement::WriteOut(const char* data, qsizetype size) {
+    for (qsizetype done = 0; done < size;) {
+        const ssize_t w = ::write(fd_, data + done, size_t(size - done));
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) {
             const QString err = w < 0 ? LastSystemError() : SystemError(ENOSPC);
@@ -189,7 +195,11 @@ void TFileReplacement::Flush() {
         }
         done += w;
     }
-    buf_.clear();
+}
+
+void TFileReplacement::Flush() {
+    WriteOut(buf_.constData(), buf_.size());
+    buf_.resize(0);  // the room stays for the next chunk
 }
 
 void TFileReplacement::Commit() { Finish(true); }
@@ -268,6 +278,25 @@ QString PrivateTempFolder() {
         throw EInOutError(QString("Ordner in \"%1\" kann nicht angelegt werden: %2").arg(root, LastSystemError()));
     fresh = QFile::decodeName(templ);
     return fresh;
+}
+
+namespace {
+long long Ns(const struct timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; }
+}  // namespace
+
+FileStamp StampOf(const QString& path, bool* recent) {
+    FileStamp s;
+    if (recent) *recent = false;
+    struct stat st;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) return s;
+    s = {true, (long long)st.st_size, Ns(st.st_mtim), Ns(st.st_ctim), (unsigned long long)st.st_ino,
+         (unsigned long long)st.st_dev};
+    if (recent) {
+        struct timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        *recent = Ns(now) - std::max(s.mtimeNs, s.ctimeNs) < 100'000'000LL;
+    }
+    return s;
 }
 
 }  // namespace platform

@@ -55,6 +55,7 @@ public:
 
 private:
     void Flush();
+    void WriteOut(const char* data, qsizetype size);
     void Finish(bool replace);
     QString target_;  // as the caller named it, for the messages
     QString real_;    // the file that gets the content: the target, or where its link leads
@@ -75,6 +76,17 @@ void CreateFileAtomic(const QString& target, const QByteArray& data, const QStri
 // enter, is never used: a fresh private folder is made in its place. EInOutError when none
 // can be made.
 QString PrivateTempFolder();
+
+// What tells a file rewritten from the one read before: its identity, size and times. A file
+// changed within the file system's time tick may be rewritten keeping all of them: `recent`
+// says the stamp was taken that soon after a change, so a cache reads such a file again.
+struct FileStamp {
+    bool exists = false;
+    long long size = 0, mtimeNs = 0, ctimeNs = 0;
+    unsigned long long ino = 0, dev = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const QString& path, bool* recent = nullptr);
 
 // The reason of the last failed system call, in words.
 QString LastSystemError();

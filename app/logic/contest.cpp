@@ -1,11 +1,13 @@
 #include "contest.h"
 
+#include "parallel.h"
 #include "platform/codec.h"
 #include "platform/sysutils.h"
 
 #include <QHashFunctions>
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -202,16 +204,29 @@ std::vector<ErgRow> TErgTable::Rows() const {
 void TErgTable::SetRow(int row, const ErgRow& cells) {
     if (row < 0 || row > RowCount()) return;
     Encode(cells, scratch_);
+    Put(row, scratch_);
+}
+
+void TErgTable::Put(int row, const std::string& bytes) {
     if (row < RowCount()) {
         char* p = const_cast<char*>(RowData(row));
-        if (scratch_.size() <= EncodedSize(p)) {  // in place: the rest of the old bytes is left unused
-            std::memcpy(p, scratch_.data(), scratch_.size());
+        if (bytes.size() <= EncodedSize(p)) {  // in place: the rest of the old bytes is left unused
+            std::memcpy(p, bytes.data(), bytes.size());
             return;
         }
-        rows_[size_t(row)] = Store(scratch_);
+        rows_[size_t(row)] = Store(bytes);
         return;
     }
-    rows_.push_back(Store(scratch_));
+    rows_.push_back(Store(bytes));
+}
+
+void TErgTable::SetRows(int first, const ErgRow* cells, int n) {
+    std::vector<std::string> encoded(size_t(std::max(n, 0)));
+    kivo::ParallelFor(n, [&](int i) { Encode(cells[i], encoded[size_t(i)]); });
+    for (int i = 0; i < n; ++i) {
+        if (first + i < 0 || first + i > RowCount()) continue;
+        Put(first + i, encoded[size_t(i)]);
+    }
 }
 
 void TErgTable::SetCell(int row, int column, const QString& text) {
@@ -493,6 +508,33 @@ void FillErgRow(ErgRow& row, const TDS& ds, const QString& ownLocator, const TCo
     row[ecMlt] = QStringLiteral("0");
 }
 
+namespace {
+
+// FillErgRow for a worker thread: false, with nothing shown, when the distance has a message,
+// which the row's turn then shows.
+bool FillErgRowQuiet(ErgRow& row, const TDS& ds, const QString& ownLocator, const TContestLookups& lookups) {
+    const QString& loc = ds[dsLocator];
+    if (loc.size() == 6 && !lookups.DistanceQuiet(ownLocator, loc)) return false;
+    for (int c = 0; c < 12; ++c) row[size_t(c)] = ds[c + 1];
+    row[ecComments] = ds[dsComments];
+    if (loc.size() == 6) {
+        const QString distance = lookups.Distance ? lookups.Distance(ownLocator, loc) : QString();
+        row[ecDistance] = distance.isEmpty() ? QString() : distance.left(distance.size() - 3);
+        row[ecGrdDistance] = QString::number(GrdDistance(ownLocator, loc));
+    } else {
+        row[ecDistance] = QStringLiteral("0");
+        row[ecGrdDistance] = QStringLiteral("0");
+    }
+    row[ecPrefix].clear();
+    row[ecContinent].clear();
+    if (lookups.Dxcc) lookups.Dxcc(ds[dsCall], row[ecPrefix], row[ecContinent]);
+    row[ecPkt] = QStringLiteral("0");
+    row[ecMlt] = QStringLiteral("0");
+    return true;
+}
+
+}  // namespace
+
 int EvaluateContest(TLogFile& log, const std::vector<TRuleRow>& rules, const QString& ownLocator,
                     const TContestLookups& lookups, TErgTable& table, int* qsoRows) {
     int n = 0;
@@ -505,22 +547,68 @@ int EvaluateContest(TLogFile& log, const std::vector<TRuleRow>& rules, const QSt
             ~Closer() { log.CloseFile(); }
         } closer{log};
         log.OpenForRead();
-        TDS ds;
-        ErgRow rows[2];  // this QSO's row and the one before it
-        while (log.ReadNext(ds)) {
-            ErgRow& row = rows[n % 2];
-            row = ErgRow{};
+        // The QSOs go in slices: each row is filled on its own, on all cores where the lookups
+        // allow it, then the rules run on the rows in order, each seeing the row before it.
+        // Errors are told in the order of the QSOs, the rows before them in the table.
+        const bool parallel = bool(lookups.DistanceQuiet);
+        const int slice = parallel ? 8192 : 1;
+        const size_t sliceSize = size_t(slice);
+        std::vector<TDS> records(sliceSize);
+        std::vector<ErgRow> rows(sliceSize + 1);  // rows[0]: the row before the slice
+        std::vector<std::exception_ptr> errors(sliceSize);
+        std::vector<char> filled(sliceSize);
+        for (bool more = true; more;) {
+            int count = 0;
+            std::exception_ptr readError;
             try {
-                FillErgRow(row, ds, ownLocator, lookups);
-                parsed.Apply(row, n > 0 ? &rows[(n + 1) % 2] : nullptr, n);
+                while (count < slice && (more = log.ReadNext(records[size_t(count)]))) ++count;
             } catch (...) {
-                table.SetRow(n, row);  // the failing row as far as it got
-                if (qsoRows) *qsoRows = n + 1;
-                throw;
+                readError = std::current_exception();
+                more = false;
             }
-            table.SetRow(n, row);
-            ++n;
-            if (qsoRows) *qsoRows = n;
+            if (parallel) {
+                kivo::ParallelFor(count, [&](int i) {
+                    ErgRow& row = rows[size_t(i) + 1];
+                    row = ErgRow{};
+                    errors[size_t(i)] = nullptr;
+                    try {
+                        filled[size_t(i)] = FillErgRowQuiet(row, records[size_t(i)], ownLocator, lookups);
+                    } catch (...) {
+                        filled[size_t(i)] = 1;
+                        errors[size_t(i)] = std::current_exception();
+                    }
+                }, 64);
+            }
+            int done = 0;  // rows of this slice in the table
+            for (int i = 0; i < count; ++i) {
+                ErgRow& row = rows[size_t(i) + 1];
+                try {
+                    if (!parallel || !filled[size_t(i)]) {
+                        row = ErgRow{};
+                        FillErgRow(row, records[size_t(i)], ownLocator, lookups);
+                    } else if (errors[size_t(i)]) {
+                        std::rethrow_exception(errors[size_t(i)]);
+                    }
+                    parsed.Apply(row, n > 0 ? &rows[size_t(i)] : nullptr, n);
+                } catch (...) {
+                    table.SetRows(n - i + done, &rows[size_t(done) + 1], i - done);
+                    table.SetRow(n, row);  // the failing row as far as it got
+                    if (qsoRows) *qsoRows = n + 1;
+                    throw;
+                }
+                ++n;
+                if (!parallel) {
+                    table.SetRow(n - 1, row);
+                    done = i + 1;
+                    if (qsoRows) *qsoRows = n;
+                }
+            }
+            if (parallel) {
+                table.SetRows(n - count, &rows[1], count);
+                if (qsoRows) *qsoRows = n;
+            }
+            if (count > 0) std::swap(rows[0], rows[size_t(count)]);
+            if (readError) std::rethrow_exception(readError);
         }
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory(QString("Zu wenig Arbeitsspeicher: die Contest-Auswertung wurde beim QSO %1 abgebrochen.").arg(n + 1));

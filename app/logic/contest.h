@@ -52,6 +52,10 @@ struct TContestLookups {
     // The distance text ("1234 km") from the own locator to another one of 6 characters; empty
     // when either is invalid (the lookup shows its message then).
     std::function<QString(const QString& own, const QString& other)> Distance;
+    // True where Distance shows no message for the two locators. Given, with Dxcc and Distance
+    // safe to call from several threads at once, the QSOs' rows are filled on all cores; a row
+    // whose distance has a message is filled in its turn.
+    std::function<bool(const QString& own, const QString& other)> DistanceQuiet;
 };
 
 // The result table, one row per QSO, kept compact: each row is its 19 cells as bytes (Latin-1
@@ -69,6 +73,8 @@ public:
     std::vector<ErgRow> Rows() const;
     // Row `row` takes the texts; `row` == RowCount() appends a row.
     void SetRow(int row, const ErgRow& cells);
+    // Rows `first`.. take the texts of n rows, as SetRow of each in turn; encoded on all cores.
+    void SetRows(int first, const ErgRow* cells, int n);
     void SetCell(int row, int column, const QString& text);
     // One empty row, the memory of the others given back.
     void Clear();
@@ -81,6 +87,7 @@ private:
     struct Ref { quint32 block; quint32 offset; };
     struct Block { std::unique_ptr<char[]> data; size_t size = 0, capacity = 0; };
     Ref Store(const std::string& bytes);
+    void Put(int row, const std::string& bytes);
     const char* RowData(int row) const;
     static void Encode(const ErgRow& cells, std::string& out);
     static size_t EncodedSize(const char* p);

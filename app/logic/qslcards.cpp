@@ -1,5 +1,6 @@
 #include "qslcards.h"
 
+#include "platform/codec.h"
 #include "platform/sysutils.h"
 
 namespace kivo {
@@ -39,6 +40,21 @@ bool QslCardRule::NeedsCard(const TDS& ds) {
     if (!ds[dsQslOut].isEmpty()) return false;
     if (ds[dsComments].contains(QLatin1String("no qsl"), Qt::CaseInsensitive)) return false;
     return first;
+}
+
+bool QslCardRule::NeedsCard(std::string_view line) {
+    // Only the fields the rule reads are decoded.
+    TDS ds;
+    auto take = [&](int field) { ds[field] = platform::FromAnsi(TLogFile::FieldOfLine(line, field)); };
+    if (options_.firstQso) {
+        take(dsCall);
+        if (options_.band) take(dsBand);
+        if (options_.mode) take(dsMode);
+        if (options_.day || options_.year) take(dsDate);
+    }
+    take(dsQslOut);
+    take(dsComments);
+    return NeedsCard(ds);
 }
 
 QString ToggleNoQsl(const QString& comments) {

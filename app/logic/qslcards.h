@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <QString>
+#include <string_view>
 
 namespace kivo {
 
@@ -24,6 +25,8 @@ class QslCardRule {
 public:
     explicit QslCardRule(const QslCardOptions& options) : options_(options) {}
     bool NeedsCard(const TDS& ds);
+    // The same for a record's line as the file holds it (fields joined by ";").
+    bool NeedsCard(std::string_view line);
 
 private:
     QString Key(const TDS& ds) const;

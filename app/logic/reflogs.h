@@ -2,10 +2,13 @@
 // Reference logs without a window: the base call, the table of earlier QSOs from the open log
 // and up to four other logs, its filter by call, DOK and locator, and the first QSO of a call.
 #include "logfile/LogFileAccess.h"
+#include "platform/fileio.h"
 
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,21 +21,70 @@ using RefLogPaths = std::array<QString, kRefLogCount>;
 // slash, then without a two-character one: QQ0ZZZ/P/MM -> QQ0ZZZ/P, EA/QQ0ZZZ stays.
 QString ExtractCall(const QString& call);
 
+// One log's QSOs as the reference table keeps them: each entry's line (fields joined by ";",
+// Windows-1252) and its base call. The lines lie in `lines`, or, for the open log, in the bytes
+// of the list's rows, which the part then names only by their place.
+struct TRefLogPart {
+    struct Item {
+        quint32 line;
+        quint32 lineSize;
+        quint32 base;
+        quint32 baseSize;
+    };
+    QByteArray lines;
+    QByteArray bases;  // the base calls, Windows-1252
+    std::vector<Item> items;
+
+    // Appends every record of the file in file order; keepNumber false empties column 0.
+    // EInOutError when it cannot be read, ERangeError for a line with more than 16 fields (the
+    // entries read so far stay).
+    void Read(const QString& fileName, bool keepNumber);
+    // One entry whose line lies elsewhere, at start: only its place and base call are kept.
+    void AddOuterLine(quint32 start, std::string_view line);
+
+private:
+    void AddBase(std::string_view line);
+};
+
+// The reference logs as they were read, each kept until its file changes: between two QSOs
+// nothing is read again that did not change on disk.
+class TRefLogCache {
+public:
+    // The entries of the log at path (column 0 empty), read again only when its file changed
+    // since; errors as TRefLogPart::Read (nothing is kept then).
+    std::shared_ptr<const TRefLogPart> Get(const QString& path);
+    // Forgets every log that is not one of paths.
+    void KeepOnly(const RefLogPaths& paths);
+    void Clear() { logs_.clear(); }
+    int Size() const { return int(logs_.size()); }
+
+private:
+    struct Kept {
+        platform::FileStamp stamp;
+        bool recent = true;
+        std::shared_ptr<const TRefLogPart> part;
+    };
+    std::map<QString, Kept> logs_;
+};
+
 // The QSOs of the logs as they are in the files, each entry one line of 16 fields; entries of
 // the open log keep their number in column 0, those of reference logs have it empty.
-// Kept compactly (the line bytes and the base call of each entry), so that five logs of
-// 100,000 QSOs fit and filter quickly.
+// Kept compactly (the line bytes and the base call of each entry, one part per log, shared
+// with the cache that keeps them), so that five logs of 1,000,000 QSOs fit and filter quickly.
 class TRefTable {
 public:
     void Clear();
-    int Count() const { return int(entries_.size()); }
-    bool Empty() const { return entries_.empty(); }
+    int Count() const { return count_; }
+    bool Empty() const { return count_ == 0; }
 
     // Appends every record of the file in file order; keepNumber false empties column 0.
     // The entries added with keepNumber are the open log's (one such log per table): each
     // keeps its position in that file. EInOutError when it cannot be read, ERangeError for a
     // line with more than 16 fields (the entries read so far stay).
     void AddLog(const QString& fileName, bool keepNumber);
+    // Appends the entries of a log read before; own: the open log's. lines holds the entries'
+    // lines when they lie outside the part (the open log's rows); the table keeps a share of it.
+    void AddPart(std::shared_ptr<const TRefLogPart> part, bool own, const QByteArray* lines = nullptr);
 
     // The position in the open log of entry i (from 1); 0 for an entry of a reference log.
     int OpenLogPosition(int i) const { return i >= ownBegin_ && i < ownEnd_ ? i - ownBegin_ + 1 : 0; }
@@ -45,27 +97,34 @@ public:
     // Entry i as the file line (fields joined by ";", Windows-1252) and as a record.
     std::string_view Line(int i) const;
     TDS Entry(int i) const;
-    // The bytes that hold every entry's line, and where entry i's line starts in them: a list
-    // can show the entries by sharing these bytes instead of copying them.
-    const QByteArray& Lines() const { return lines_; }
-    quint32 LineStart(int i) const { return entries_[size_t(i)].line; }
+    // The blocks of bytes that hold the entries' lines, one per log, and for entry i its block
+    // and where its line starts there: a list can show the entries by sharing these bytes
+    // instead of copying them.
+    int BlockCount() const { return int(parts_.size()); }
+    const QByteArray& Block(int k) const { return parts_[size_t(k)].lines; }
+    int BlockOf(int i) const { return int(PartOf(i) - parts_.data()); }
+    quint32 LineStart(int i) const;
 
 private:
-    struct Item {
-        quint32 line;
-        quint32 lineSize;
-        quint32 base;
-        quint32 baseSize;
+    struct Part {
+        std::shared_ptr<const TRefLogPart> part;
+        QByteArray lines;
+        int begin;
     };
-    QByteArray lines_;
-    QByteArray bases_;  // the base calls, Windows-1252
-    std::vector<Item> entries_;
+    const Part* PartOf(int i) const;
+    std::vector<Part> parts_;
+    int count_ = 0;
     int ownBegin_ = 0, ownEnd_ = 0;  // the entries of the open log
 };
 
 // Fills the table anew: the open log (when openLog is not empty), then the reference logs in
 // turn, passing over a path that names no file or that is, letter for letter, the open log's.
 void BuildRefTable(TRefTable& table, const QString& openLog, const RefLogPaths& refLogs);
+// The same with the reference logs taken from cache, each read only when its file changed, and
+// the open log's entries given as a part over the bytes of its rows (none when openPart is null).
+void BuildRefTable(TRefTable& table, TRefLogCache& cache, const QString& openLog,
+                   std::shared_ptr<const TRefLogPart> openPart, const QByteArray& openLines,
+                   const RefLogPaths& refLogs);
 
 // The first record, in the open log and then in the reference logs in turn, whose base call
 // equals the base call of call; each file is read only up to its match.

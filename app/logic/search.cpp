@@ -176,16 +176,22 @@ bool SearchRecordMatches(const std::vector<SearchMatcher>& matchers, const TDS& 
 
 void SearchLog(TLogFile& log, const SearchQuery& query, const DxccNameLookup& dxcc,
                const std::function<void(const SearchHit&)>& onHit) {
+    SearchLog(log, query, dxcc, [&](const SearchHit& hit, std::string_view) { onHit(hit); });
+}
+
+void SearchLog(TLogFile& log, const SearchQuery& query, const DxccNameLookup& dxcc,
+               const std::function<void(const SearchHit&, std::string_view line)>& onHit) {
     const std::vector<SearchMatcher> matchers = PrepareSearch(query, &dxcc);
     log.OpenForRead();
     try {
         SearchHit hit;
+        std::string_view line;
         int n = 0;
-        while (log.ReadNext(hit.record)) {
+        while (log.ReadNext(hit.record, line)) {
             ++n;
             if (SearchRecordMatches(matchers, hit.record)) {
                 hit.recordNo = n;
-                onHit(hit);
+                onHit(hit, line);
             }
         }
     } catch (...) {

@@ -125,6 +125,9 @@ std::vector<SearchMatcher> PrepareSearch(const SearchQuery& query, const DxccNam
 void SearchLog(TLogFile& log, const SearchQuery& query, const DxccNameLookup& dxcc,
                const std::function<void(const SearchHit&)>& onHit);
 std::vector<SearchHit> SearchLog(TLogFile& log, const SearchQuery& query, const DxccNameLookup& dxcc = {});
+// The same, each hit with its line as the file holds it (valid while onHit runs).
+void SearchLog(TLogFile& log, const SearchQuery& query, const DxccNameLookup& dxcc,
+               const std::function<void(const SearchHit&, std::string_view line)>& onHit);
 
 // The query builder as the received-card entry and the DOK, DXCC, locator and statistics
 // evaluations use it. The search page implements it, so a query left there stays on the page

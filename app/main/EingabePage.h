@@ -4,11 +4,13 @@
 
 #include "app/logic/entrymask.h"
 #include "app/logic/functionkeys.h"
+#include "app/logic/reflogs.h"
 
 #include <QColor>
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 class QDateEdit;
@@ -180,6 +182,8 @@ public:
     // Ctrl+R: locator, DOK, name and QTH of the first earlier QSO of the call.
     void StandartfunktionReferenzLogs();
     void BuildRefListe();
+    // The open log's entries of the reference table, over the bytes of the list's rows.
+    std::shared_ptr<const kivo::TRefLogPart> OpenLogRefPart();
     void ChangeRefListe();
     // The reference-list steps of CallEditChange.
     void RefListeCallChange();

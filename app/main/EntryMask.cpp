@@ -570,11 +570,15 @@ void TEingabePage::SaveQso() {
 
 void TEingabePage::AppendPlanned(const SavePlan& plan) {
     if (!book_.LogFile) throw platform::EInOutError("Keine Log-Datei ge\u00f6ffnet");
+    const bool rowsCurrent = book_.LogRowsCurrent();
     book_.LogFile->AppendRecord(plan.record);
-    // The rows mirror the file: the record lands after the last one the lists hold.
-    book_.LogRows->AppendRecord(plan.record);
+    // The yellow list first: it then holds its lines on its own, and the rows' bytes it shared
+    // are not copied for the append below.
     if (TLogListModel* lower = Liste2StringGrid->LogModel(); lower && lower != book_.LogRows)
         lower->AppendRecord(plan.record);
+    // The rows mirror the file: the record lands after the last one the lists hold.
+    book_.LogRows->AppendRecord(plan.record);
+    book_.LogRowsFollowed(rowsCurrent);
     NumberLabel->setText(plan.nextNumber);
 }
 

@@ -5,8 +5,42 @@
 
 #include <cstring>
 #include <limits>
+#include <new>
+#include <system_error>
 
 TLogListModel::TLogListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+TLogListModel::~TLogListModel() { JoinIndex(); }
+
+void TLogListModel::StartIndex() {
+    index_.Clear();
+    index_.Reserve(rows_.size());
+    auto build = [this] {
+        try {
+            for (int n = 1; n <= RecordCount(); ++n) IndexRow(n);
+            index_.Squeeze();
+        } catch (const std::bad_alloc&) {
+            indexFailed_ = true;
+        }
+    };
+    if (rows_.size() < 20000) {
+        build();  // a short list: a thread would cost more than it saves
+    } else {
+        try {
+            indexer_ = std::thread(build);
+        } catch (const std::system_error&) {
+            build();
+        }
+    }
+}
+
+void TLogListModel::JoinIndex() const {
+    if (indexer_.joinable()) indexer_.join();
+    if (indexFailed_) {
+        indexFailed_ = false;
+        const_cast<TLogListModel*>(this)->RebuildIndex();
+    }
+}
 
 const QStringList& TLogListModel::Headings() {
     static const QStringList h = {"#", "Date", "UTC", "Band", "Mode", "Call", "RST TX", "RST RX",
@@ -15,7 +49,14 @@ const QStringList& TLogListModel::Headings() {
 }
 
 void TLogListModel::ClearRows(qint64 sizeHint) {
-    pool_.clear();
+    JoinIndex();
+    ++generation_;
+    filling_ = false;
+    // The bytes of the rows before keep their room when no one shares them: a refill of the
+    // same log then touches no fresh pages.
+    if (pool_.isDetached() && sizeHint > 0) pool_.resize(0);
+    else pool_.clear();
+    blocks_.clear();
     rows_.clear();
     index_.Clear();
     sharedLines_ = false;
@@ -32,16 +73,17 @@ void TLogListModel::FinishRefill() {
     // reservation far too large is given back. Shared lines are not copied for it.
     if (!sharedLines_ && pool_.capacity() - pool_.size() > pool_.size() / 4 + 4096) pool_.squeeze();
     if (rows_.capacity() > 2 * rows_.size() + 1024) rows_.shrink_to_fit();
-    index_.Squeeze();
+    filling_ = false;
+    StartIndex();
     endResetModel();
 }
 
 void TLogListModel::AddLine(const char* data, qsizetype size) {
-    if (quint64(pool_.size()) + quint64(size) > std::numeric_limits<quint32>::max())
+    if (quint64(pool_.size()) + quint64(size) > std::numeric_limits<quint32>::max() || quint64(size) > kSizeMask)
         throw platform::ERangeError("Die Liste kann nicht mehr als 4 GB an QSOs aufnehmen");
     rows_.push_back({quint32(pool_.size()), quint32(size)});
     pool_.append(data, size);
-    IndexRow(RecordCount());
+    if (!filling_) IndexRow(RecordCount());
 }
 
 void TLogListModel::IndexRow(int n) {
@@ -54,29 +96,42 @@ void TLogListModel::RebuildIndex() {
     for (int n = 1; n <= RecordCount(); ++n) IndexRow(n);
 }
 
-void TLogListModel::AddSharedLine(quint32 start, quint32 size) {
-    if (quint64(start) + size > quint64(pool_.size())) throw platform::ERangeError("Zeile au\u00dferhalb der Liste");
-    rows_.push_back({start, size});
-    IndexRow(RecordCount());
+void TLogListModel::ShareBlocks(const std::vector<QByteArray>& blocks) {
+    if (blocks.size() > (size_t(1) << (32 - kBlockShift))) throw platform::ERangeError("Zu viele Teile der Liste");
+    if (!blocks.empty()) pool_ = blocks.front();
+    blocks_.assign(blocks.begin() + (blocks.empty() ? 0 : 1), blocks.end());
+    sharedLines_ = true;
+}
+
+void TLogListModel::AddSharedLine(int block, quint32 start, quint32 size) {
+    const QByteArray* b = block == 0 ? &pool_ : block >= 1 && size_t(block) <= blocks_.size() ? &blocks_[size_t(block - 1)] : nullptr;
+    if (!b || size > kSizeMask || quint64(start) + size > quint64(b->size()))
+        throw platform::ERangeError("Zeile au\u00dferhalb der Liste");
+    rows_.push_back({start, size | (quint32(block) << kBlockShift)});
+    if (!filling_) IndexRow(RecordCount());
 }
 
 void TLogListModel::Unshare() {
     if (!sharedLines_) return;
-    sharedLines_ = false;
+    JoinIndex();
+    ++generation_;
     // Only the lines shown are copied, not all the shared bytes.
     qint64 bytes = 0;
-    for (const Row& r : rows_) bytes += r.size;
+    for (const Row& r : rows_) bytes += r.size & kSizeMask;
     QByteArray own;
     own.reserve(qsizetype(bytes));
     for (Row& r : rows_) {
-        const quint32 start = quint32(own.size());
-        own.append(pool_.constData() + r.start, r.size);
-        r.start = start;
+        const std::string_view line = LineOf(r);
+        r = {quint32(own.size()), quint32(line.size())};
+        own.append(line.data(), qsizetype(line.size()));
     }
     pool_ = own;
+    blocks_.clear();
+    sharedLines_ = false;
 }
 
 void TLogListModel::StoreLine(const QByteArray& line) {
+    JoinIndex();
     Unshare();
     AddLine(line.constData(), line.size());
 }
@@ -102,8 +157,7 @@ void TLogListModel::AppendRecord(const TDS& ds) {
 
 std::string_view TLogListModel::FieldBytes(int n, int field) const {
     if (n < 1 || n > RecordCount() || field < 1 || field > kTdsFields) return {};
-    const Row& r = rows_[size_t(n - 1)];
-    return TLogFile::FieldOfLine(std::string_view(pool_.constData() + r.start, r.size), field);
+    return TLogFile::FieldOfLine(LineOf(rows_[size_t(n - 1)]), field);
 }
 
 QString TLogListModel::ShownField(std::string_view bytes, int field) {
@@ -124,14 +178,16 @@ QString TLogListModel::Field(int n, int field) const { return ShownField(FieldBy
 TDS TLogListModel::Record(int n) const {
     TDS ds;
     if (n < 1 || n > RecordCount()) return ds;
-    const Row& r = rows_[size_t(n - 1)];
-    TLogFile::SplitLine(pool_.constData() + r.start, r.size, ds);
+    const std::string_view line = LineOf(rows_[size_t(n - 1)]);
+    TLogFile::SplitLine(line.data(), qsizetype(line.size()), ds);
     return ds;
 }
 
 void TLogListModel::SetField(int n, int field, const QString& text) {
     if (n < 1 || n > RecordCount() || field < 1 || field > kTdsFields) return;
+    JoinIndex();
     Unshare();
+    ++generation_;
     TDS ds = Record(n);
     ds[field] = text;
     const QByteArray line = TLogFile::BuildLine(ds);
@@ -150,7 +206,10 @@ void TLogListModel::SetField(int n, int field, const QString& text) {
 }
 
 qint64 TLogListModel::MemoryBytes() const {
-    return qint64(sizeof(*this)) + pool_.capacity() + qint64(rows_.capacity() * sizeof(Row)) + index_.MemoryBytes();
+    JoinIndex();
+    qint64 blocks = 0;
+    for (const QByteArray& b : blocks_) blocks += b.capacity();
+    return qint64(sizeof(*this)) + pool_.capacity() + blocks + qint64(rows_.capacity() * sizeof(Row)) + index_.MemoryBytes();
 }
 
 // ---- the duplicate check's view -------------------------------------------------------------

@@ -9,12 +9,14 @@
 #include <QByteArray>
 #include <QStringList>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 class TLogListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit TLogListModel(QObject* parent = nullptr);
+    ~TLogListModel() override;
 
     // "#", "Date", ..., "QSL Out", "QSL In".
     static const QStringList& Headings();
@@ -24,23 +26,29 @@ public:
     template <class Fill> void Refill(qint64 sizeHint, Fill&& fill) {
         beginResetModel();
         ClearRows(sizeHint);
+        filling_ = true;
         RunFill(fill);
     }
     // Inside Refill: one record line as the file holds it (without its line end).
     void AddLine(const char* data, qsizetype size);
 
-    // The rows anew as lines of bytes held elsewhere (the reference table's): the bytes are
-    // shared, not copied, and stay alive while the rows show them; fill calls AddSharedLine.
-    // A later change to the rows first copies the lines they show into rows of their own.
-    template <class Fill> void RefillShared(const QByteArray& lines, Fill&& fill) {
+    // The rows anew as lines of bytes held elsewhere (the reference table's blocks, at most
+    // eight): the bytes are shared, not copied, and stay alive while the rows show them; fill
+    // calls AddSharedLine. A later change to the rows first copies the lines they show into rows
+    // of their own.
+    template <class Fill> void RefillShared(const std::vector<QByteArray>& blocks, Fill&& fill) {
         beginResetModel();
         ClearRows(0);
-        pool_ = lines;
-        sharedLines_ = true;
+        ShareBlocks(blocks);
+        filling_ = true;
         RunFill(fill);
     }
-    // Inside RefillShared: the line at start, size bytes long, of the shared bytes.
-    void AddSharedLine(quint32 start, quint32 size);
+    template <class Fill> void RefillShared(const QByteArray& lines, Fill&& fill) {
+        RefillShared(std::vector<QByteArray>{lines}, fill);
+    }
+    // Inside RefillShared: the line at start, size bytes long, of shared block `block`.
+    void AddSharedLine(int block, quint32 start, quint32 size);
+    void AddSharedLine(quint32 start, quint32 size) { AddSharedLine(0, start, size); }
 
     void Clear();
     // A record added at the end, stored as the file would store it.
@@ -62,8 +70,21 @@ public:
     QString Cell(int n, int field) const { return ShownCell(FieldBytes(n, field), field); }
     void SetField(int n, int field, const QString& text);
 
-    // The rows by call, kept in step with every change of the rows.
-    const kivo::TCallIndex& CallIndex() const { return index_; }
+    // The bytes of the rows' lines, and where the line of record n (from 1) starts in them and
+    // what it holds: a reader may share them instead of copying (not for shared rows).
+    const QByteArray& Pool() const { return pool_; }
+    quint32 LineStart(int n) const { return rows_[size_t(n - 1)].start; }
+    std::string_view Line(int n) const { return LineOf(rows_[size_t(n - 1)]); }
+    // Changes whenever a row held before changes or goes (a refill, an edit); a record appended
+    // leaves it: what was read from rows 1..n stays true while it is the same.
+    quint64 Generation() const { return generation_; }
+
+    // The rows by call, kept in step with every change of the rows. After a refill it is built
+    // on a thread of its own while the list is drawn; asking for it waits until it is done.
+    const kivo::TCallIndex& CallIndex() const {
+        JoinIndex();
+        return index_;
+    }
 
     // Bytes held for the rows and their index.
     qint64 MemoryBytes() const;
@@ -74,7 +95,15 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    // size holds the line's length; its top bits the shared block that holds it (0: pool_).
     struct Row { quint32 start; quint32 size; };
+    static constexpr int kBlockShift = 29;
+    static constexpr quint32 kSizeMask = (1u << kBlockShift) - 1;
+    std::string_view LineOf(const Row& r) const {
+        const QByteArray& b = r.size > kSizeMask ? blocks_[(r.size >> kBlockShift) - 1] : pool_;
+        return std::string_view(b.constData() + r.start, r.size & kSizeMask);
+    }
+    void ShareBlocks(const std::vector<QByteArray>& blocks);
     void ClearRows(qint64 sizeHint);
     void FinishRefill();
     // Runs a refill's fill and tells the views, also when fill throws (the rows added so far stay).
@@ -95,11 +124,20 @@ private:
     // The call of row n (the next one) into the index, and all rows anew.
     void IndexRow(int n);
     void RebuildIndex();
+    // The index of all rows anew, on a thread of its own; JoinIndex waits for it. Every change
+    // of the rows waits first.
+    void StartIndex();
+    void JoinIndex() const;
 
     QByteArray pool_;
     std::vector<Row> rows_;
     bool sharedLines_ = false;  // pool_ holds the lines of another owner, not only the rows'
+    std::vector<QByteArray> blocks_;  // the shared blocks after the first (which is pool_)
+    quint64 generation_ = 0;
     kivo::TCallIndex index_;
+    bool filling_ = false;  // inside a refill: the index is built when it ends
+    mutable std::thread indexer_;
+    mutable bool indexFailed_ = false;  // the thread ran out of memory: built again when asked
 };
 
 // The rows as the duplicate check reads them: through the call index, or (index false) by a

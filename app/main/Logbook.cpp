@@ -9,6 +9,20 @@
 
 TLogbook::TLogbook(QObject* parent) : QObject(parent) {}
 
+bool TLogbook::LogRowsCurrent() const {
+    return LogFile && LogRowsStamp.exists && platform::StampOf(LogFile->FileName()) == LogRowsStamp;
+}
+
+void TLogbook::LogRowsFollowed(bool wasCurrent) {
+    LogRowsStamp = wasCurrent && LogFile ? platform::StampOf(LogFile->FileName()) : platform::FileStamp{};
+}
+
+void TLogbook::LogRowsRead(const platform::FileStamp& before) {
+    bool recent = true;
+    const platform::FileStamp after = LogFile ? platform::StampOf(LogFile->FileName(), &recent) : platform::FileStamp{};
+    LogRowsStamp = after == before && !recent ? after : platform::FileStamp{};
+}
+
 void TLogbook::SaveSettings() {
     // The settings pass applies what the file holds and writes nothing; a file that could not be
     // read at start has no name and is never written over.

@@ -42,6 +42,12 @@ public:
     double UtcOffsetDays = 0;                     // UTC = local time + UtcOffsetDays
     TTabellenFelder LocatorList, LocatorTable;    // the last locator evaluation's list and table
     kivo::TRefTable RefTable;                     // the reference list's QSOs while it is shown
+    kivo::TRefLogCache RefLogs;                   // the reference logs as read, until their files change
+    // The open log's entries of the reference list over LogRows' bytes, for LogRows' generation.
+    std::shared_ptr<kivo::TRefLogPart> RefOpenLog;
+    quint64 RefOpenLogGeneration = 0;
+    // The open log's file as it was when LogRows last matched it (none: they may differ).
+    platform::FileStamp LogRowsStamp;
     TPageHistory PageHistory;                     // Back/Next over (main, evaluation, option) pages
     TDS PleQso;
     platform::Variant HamCapObject;               // HamCap's automation object; empty when not attached
@@ -60,6 +66,17 @@ public:
     SearchQueryBuilder* QueryBuilder = nullptr;
 
     // ---- operations -------------------------------------------------------------------------
+    // True when LogRows holds what the open log's file holds: nothing changed the file since
+    // the rows were read or since the last record that went to both.
+    bool LogRowsCurrent() const;
+    // After a write to the open log that LogRows followed: wasCurrent, as LogRowsCurrent said
+    // before the write, tells whether the rows still match the file.
+    void LogRowsFollowed(bool wasCurrent);
+    // After LogRows was read from the open log: before, the file's stamp taken before the read.
+    // A file changed within the time tick before it may change again keeping its stamp: it
+    // does not count as matched.
+    void LogRowsRead(const platform::FileStamp& before);
+
     // Writes the settings file from memory; nothing while the settings pass runs. A save that
     // fails is shown once (with SaveFailedText) until one succeeds again; the settings in memory
     // stay in force either way.

@@ -619,6 +619,10 @@ void TMainForm::RefillGrid(TLogListModel& rows, bool setMaskLabels) {
         return;
     }
     const QString name = Logbook->LogFile->FileName();
+    // The stamp before the read: a file written while it is read does not count as matched.
+    const bool lists = &rows == LogRows;
+    const platform::FileStamp before = lists ? platform::StampOf(name) : platform::FileStamp{};
+    if (lists) Logbook->LogRowsStamp = {};
     try {
         rows.Refill(QFileInfo(name).size(), [&] {
             // Opened inside the refill: a log that cannot be read leaves empty lists, not stale rows.
@@ -643,6 +647,7 @@ void TMainForm::RefillGrid(TLogListModel& rows, bool setMaskLabels) {
         SetLogOpen(nullptr);
         throw ENoLogFile(e.FileName(), e.Why(), EnglishInUse());
     }
+    if (lists) Logbook->LogRowsRead(before);
     if (!setMaskLabels) return;
     TEingabePage& e = *EingabeTS;
     e.NumberLabel->setText(QString::number(rows.RecordCount() + 1));

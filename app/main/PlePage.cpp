@@ -162,9 +162,11 @@ bool TPlePage::Commit() {
     const std::optional<TDS> record = PleCommitRecord(book_.PleQso, pleRstTx->text(), pleRstRx->text(), number);
     if (!record) return false;
     if (!book_.LogFile) throw platform::EInOutError("Keine Log-Datei ge\u00f6ffnet");
+    const bool rowsCurrent = book_.LogRowsCurrent();
     book_.LogFile->AppendRecord(*record);
     // The grid shows the log list's rows: the record becomes their last row.
     book_.LogRows->AppendRecord(*record);
+    book_.LogRowsFollowed(rowsCurrent);
     const int n = book_.LogRows->RecordCount();
     emit NextQsoNumberChanged(QString::number(number.toInt() + 1));
     pleStringGrid->SetLogModel(book_.LogRows);

@@ -28,22 +28,27 @@ void TQslCardModel::Clear() {
     endResetModel();
 }
 
-void TQslCardModel::Store(Card& card, const QByteArray& line) {
+void TQslCardModel::Store(Card& card, std::string_view line) {
     if (quint64(pool_.size()) + quint64(line.size()) > std::numeric_limits<quint32>::max())
         throw platform::ERangeError("Die QSL-Liste kann nicht mehr als 4 GB an QSOs aufnehmen");
     card.start = quint32(pool_.size());
     card.size = quint32(line.size());
-    pool_.append(line);
+    pool_.append(line.data(), qsizetype(line.size()));
 }
 
 void TQslCardModel::AddCard(const TDS& ds, int position) {
+    const QByteArray line = TLogFile::BuildLine(ds);
+    AddCardLine(std::string_view(line.constData(), size_t(line.size())), position);
+}
+
+void TQslCardModel::AddCardLine(std::string_view line, int position) {
     if (!cards_.empty() && TLogFile::FieldOfLine(std::string_view(pool_.constData() + cards_.back().start, cards_.back().size), dsNr).empty()) {
         // The last row is taken over: its line was the last one stored.
         pool_.truncate(qsizetype(cards_.back().start));
         cards_.pop_back();
     }
     Card card{0, 0, position};
-    Store(card, TLogFile::BuildLine(ds));
+    Store(card, line);
     cards_.push_back(card);
 }
 
@@ -71,7 +76,7 @@ void TQslCardModel::SetField(int row, int field, const QString& text) {
         std::memcpy(pool_.data() + c.start, line.constData(), size_t(line.size()));
         c.size = quint32(line.size());
     } else {
-        Store(c, line);
+        Store(c, std::string_view(line.constData(), size_t(line.size())));
     }
     emit dataChanged(index(row - 1, 0), index(row - 1, kColumns - 1));
 }

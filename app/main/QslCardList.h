@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <QTableView>
+#include <string_view>
 #include <vector>
 
 class TQslCardModel : public QAbstractTableModel {
@@ -36,6 +37,8 @@ public:
     // grows by one row first unless the last card's "#" is empty (the list's rule: such a row
     // is taken by the next card).
     void AddCard(const TDS& ds, int position);
+    // The same for a record's line as the file holds it.
+    void AddCardLine(std::string_view line, int position);
 
     void Clear();
     int CardCount() const { return int(cards_.size()); }
@@ -58,7 +61,7 @@ private:
         qint32 position;
     };
     void ClearCards();
-    void Store(Card& card, const QByteArray& line);
+    void Store(Card& card, std::string_view line);
 
     QByteArray pool_;
     std::vector<Card> cards_;

@@ -4,6 +4,7 @@
 #include "NamedWidgets.h"
 #include "CheckDatePicker.h"
 #include "DateEdit.h"
+#include "LogListModel.h"
 #include "QslCardList.h"
 #include "QslOptionsTab.h"
 #include "StringGrid.h"
@@ -123,19 +124,14 @@ void TQslTab::qslCreateListBtnClick() {
     book_.ListeNeuFuellen();
     if (!book_.LogFile) return;
     kivo::QslCardRule rule(ReadQslCardOptions(*book_.Ini));
-    TLogFile& log = *book_.LogFile;
+    // The lists were just read from the log: their rows are its lines, read once.
+    const TLogListModel& rows = *book_.LogRows;
     cards.Refill([&] {
-        log.OpenForRead();
-        try {
-            TDS ds;
-            // Each card keeps its record's position: the "#" is only a label.
-            for (int position = 1; log.ReadNext(ds); ++position)
-                if (rule.NeedsCard(ds)) cards.AddCard(ds, position);
-        } catch (...) {
-            log.CloseFile();
-            throw;
+        // Each card keeps its record's position: the "#" is only a label.
+        for (int position = 1; position <= rows.RecordCount(); ++position) {
+            const std::string_view line = rows.Line(position);
+            if (rule.NeedsCard(line)) cards.AddCardLine(line, position);
         }
-        log.CloseFile();
     });
 }
 

@@ -72,12 +72,33 @@ void TEingabePage::StandartfunktionReferenzLogs() {
     ShowFromStart({LocatorEdit, DokEdit, NameEdit, QthEdit});
 }
 
+std::shared_ptr<const TRefLogPart> TEingabePage::OpenLogRefPart() {
+    // The open log's entries are the list's rows, kept in step with the file: they are read
+    // again only when the file changed behind the rows' back. What was read of the rows stays
+    // while only records were appended.
+    if (!book_.LogRowsCurrent()) book_.Liste2NeuFuellen();
+    const TLogListModel& rows = *book_.LogRows;
+    auto& part = book_.RefOpenLog;
+    if (!part || book_.RefOpenLogGeneration != rows.Generation() || int(part->items.size()) > rows.RecordCount() ||
+        part.use_count() > 1) {
+        auto fresh = std::make_shared<TRefLogPart>();
+        if (part && book_.RefOpenLogGeneration == rows.Generation() && int(part->items.size()) <= rows.RecordCount())
+            *fresh = *part;
+        part = fresh;
+        book_.RefOpenLogGeneration = rows.Generation();
+    }
+    part->items.reserve(size_t(rows.RecordCount()));
+    for (int n = int(part->items.size()) + 1; n <= rows.RecordCount(); ++n) part->AddOuterLine(rows.LineStart(n), rows.Line(n));
+    return part;
+}
+
 void TEingabePage::BuildRefListe() {
     RefRows->Clear();
     refShown_.clear();
-    Liste2StringGrid->SetLogModel(RefRows);
     const QString openLog = book_.LogFile ? book_.LogFile->FileName() : QString();
-    BuildRefTable(book_.RefTable, openLog, RefLogPathsOf(*book_.Ini));
+    std::shared_ptr<const TRefLogPart> own = book_.LogFile ? OpenLogRefPart() : nullptr;
+    Liste2StringGrid->SetLogModel(RefRows);
+    BuildRefTable(book_.RefTable, book_.RefLogs, openLog, std::move(own), book_.LogRows->Pool(), RefLogPathsOf(*book_.Ini));
     ChangeRefListe();
 }
 
@@ -85,8 +106,10 @@ void TEingabePage::ChangeRefListe() {
     const TRefTable& table = book_.RefTable;
     refShown_ = table.Filter(kivo::TrimCall(CallEdit->text()), DokEdit->text(), LocatorEdit->text());
     // The rows share the table's bytes: a list of every entry costs no second copy of them.
-    RefRows->RefillShared(table.Lines(), [&] {
-        for (int i : refShown_) RefRows->AddSharedLine(table.LineStart(i), quint32(table.Line(i).size()));
+    std::vector<QByteArray> blocks;
+    for (int k = 0; k < table.BlockCount(); ++k) blocks.push_back(table.Block(k));
+    RefRows->RefillShared(blocks, [&] {
+        for (int i : refShown_) RefRows->AddSharedLine(table.BlockOf(i), table.LineStart(i), quint32(table.Line(i).size()));
     });
     Liste2StringGrid->SetLogModel(RefRows);
 }
@@ -118,6 +141,11 @@ void TEingabePage::ShowOpenLogInList() {
     // Before the refill: the rows hold the table's bytes until they are cleared.
     RefRows->Clear();
     refShown_.clear();
+    // The rows of the open log are read again only when its file changed behind their back.
+    if (book_.LogRowsCurrent()) {
+        Liste2StringGrid->SetLogModel(book_.LogRows);
+        return;
+    }
     book_.Liste2NeuFuellen();
 }
 

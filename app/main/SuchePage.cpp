@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -187,13 +188,17 @@ void TSuchePage::SearchBtnClick() {
     const SearchQuery query = Query();
     const DxccNameLookup dxcc = ReferenceLookups().DxccLookupName;
     // The hits found before a file error stay in the grid; the error goes on to the error box.
-    results_->Refill(0, [&] {
-        SearchLog(*book_.LogFile, query, dxcc, [&](const SearchHit& hit) {
-            const QByteArray line = TLogFile::BuildLine(hit.record);
-            results_->AddLine(line.constData(), line.size());
+    // Room for every QSO being a hit: what is not used is given back after the refill.
+    const qint64 size = QFileInfo(book_.LogFile->FileName()).size();
+    hitRecords_.reserve(size_t(size / 64));
+    results_->Refill(size, [&] {
+        SearchLog(*book_.LogFile, query, dxcc, [&](const SearchHit& hit, std::string_view line) {
+            // The hit's line as the file holds it: the list cuts and decodes its cells as drawn.
+            results_->AddLine(line.data(), qsizetype(line.size()));
             hitRecords_.push_back(hit.recordNo);
         });
     });
+    if (hitRecords_.capacity() > 2 * hitRecords_.size() + 1024) hitRecords_.shrink_to_fit();
 }
 
 const std::vector<SearchHit>& TSuchePage::Hits() const {

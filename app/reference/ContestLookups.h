@@ -18,5 +18,11 @@ inline TContestLookups ReferenceContestLookups() {
         LocatorBearingDistance(own, other, bearing, distance);
         return distance;
     };
+    // Both lookups are safe on several threads (the DXCC cache guards itself); the distance
+    // shows its message only for a locator that does not decode.
+    lookups.DistanceQuiet = [](const QString& own, const QString& other) {
+        double lon, lat;
+        return geo::DecodeLocator(own, lon, lat) && geo::DecodeLocator(other, lon, lat);
+    };
     return lookups;
 }

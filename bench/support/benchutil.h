@@ -85,4 +85,18 @@ inline void ReportMemory(const char* what, double peakMb, const char* baseline, 
     ReportLine(what, peakMb, baseline, baseMb, target, "%10.1f MB");
 }
 
+// One row of the table of operations a user starts on a long log: its time and peak beside the
+// plain read of the same log in the same run and the size of the logs it shows, then the goal:
+// under goalMs, and a peak of at most memoryRatio times the logs shown (0: time only).
+inline void ReportRow(const char* what, double ms, double peakMb, double readMs, double logsMb, double goalMs,
+                      double memoryRatio = 3.0) {
+    const bool timeOk = ms < goalMs;
+    const bool memoryOk = memoryRatio <= 0 || peakMb <= memoryRatio * logsMb;
+    std::printf("%-58s %9.1f ms %7.1f MB   plain read %7.1f ms, logs %6.1f MB   goal < %.0f ms", what, ms, peakMb,
+                readMs, logsMb, goalMs);
+    if (memoryRatio > 0) std::printf(", <= %.1fx", memoryRatio);
+    std::printf("  %s\n", timeOk && memoryOk ? "ok" : "MISSED");
+    std::fflush(stdout);
+}
+
 }  // namespace bench

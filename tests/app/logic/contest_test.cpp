@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 #include <random>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -145,6 +146,58 @@ TEST(Contest, AnErrorEndsTheEvaluationKeepingTheRowsSoFar) {
     EXPECT_EQ(EvaluateContest(f.log, {}, "JO31AB", Lookups(), table), 0);
     EXPECT_EQ(table.RowCount(), 1);  // the one empty row
     EXPECT_EQ(SumErgColumn(table, 0, ecPkt), 0);
+}
+
+// The rows filled on all cores give the sequential evaluation's table, messages and errors, in
+// the same order, across several slices of QSOs.
+TEST(Contest, RowsFilledOnAllCoresGiveTheSameTableMessagesAndErrors) {
+    const std::thread::id kMainThread = std::this_thread::get_id();
+    std::vector<TDS> qsos;
+    const char* calls[] = {"DL1ABC", "W1AW", "DL2XYZ", "G4ABC", "W2XX"};
+    const char* locators[] = {"JO31AB", "", "XX99XX", "JN58TD", "FN31PR", "JO40"};
+    for (int i = 0; i < 20000; ++i)
+        qsos.push_back(Qso(calls[i % 5] + QString::number(i % 7), i % 3 ? "20m" : "40m", "CW", locators[i % 6]));
+    const std::vector<TRuleRow> rules = {{"", "1", "PKT", ""}, {"fCall", "1", "MLT", ""},
+                                         {"fPrefix;fBand", "1", "MLT", "fDistance neq \"\""}};
+    auto run = [&](bool parallel, LogFixture& f, std::vector<QString>& messages, QString& error) {
+        TContestLookups l = Lookups();
+        l.Distance = [&messages](const QString&, const QString& other) {
+            if (other == "XX99XX") messages.push_back(other + QString::number(messages.size()));
+            return other == "XX99XX" ? QString() : QString("1234 km");
+        };
+        if (parallel) {
+            l.Distance = [&messages, kMainThread](const QString&, const QString& other) {
+                if (other == "XX99XX") {
+                    EXPECT_EQ(std::this_thread::get_id(), kMainThread) << "a message on a worker";
+                    messages.push_back(other + QString::number(messages.size()));
+                }
+                return other == "XX99XX" ? QString() : QString("1234 km");
+            };
+            l.DistanceQuiet = [](const QString&, const QString& other) { return other != "XX99XX"; };
+        }
+        TErgTable table;
+        int rows = 0;
+        try {
+            EvaluateContest(f.log, rules, "JO31AB", l, table, &rows);
+        } catch (const EConvertError& e) {
+            error = e.Message() + " " + QString::number(rows);
+        }
+        return table.Rows();
+    };
+    for (const bool bad : {false, true}) {
+        std::vector<TDS> log = qsos;
+        if (bad) log[17000][dsLocator] = "JOA1AB";  // no ring distance: the evaluation ends there
+        LogFixture a(log), b(log);
+        std::vector<QString> seqMessages, parMessages;
+        QString seqError, parError;
+        const std::vector<ErgRow> seq = run(false, a, seqMessages, seqError);
+        const std::vector<ErgRow> par = run(true, b, parMessages, parError);
+        EXPECT_EQ(par.size(), bad ? 17001u : 20000u);
+        EXPECT_TRUE(par == seq);
+        EXPECT_EQ(parMessages, seqMessages);
+        EXPECT_EQ(parError, seqError);
+        EXPECT_EQ(seqError.isEmpty(), !bad);
+    }
 }
 
 TEST(Contest, TotalsOverflowIsAnError) {

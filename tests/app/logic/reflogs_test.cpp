@@ -3,6 +3,8 @@
 
 #include "testutil.h"
 
+#include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace kivo;
@@ -111,6 +113,54 @@ TEST_F(RefTableTest, FirstByBaseCallSearchesTheOpenLogThenTheReferenceLogsInTurn
     EXPECT_EQ(name("QQ3CC"), "First");
     EXPECT_EQ(name("QQ3C"), "-");   // equal, not a beginning
     EXPECT_EQ(name("QQ9ZZ"), "-");
+}
+
+TEST_F(RefTableTest, TheCacheKeepsALogUntilItsFileChanges) {
+    const QString open = Log("open.log", {Rec(1, "DL1X")});
+    const QString ref = Log("ref.log", {Rec(1, "QQ1AA", "B01")});
+    const RefLogPaths refs{ref, dir.file("none.log"), QString(), QString()};
+    TRefLogCache cache;
+    auto calls = [&] {
+        TRefTable t;
+        BuildRefTable(t, cache, open, nullptr, QByteArray(), refs);
+        return Calls(t, t.Filter("Q", "", ""));
+    };
+    QThread::msleep(150);  // past the time tick in which a rewrite may keep the file's stamp
+    EXPECT_EQ(calls(), (std::vector<QString>{"QQ1AA"}));
+    const auto first = cache.Get(ref);
+    EXPECT_EQ(cache.Get(ref), first) << "read again though its file did not change";
+
+    // A QSO added by another program, and a rewrite of the same size: both are read.
+    TLogFile(ref).AppendRecord(Rec(2, "QQ2BB"));
+    EXPECT_EQ(calls(), (std::vector<QString>{"QQ1AA", "QQ2BB"}));
+    QByteArray text = dir.read("ref.log");
+    text.replace("QQ2BB", "QQ3CC");
+    dir.write("ref.log", text);
+    EXPECT_EQ(calls(), (std::vector<QString>{"QQ1AA", "QQ3CC"}));
+
+    // A log that is gone is passed over; one no longer named is forgotten.
+    QFile::remove(ref);
+    EXPECT_EQ(calls(), (std::vector<QString>{}));
+    cache.KeepOnly({QString(), QString(), QString(), QString()});
+    EXPECT_EQ(cache.Size(), 0);
+}
+
+TEST_F(RefTableTest, TheOpenLogPartLiesInTheBytesOfItsRows) {
+    const QByteArray rows = "1;01.05.2024;10:00:00;20m;SSB;qq1aa/p;;;;Hans;;;;;;2;01.05.2024;10:00:00;20m;SSB;DL1X;;;;;;;;;;";
+    auto part = std::make_shared<TRefLogPart>();
+    part->AddOuterLine(0, std::string_view(rows.constData(), 52));
+    part->AddOuterLine(53, std::string_view(rows.constData() + 53, size_t(rows.size() - 53)));
+    const QString ref = Log("ref.log", {Rec(1, "QQ1AB")});
+    TRefLogCache cache;
+    TRefTable t;
+    BuildRefTable(t, cache, dir.file("open.log"), part, rows, {ref, QString(), QString(), QString()});
+    ASSERT_EQ(t.Count(), 3);
+    EXPECT_EQ(Calls(t, t.Filter("QQ1A", "", "")), (std::vector<QString>{"qq1aa/p", "QQ1AB"}));
+    EXPECT_EQ(t.Entry(0)[dsName], "Hans");
+    EXPECT_EQ(t.OpenLogPosition(1), 2);
+    EXPECT_EQ(t.OpenLogPosition(2), 0);
+    EXPECT_EQ(t.BlockOf(2), 1);
+    EXPECT_EQ(t.Entry(2)[dsNr], "");
 }
 
 }  // namespace

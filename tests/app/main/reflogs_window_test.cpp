@@ -254,4 +254,29 @@ TEST_F(RefLogsTest, SavingFromTheMaskTurnsTheListWhiteWithTheNewQso) {
     EXPECT_EQ(form->ListeStringGrid->RowCount(), 4);
 }
 
+TEST_F(RefLogsTest, TheYellowListShowsASavedQsoAndAReferenceLogChangedOnDisk) {
+    OpenWithRefLog(true);
+    QTest::keyClicks(e()->CallEdit, "Q");
+    EXPECT_EQ(Calls(), (QStringList{"QQ1AA", "QQ1AA/P", "QQ2BB"}));
+    e()->CallEdit->clear();
+    QTest::keyClicks(e()->CallEdit, "QQ3CC");
+    e()->SaveQso();
+    EXPECT_EQ(Calls(), (QStringList{"DL1X", "QQ1AA", "QQ3CC"}));
+
+    // Another program adds to the reference log and to the open log.
+    TLogFile(dir.file("old.log")).AppendRecord(Ref(3, "QQ4DD", "", "", "Eva", ""));
+    QTest::keyClicks(e()->CallEdit, "Q");
+    EXPECT_EQ(Calls(), (QStringList{"QQ1AA", "QQ3CC", "QQ1AA/P", "QQ2BB", "QQ4DD"}));
+    EXPECT_EQ(lower()->Cells(0, 2), "3");
+    e()->CallEdit->clear();
+    TLogFile(dir.file("test.log")).AppendRecord(Ref(4, "DL9Z", "", "", "", ""));
+    EXPECT_EQ(Calls(), (QStringList{"DL1X", "QQ1AA", "QQ3CC"})) << "shown as read";
+    QTest::keyClicks(e()->CallEdit, "D");
+    EXPECT_EQ(Calls(), (QStringList{"DL1X", "DL9Z"}));
+    e()->CallEdit->clear();
+    EXPECT_EQ(Calls(), (QStringList{"DL1X", "QQ1AA", "QQ3CC", "DL9Z"}));
+    EXPECT_EQ(form->ListeStringGrid->RowCount(), 5);
+    EXPECT_TRUE(dialogs.seen.empty());
+}
+
 }  // namespace
