@@ -161,14 +161,17 @@ TEST_F(ScreenSaverSettings, TheShowRunsOnTheCardsOfTheSetFolderUntilAKey) {
     dir.write("QSL.ini", "[Allgemein]\r\nEigenesCall=DL0XYZ\r\nQslPath=" + dir.file("karten/").toUtf8() + "\r\n");
     QString call, info;
     bool fullScreen = false;
-    QTimer::singleShot(100, [&] {
+    QTimer watch;  // the card shows once its decode is done
+    QObject::connect(&watch, &QTimer::timeout, [&] {
         auto* show = qobject_cast<TQslPresentationForm*>(QApplication::activeModalWidget());
-        if (!show) return;
+        if (!show || show->Loading() || show->InfoLabel->text().isEmpty()) return;
+        watch.stop();
         call = show->CallLabel->text();
         info = show->InfoLabel->text();
         fullScreen = show->windowState() & Qt::WindowFullScreen;
         QTest::keyClick(show, Qt::Key_Space);
     });
+    watch.start(10);
     QTimer::singleShot(10000, [] {  // the show would otherwise never end
         if (QWidget* w = QApplication::activeModalWidget()) w->close();
     });
