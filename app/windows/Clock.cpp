@@ -4,8 +4,11 @@
 #include "platform/exceptions.h"
 #include "platform/inifile.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 using namespace platform;
@@ -20,6 +23,9 @@ constexpr int kCentre = 55;
 constexpr int kDesignLeft = 405;
 constexpr int kDesignTop = 159;
 const char* const kDefaultFormat = "hh:nn:ss";
+// Room a title bar takes beside its text (frame, padding, the space of an icon) on common
+// window managers.
+constexpr int kTitleRoom = 64;
 
 // To the nearest integer, an exact half to the even neighbour.
 int RoundEven(double v) { return int(std::nearbyint(v)); }
@@ -53,7 +59,7 @@ TClockForm::TClockForm(Host host, QWidget* parent) : QWidget(parent), host_(std:
     ClockTimer->setObjectName("ClockTimer");
     ClockTimer->setInterval(500);
     connect(ClockTimer, &QTimer::timeout, this, &TClockForm::ClockTimerTimer);
-    setWindowTitle(FormatDateTime(kDefaultFormat, Now()));
+    SetTitle(FormatDateTime(kDefaultFormat, Now()));
     FormCreate();
 }
 
@@ -115,7 +121,7 @@ void TClockForm::ClockTimerTimer() {
     const TMemIniFile* ini = host_.Ini();
     const QString format = ini ? ini->ReadString(kSection, "Format", kDefaultFormat) : QString(kDefaultFormat);
     try {
-        setWindowTitle(FormatDateTime(format, ShownTime()));
+        SetTitle(FormatDateTime(format, ShownTime()), format);
     } catch (const Exception& e) {
         // The message comes again at the next tick until the format is mended, one at a time.
         reporting_ = true;
@@ -136,7 +142,25 @@ void TClockForm::paintEvent(QPaintEvent*) {
         ClockTimer->start();
     }
     QPainter p(this);
+    p.translate((width() - kSize) / 2, 0);
     DrawFace(p, ShownTime());
+}
+
+int TClockForm::WidthForTitle(const QString& title) {
+    const QFontMetrics fm(QApplication::font());
+    return std::max(kSize, fm.horizontalAdvance(title) + kTitleRoom);
+}
+
+void TClockForm::SetTitle(const QString& title, const QString& format) {
+    setWindowTitle(title);
+    // A title bar as narrow as the face shows ".." where the time should be: the window widens
+    // to its title, the face in its middle. Within one format it only grows, so the seconds'
+    // digits of another width do not make it twitch.
+    const int w = WidthForTitle(title);
+    if (format != titleFormat_ || w > width()) {
+        titleFormat_ = format;
+        setFixedSize(w, kSize);
+    }
 }
 
 void TClockForm::DrawFace(QPainter& p, TDateTime t) {

@@ -56,12 +56,16 @@ public:
     platform::TDateTime ShownTime() const;
     // Draws the face for `t` on a 110 x 110 area.
     static void DrawFace(QPainter& p, platform::TDateTime t);
+    // The window's width for `title`: the face's, or wider where the title needs it.
+    static int WidthForTitle(const QString& title);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     bool ShowSetting() const;
+    void SetTitle(const QString& title, const QString& format = QString());
+    QString titleFormat_;
     Host host_;
     bool destroyed_ = false;
     bool reporting_ = false;   // a format message is open: the next ticks do not stack more

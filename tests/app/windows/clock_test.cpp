@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
@@ -131,10 +133,28 @@ TEST_F(ClockFixture, ShowKeyDecidesVisibilityAndTimer) {
     EXPECT_TRUE(clock->ClockTimer->isActive());
     EXPECT_EQ(clock->ClockTimer->interval(), 500);
     EXPECT_TRUE(clock->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(clock->size(), QSize(110, 110));
+    EXPECT_EQ(clock->height(), 110);
+    EXPECT_EQ(clock->width(), TClockForm::WidthForTitle(clock->windowTitle()));
     clock->SetClockShown(false);
     EXPECT_FALSE(clock->isVisible());
     EXPECT_FALSE(clock->ClockTimer->isActive());
+}
+
+// A title bar as narrow as the face showed ".." in place of the time.
+TEST_F(ClockFixture, TheWindowIsWideEnoughForItsTitleAndNarrowsWithTheFormat) {
+    const QFontMetrics fm(QApplication::font());
+    for (const char* format : {"hh:nn:ss", "dddd', der 'dd.mm.yyyy' 'hh:nn:ss", "hh"}) {
+        SCOPED_TRACE(format);
+        Load(QString("[Clock]\r\nShow=1\r\nFormat=%1\r\n").arg(format).toUtf8());
+        auto clock = Make();
+        clock->ClockTimerTimer();
+        EXPECT_EQ(clock->height(), 110);
+        EXPECT_GE(clock->width(), 110);
+        EXPECT_GE(clock->width(), fm.horizontalAdvance(clock->windowTitle()) + 48) << "room for the title bar's frame";
+        ini->WriteString("Clock", "Format", "hh");
+        clock->ClockTimerTimer();
+        EXPECT_EQ(clock->width(), 110) << "a short title gives the face's width back";
+    }
 }
 
 TEST_F(ClockFixture, PositionReadAtCreationAndStoredAtDestruction) {
