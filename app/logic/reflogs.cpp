@@ -2,11 +2,18 @@
 
 #include "platform/codec.h"
 #include "platform/exceptions.h"
+#include "platform/hugepages.h"
 #include "platform/sysutils.h"
 
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace platform;
 
@@ -51,14 +58,67 @@ bool FileBytes(const QString& text, QByteArray& out) {
 
 bool IsFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
+constexpr size_t kNone = std::string_view::npos;
+
+// What an entry needs of a line's semicolons, from one pass over its bytes: how many there are
+// and where the first, the fifth and the sixth stand (kNone where the line has fewer).
+struct Semicolons {
+    size_t count = 0;
+    size_t first = kNone, fifth = kNone, sixth = kNone;
+    void Note(size_t at) {
+        switch (++count) {
+        case 1: first = at; break;
+        case 5: fifth = at; break;
+        case 6: sixth = at; break;
+        default: break;
+        }
+    }
+};
+
+// whole false: the count stops at the sixth.
+Semicolons ScanSemicolons(const char* d, size_t n, bool whole) {
+    Semicolons s;
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i semi = _mm_set1_epi8(';');
+    for (; i + 16 <= n; i += 16) {
+        unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)), semi)));
+        if (s.count >= 6) {
+            if (!whole) return s;
+            s.count += size_t(__builtin_popcount(m));
+            continue;
+        }
+        for (; m; m &= m - 1) s.Note(i + size_t(__builtin_ctz(m)));
+    }
+#endif
+    for (; i < n && (whole || s.count < 6); ++i)
+        if (d[i] == ';') s.Note(i);
+    return s;
+}
+
+// The call, the sixth field, of a line whose semicolons s are (as TLogFile::FieldOfLine).
+std::string_view CallOf(std::string_view line, const Semicolons& s) {
+    if (s.fifth == kNone) return {};
+    const size_t start = s.fifth + 1;
+    return line.substr(start, (s.sixth == kNone ? line.size() : s.sixth) - start);
+}
+
 }  // namespace
 
-void TRefLogPart::AddBase(std::string_view line) {
+void TRefLogPart::AddBase(std::string_view line) { AddBaseOfCall(CallOf(line, ScanSemicolons(line.data(), line.size(), false))); }
+
+void TRefLogPart::AddBaseOfCall(std::string_view call) {
     Item& it = items.back();
     it.base = quint32(bases.size());
-    const std::string_view call = TLogFile::FieldOfLine(line, dsCall);
     if (!ExtractCallAscii(call.data(), qsizetype(call.size()), bases)) AppendAnsi(bases, ExtractCall(FromAnsi(call)));
     it.baseSize = quint32(bases.size()) - it.base;
+    heads.push_back(HeadOf(bases.constData() + it.base, it.baseSize));
+}
+
+quint32 TRefLogPart::HeadOf(const char* base, size_t size) {
+    quint32 head = 0;
+    std::memcpy(&head, base, std::min(size, sizeof head));
+    return head;
 }
 
 void TRefLogPart::AddOuterLine(quint32 start, std::string_view line) {
@@ -75,36 +135,119 @@ void TRefLogPart::Read(const QString& fileName, bool keepNumber) {
     lines.reserve(lines.size() + qsizetype(size));
     bases.reserve(bases.size() + qsizetype(size / 8));
     items.reserve(items.size() + size_t(size / 64));
+    heads.reserve(heads.size() + size_t(size / 64));
+    // Filled right away, front to back: a log of a million QSOs fills 100 MB.
+    AdviseHugePages(lines.constData(), size_t(lines.capacity()));
+    AdviseHugePages(bases.constData(), size_t(bases.capacity()));
+    AdviseHugePages(items.data(), items.capacity() * sizeof(Item));
+    AdviseHugePages(heads.data(), heads.capacity() * sizeof(quint32));
     while (in.Next(d, n)) {
         const std::string_view line(d, size_t(n));
-        if (std::count(line.begin(), line.end(), ';') >= kTdsFields)
+        const Semicolons semis = ScanSemicolons(d, size_t(n), true);
+        if (semis.count >= size_t(kTdsFields))
             throw ERangeError(QString("Log-Datei \"%1\", Zeile %2: mehr als %3 Felder")
                                   .arg(fileName)
                                   .arg(in.LineNumber())
                                   .arg(kTdsFields));
         if (quint64(lines.size()) + quint64(n) > 0xFFFFFFF0u)
             throw ERangeError(QString("Referenz-Logs: zu gro\u00df f\u00fcr die Liste (\"%1\")").arg(fileName));
-        const std::string_view kept = keepNumber ? line : line.substr(std::min(line.find(';'), line.size()));
+        const std::string_view kept = keepNumber ? line : line.substr(semis.first == kNone ? line.size() : semis.first);
         items.push_back({quint32(lines.size()), quint32(kept.size()), 0, 0});
         lines.append(kept.data(), qsizetype(kept.size()));
-        AddBase(line);
+        AddBaseOfCall(CallOf(line, semis));
     }
-    if (items.capacity() > items.size() + items.size() / 4 + 1024) items.shrink_to_fit();
+    if (items.capacity() > items.size() + items.size() / 4 + 1024) {
+        items.shrink_to_fit();
+        heads.shrink_to_fit();
+    }
 }
 
 std::shared_ptr<const TRefLogPart> TRefLogCache::Get(const QString& path) {
-    bool recent = false;
-    const FileStamp stamp = StampOf(path, &recent);
+    Got got = std::move(GetAll({path}).front());
+    if (got.error) std::rethrow_exception(got.error);
+    return got.part;
+}
+
+bool TRefLogCache::NeedsRead(const QString& path, FileStamp& stamp, bool& recent) {
+    recent = false;
+    stamp = StampOf(path, &recent);
     auto found = logs_.find(path);
-    if (found != logs_.end() && found->second.stamp == stamp && !found->second.recent) return found->second.part;
+    if (found != logs_.end() && found->second.stamp == stamp && !found->second.recent) return false;
     if (found != logs_.end()) logs_.erase(found);
-    auto part = std::make_shared<TRefLogPart>();
-    part->Read(path, false);
-    // A file written while it was read is read again next time.
-    bool recentAfter = false;
-    const bool unchanged = StampOf(path, &recentAfter) == stamp;
-    logs_[path] = Kept{stamp, recent || recentAfter || !unchanged, part};
-    return part;
+    return true;
+}
+
+std::vector<TRefLogCache::Got> TRefLogCache::GetAll(const std::vector<QString>& paths, const std::function<void()>& meanwhile) {
+    struct Job {
+        QString path;
+        FileStamp stamp;
+        bool recent = false;
+        bool stale = false;  // written while it was read: read again next time
+        std::shared_ptr<const TRefLogPart> part;
+        std::exception_ptr error;
+    };
+    std::vector<Got> got(paths.size());
+    std::vector<Job> jobs;
+    std::vector<size_t> jobOf(paths.size(), kNone);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const size_t same = size_t(std::find(paths.begin(), paths.begin() + qsizetype(i), paths[i]) - paths.begin());
+        if (same < i && jobOf[same] != kNone) {
+            jobOf[i] = jobOf[same];  // named twice, read once
+            continue;
+        }
+        Job job;
+        job.path = paths[i];
+        if (!NeedsRead(job.path, job.stamp, job.recent)) {
+            got[i].part = logs_[job.path].part;
+            continue;
+        }
+        jobOf[i] = jobs.size();
+        jobs.push_back(std::move(job));
+    }
+
+    // Each log on a core of its own; this thread joins in once meanwhile is done.
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t j; (j = next.fetch_add(1)) < jobs.size();) {
+            Job& job = jobs[j];
+            try {
+                auto part = std::make_shared<TRefLogPart>();
+                part->Read(job.path, false);
+                bool recentAfter = false;
+                job.stale = job.recent || StampOf(job.path, &recentAfter) != job.stamp || recentAfter;
+                job.part = std::move(part);
+            } catch (...) {
+                job.error = std::current_exception();
+            }
+        }
+    };
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t others = meanwhile ? jobs.size() : jobs.empty() ? 0 : jobs.size() - 1;
+    const size_t helpers = std::min(others, cores - 1);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < helpers; ++t) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // this thread reads the rest
+        }
+    }
+    std::exception_ptr failed;
+    try {
+        if (meanwhile) meanwhile();
+    } catch (...) {
+        failed = std::current_exception();
+        next = jobs.size();  // what is not begun is not read
+    }
+    work();
+    for (std::thread& t : threads) t.join();
+
+    for (Job& job : jobs)
+        if (job.part) logs_[job.path] = Kept{job.stamp, job.stale, job.part};
+    if (failed) std::rethrow_exception(failed);
+    for (size_t i = 0; i < paths.size(); ++i)
+        if (jobOf[i] != kNone) got[i] = {jobs[jobOf[i]].part, jobs[jobOf[i]].error};
+    return got;
 }
 
 void TRefLogCache::KeepOnly(const RefLogPaths& paths) {
@@ -149,24 +292,106 @@ const TRefTable::Part* TRefTable::PartOf(int i) const {
 
 std::vector<int> TRefTable::Filter(const QString& call, const QString& dok, const QString& locator) const {
     std::vector<int> shown;
+    Filter(call, dok, locator, shown);
+    return shown;
+}
+
+void TRefTable::SetOpenLogLines(const QByteArray& lines) {
+    for (Part& p : parts_)
+        if (p.begin == ownBegin_ && ownEnd_ > ownBegin_) p.lines = lines;
+}
+
+void TRefTable::Filter(const QString& call, const QString& dok, const QString& locator, std::vector<int>& shown,
+                       std::vector<ShownLine>* lines) const {
+    shown.clear();
+    if (lines) lines->clear();
     QByteArray base, dokBytes, locBytes;
-    if (!FileBytes(ExtractCall(call), base) || !FileBytes(dok, dokBytes) || !FileBytes(locator, locBytes)) return shown;
-    for (const Part& p : parts_) {
-        const char* bases = p.part->bases.constData();
-        const char* lines = p.lines.constData();
-        const auto& items = p.part->items;
-        for (size_t k = 0; k < items.size(); ++k) {
-            const TRefLogPart::Item& it = items[k];
-            // The cheap test first: most entries fail the call's beginning.
-            if (it.baseSize < size_t(base.size()) || std::memcmp(bases + it.base, base.constData(), size_t(base.size())) != 0)
-                continue;
-            const std::string_view line(lines + it.line, it.lineSize);
-            if (!dokBytes.isEmpty() && !BeginsWith(TLogFile::FieldOfLine(line, dsDok), dokBytes)) continue;
-            if (!locBytes.isEmpty() && !BeginsWith(TLogFile::FieldOfLine(line, dsLocator), locBytes)) continue;
-            shown.push_back(p.begin + int(k));
+    if (!FileBytes(ExtractCall(call), base) || !FileBytes(dok, dokBytes) || !FileBytes(locator, locBytes)) return;
+    // The first bytes of the base call as the heads hold them: a base of up to four bytes
+    // without a zero byte is told by its head alone (a shorter entry's zeros cannot match it).
+    const size_t headBytes = std::min(size_t(base.size()), sizeof(quint32));
+    const quint32 head = TRefLogPart::HeadOf(base.constData(), headBytes);
+    const quint32 headMask = TRefLogPart::HeadOf("\xff\xff\xff\xff", headBytes);
+    const bool headDecides = base.size() <= qsizetype(sizeof(quint32)) && !base.contains('\0');
+    // The entries [from, to) of the table that pass, in order.
+    auto scan = [&](int from, int to, std::vector<int>& out, std::vector<ShownLine>* outLines) {
+        for (const Part& p : parts_) {
+            const int block = int(&p - parts_.data());
+            const int size = int(p.part->items.size());
+            const int first = std::max(from, p.begin), last = std::min(to, p.begin + size);
+            if (first >= last) continue;
+            const char* bases = p.part->bases.constData();
+            const char* lines = p.lines.constData();
+            const TRefLogPart::Item* items = p.part->items.data();
+            // The cheap test first: most entries fail the call's first letters.
+            const quint32* heads = p.part->heads.size() == size_t(size) ? p.part->heads.data() : nullptr;
+            const bool decided = heads && headDecides;
+            for (int i = first; i < last; ++i) {
+                if (heads && (heads[i - p.begin] & headMask) != head) continue;
+                if (!decided) {
+                    const TRefLogPart::Item& it = items[i - p.begin];
+                    if (it.baseSize < size_t(base.size()) || std::memcmp(bases + it.base, base.constData(), size_t(base.size())) != 0)
+                        continue;
+                }
+                if (dokBytes.isEmpty() && locBytes.isEmpty()) {
+                    out.push_back(i);
+                    if (outLines) outLines->push_back({block, items[i - p.begin].line, items[i - p.begin].lineSize});
+                    continue;
+                }
+                const TRefLogPart::Item& it = items[i - p.begin];
+                const std::string_view line(lines + it.line, it.lineSize);
+                if (!dokBytes.isEmpty() && !BeginsWith(TLogFile::FieldOfLine(line, dsDok), dokBytes)) continue;
+                if (!locBytes.isEmpty() && !BeginsWith(TLogFile::FieldOfLine(line, dsLocator), locBytes)) continue;
+                out.push_back(i);
+                if (outLines) outLines->push_back({block, it.line, it.lineSize});
+            }
+        }
+    };
+    // A long table in pieces on all cores, each giving its entries in order.
+    constexpr int kPiece = 250000;
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int pieces = std::min(cores, count_ / kPiece);
+    if (pieces < 2) {
+        scan(0, count_, shown, lines);
+        return;
+    }
+    std::vector<std::vector<int>>& found = found_;
+    found.resize(size_t(pieces));
+    for (std::vector<int>& f : found) f.clear();
+    foundLines_.resize(size_t(pieces));
+    for (std::vector<ShownLine>& f : foundLines_) f.clear();
+    std::vector<std::exception_ptr> errors{size_t(pieces)};
+    auto piece = [&](int k) {
+        try {
+            scan(int(qint64(count_) * k / pieces), int(qint64(count_) * (k + 1) / pieces), found[size_t(k)],
+                 lines ? &foundLines_[size_t(k)] : nullptr);
+        } catch (...) {
+            errors[size_t(k)] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    int k = 1;
+    for (; k < pieces; ++k) {
+        try {
+            threads.emplace_back(piece, k);
+        } catch (const std::system_error&) {
+            break;
         }
     }
-    return shown;
+    for (int rest = k; rest < pieces; ++rest) piece(rest);
+    piece(0);
+    for (std::thread& t : threads) t.join();
+    size_t total = 0;
+    for (size_t j = 0; j < found.size(); ++j) {
+        if (errors[j]) std::rethrow_exception(errors[j]);
+        total += found[j].size();
+    }
+    // Room to spare: the next key, or a QSO saved, shows a few entries more without moving them.
+    if (shown.capacity() < total) shown.reserve(total + total / 8);
+    for (const std::vector<int>& f : found) shown.insert(shown.end(), f.begin(), f.end());
+    if (!lines) return;
+    if (lines->capacity() < total) lines->reserve(total + total / 8);
+    for (const std::vector<ShownLine>& f : foundLines_) lines->insert(lines->end(), f.begin(), f.end());
 }
 
 quint32 TRefTable::LineStart(int i) const {
@@ -199,12 +424,24 @@ void BuildRefTable(TRefTable& table, const QString& openLog, const RefLogPaths& 
 void BuildRefTable(TRefTable& table, TRefLogCache& cache, const QString& openLog,
                    std::shared_ptr<const TRefLogPart> openPart, const QByteArray& openLines,
                    const RefLogPaths& refLogs) {
+    BuildRefTableWith(table, cache, openLog, [&] { return std::move(openPart); }, openLines, refLogs);
+}
+
+void BuildRefTableWith(TRefTable& table, TRefLogCache& cache, const QString& openLog,
+                       const std::function<std::shared_ptr<const TRefLogPart>()>& openPart, const QByteArray& openLines,
+                       const RefLogPaths& refLogs) {
     table.Clear();
     cache.KeepOnly(refLogs);
-    if (openPart) table.AddPart(std::move(openPart), true, &openLines);
-    for (const QString& path : refLogs) {
-        if (!IsFile(path) || path == openLog) continue;
-        table.AddPart(cache.Get(path), false);
+    std::vector<QString> paths;
+    for (const QString& path : refLogs)
+        if (IsFile(path) && path != openLog) paths.push_back(path);
+    std::shared_ptr<const TRefLogPart> own;
+    const std::vector<TRefLogCache::Got> got = cache.GetAll(paths, [&] { own = openPart(); });
+    if (own) table.AddPart(std::move(own), true, &openLines);
+    // In the logs' order: the first that could not be read ends the table there.
+    for (const TRefLogCache::Got& g : got) {
+        if (g.error) std::rethrow_exception(g.error);
+        table.AddPart(g.part, false);
     }
 }
 

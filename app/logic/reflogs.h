@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,6 +36,10 @@ struct TRefLogPart {
     QByteArray lines;
     QByteArray bases;  // the base calls, Windows-1252
     std::vector<Item> items;
+    // Per entry the first four bytes of its base call, zeros after a shorter one: a filter by
+    // up to four letters reads only these, not the entries.
+    std::vector<quint32> heads;
+    static quint32 HeadOf(const char* base, size_t size);
 
     // Appends every record of the file in file order; keepNumber false empties column 0.
     // EInOutError when it cannot be read, ERangeError for a line with more than 16 fields (the
@@ -44,6 +50,7 @@ struct TRefLogPart {
 
 private:
     void AddBase(std::string_view line);
+    void AddBaseOfCall(std::string_view call);
 };
 
 // The reference logs as they were read, each kept until its file changes: between two QSOs
@@ -53,6 +60,13 @@ public:
     // The entries of the log at path (column 0 empty), read again only when its file changed
     // since; errors as TRefLogPart::Read (nothing is kept then).
     std::shared_ptr<const TRefLogPart> Get(const QString& path);
+    // Get for each of paths, the logs to be read each on a thread of its own while meanwhile
+    // runs on this one; a log that could not be read gives its error in place of its entries.
+    struct Got {
+        std::shared_ptr<const TRefLogPart> part;
+        std::exception_ptr error;
+    };
+    std::vector<Got> GetAll(const std::vector<QString>& paths, const std::function<void()>& meanwhile = {});
     // Forgets every log that is not one of paths.
     void KeepOnly(const RefLogPaths& paths);
     void Clear() { logs_.clear(); }
@@ -64,6 +78,9 @@ private:
         bool recent = true;
         std::shared_ptr<const TRefLogPart> part;
     };
+    // Whether path must be read (again), and the stamp to keep with what is read then.
+    bool NeedsRead(const QString& path, platform::FileStamp& stamp, bool& recent);
+    void Keep(const QString& path, const platform::FileStamp& stamp, bool recent, std::shared_ptr<const TRefLogPart> part);
     std::map<QString, Kept> logs_;
 };
 
@@ -93,6 +110,14 @@ public:
     // DOK begins with dok when that is not empty and whose locator begins with locator when
     // that is not empty (case exact).
     std::vector<int> Filter(const QString& call, const QString& dok, const QString& locator) const;
+    // The same into shown, whose room is kept from the filter before; lines, when given, gets
+    // for each entry shown where its line lies (as EachLine gives it).
+    struct ShownLine {
+        int block;
+        quint32 start, size;
+    };
+    void Filter(const QString& call, const QString& dok, const QString& locator, std::vector<int>& shown,
+                std::vector<ShownLine>* lines = nullptr) const;
 
     // Entry i as the file line (fields joined by ";", Windows-1252) and as a record.
     std::string_view Line(int i) const;
@@ -104,6 +129,9 @@ public:
     const QByteArray& Block(int k) const { return parts_[size_t(k)].lines; }
     int BlockOf(int i) const { return int(PartOf(i) - parts_.data()); }
     quint32 LineStart(int i) const;
+    // The open log's lines anew (the same bytes where the entries lie, or none for a while): the
+    // table lets go of the rows' bytes while a record is appended to them, so they are not copied.
+    void SetOpenLogLines(const QByteArray& lines);
 
 private:
     struct Part {
@@ -113,6 +141,9 @@ private:
     };
     const Part* PartOf(int i) const;
     std::vector<Part> parts_;
+    // The pieces of a filter on all cores, their room kept for the next key.
+    mutable std::vector<std::vector<int>> found_;
+    mutable std::vector<std::vector<ShownLine>> foundLines_;
     int count_ = 0;
     int ownBegin_ = 0, ownEnd_ = 0;  // the entries of the open log
 };
@@ -125,6 +156,12 @@ void BuildRefTable(TRefTable& table, const QString& openLog, const RefLogPaths& 
 void BuildRefTable(TRefTable& table, TRefLogCache& cache, const QString& openLog,
                    std::shared_ptr<const TRefLogPart> openPart, const QByteArray& openLines,
                    const RefLogPaths& refLogs);
+
+// The same with the open log's part made by openPart on this thread while the reference logs
+// are read.
+void BuildRefTableWith(TRefTable& table, TRefLogCache& cache, const QString& openLog,
+                       const std::function<std::shared_ptr<const TRefLogPart>()>& openPart, const QByteArray& openLines,
+                       const RefLogPaths& refLogs);
 
 // The first record, in the open log and then in the reference logs in turn, whose base call
 // equals the base call of call; each file is read only up to its match.

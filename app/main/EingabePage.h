@@ -220,6 +220,7 @@ private:
     unsigned maskClears_ = 0;         // how often ClearMask ran, to see an Enter's move clear it
     bool backToCall_ = false;         // the duplicate notice sent the operator back to the call
     std::vector<int> refShown_;       // the reference table's entry of each yellow row
+    std::vector<kivo::TRefTable::ShownLine> refLines_;  // and where its line lies
     kivo::TKeysDown keysDown_;        // the keys that went down in the main window
     bool FirstReceiver(QObject* watched) const;
 };

@@ -576,8 +576,17 @@ void TEingabePage::AppendPlanned(const SavePlan& plan) {
     // are not copied for the append below.
     if (TLogListModel* lower = Liste2StringGrid->LogModel(); lower && lower != book_.LogRows)
         lower->AppendRecord(plan.record);
-    // The rows mirror the file: the record lands after the last one the lists hold.
-    book_.LogRows->AppendRecord(plan.record);
+    // The rows mirror the file: the record lands after the last one the lists hold. The
+    // reference table lets go of the rows' bytes meanwhile and takes them back after: they are
+    // not copied for the append, and the lines it names in them do not change.
+    book_.RefTable.SetOpenLogLines(QByteArray());
+    try {
+        book_.LogRows->AppendRecord(plan.record);
+    } catch (...) {
+        book_.RefTable.SetOpenLogLines(book_.LogRows->Pool());
+        throw;
+    }
+    book_.RefTable.SetOpenLogLines(book_.LogRows->Pool());
     book_.LogRowsFollowed(rowsCurrent);
     NumberLabel->setText(plan.nextNumber);
 }

@@ -10,7 +10,7 @@
 
 TLogListModel::TLogListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-TLogListModel::~TLogListModel() { JoinIndex(); }
+TLogListModel::~TLogListModel() { JoinIndexThread(); }
 
 void TLogListModel::StartIndex() {
     index_.Clear();
@@ -34,10 +34,14 @@ void TLogListModel::StartIndex() {
     }
 }
 
-void TLogListModel::JoinIndex() const {
+void TLogListModel::JoinIndexThread() const {
     if (indexer_.joinable()) indexer_.join();
-    if (indexFailed_) {
-        indexFailed_ = false;
+}
+
+void TLogListModel::JoinIndex() const {
+    JoinIndexThread();
+    if (indexFailed_ || indexLater_) {
+        indexFailed_ = indexLater_ = false;
         const_cast<TLogListModel*>(this)->RebuildIndex();
     }
 }
@@ -49,7 +53,8 @@ const QStringList& TLogListModel::Headings() {
 }
 
 void TLogListModel::ClearRows(qint64 sizeHint) {
-    JoinIndex();
+    JoinIndexThread();
+    indexFailed_ = indexLater_ = false;
     ++generation_;
     filling_ = false;
     // The bytes of the rows before keep their room when no one shares them: a refill of the
@@ -72,9 +77,15 @@ void TLogListModel::FinishRefill() {
     // saved next, so the first save after a refill does not copy the whole pool; only a
     // reservation far too large is given back. Shared lines are not copied for it.
     if (!sharedLines_ && pool_.capacity() - pool_.size() > pool_.size() / 4 + 4096) pool_.squeeze();
-    if (rows_.capacity() > 2 * rows_.size() + 1024) rows_.shrink_to_fit();
+    // Shared rows (the reference list, filled anew on every key) keep their room for the next.
+    if (!sharedLines_ && rows_.capacity() > 2 * rows_.size() + 1024) rows_.shrink_to_fit();
     filling_ = false;
-    StartIndex();
+    if (sharedLines_) {
+        index_.Clear();
+        indexLater_ = true;
+    } else {
+        StartIndex();
+    }
     endResetModel();
 }
 
@@ -206,7 +217,9 @@ void TLogListModel::SetField(int n, int field, const QString& text) {
 }
 
 qint64 TLogListModel::MemoryBytes() const {
-    JoinIndex();
+    // What is held now: an index left for later is not built for it.
+    if (indexLater_) JoinIndexThread();
+    else JoinIndex();
     qint64 blocks = 0;
     for (const QByteArray& b : blocks_) blocks += b.capacity();
     return qint64(sizeof(*this)) + pool_.capacity() + blocks + qint64(rows_.capacity() * sizeof(Row)) + index_.MemoryBytes();

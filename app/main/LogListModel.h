@@ -36,10 +36,12 @@ public:
     // eight): the bytes are shared, not copied, and stay alive while the rows show them; fill
     // calls AddSharedLine. A later change to the rows first copies the lines they show into rows
     // of their own.
-    template <class Fill> void RefillShared(const std::vector<QByteArray>& blocks, Fill&& fill) {
+    // rowsHint: how many lines fill will add, when known.
+    template <class Fill> void RefillShared(const std::vector<QByteArray>& blocks, Fill&& fill, size_t rowsHint = 0) {
         beginResetModel();
         ClearRows(0);
         ShareBlocks(blocks);
+        if (rows_.capacity() < rowsHint) rows_.reserve(rowsHint + rowsHint / 8);
         filling_ = true;
         RunFill(fill);
     }
@@ -124,10 +126,11 @@ private:
     // The call of row n (the next one) into the index, and all rows anew.
     void IndexRow(int n);
     void RebuildIndex();
-    // The index of all rows anew, on a thread of its own; JoinIndex waits for it. Every change
-    // of the rows waits first.
+    // The index of all rows anew, on a thread of its own; JoinIndex waits for it (and builds an
+    // index left for later). Every change of the rows waits first.
     void StartIndex();
     void JoinIndex() const;
+    void JoinIndexThread() const;
 
     QByteArray pool_;
     std::vector<Row> rows_;
@@ -138,6 +141,9 @@ private:
     bool filling_ = false;  // inside a refill: the index is built when it ends
     mutable std::thread indexer_;
     mutable bool indexFailed_ = false;  // the thread ran out of memory: built again when asked
+    // Shared rows (the reference list, changing with every key) are indexed only when asked:
+    // a list rebuilt on the next key would otherwise wait for the index of the one before.
+    mutable bool indexLater_ = false;
 };
 
 // The rows as the duplicate check reads them: through the call index, or (index false) by a

@@ -87,7 +87,14 @@ std::shared_ptr<const TRefLogPart> TEingabePage::OpenLogRefPart() {
         part = fresh;
         book_.RefOpenLogGeneration = rows.Generation();
     }
-    part->items.reserve(size_t(rows.RecordCount()));
+    // Once for the whole log with room for the QSOs saved next; later ones grow it as a vector
+    // grows, not one by one.
+    if (part->items.empty()) {
+        const size_t room = size_t(rows.RecordCount()) + size_t(rows.RecordCount()) / 16 + 256;
+        part->items.reserve(room);
+        part->bases.reserve(qsizetype(room * 8));
+        part->heads.reserve(room);
+    }
     for (int n = int(part->items.size()) + 1; n <= rows.RecordCount(); ++n) part->AddOuterLine(rows.LineStart(n), rows.Line(n));
     return part;
 }
@@ -96,21 +103,25 @@ void TEingabePage::BuildRefListe() {
     RefRows->Clear();
     refShown_.clear();
     const QString openLog = book_.LogFile ? book_.LogFile->FileName() : QString();
-    std::shared_ptr<const TRefLogPart> own = book_.LogFile ? OpenLogRefPart() : nullptr;
+    // The open log's rows are brought up to date first: its part is then made from them while
+    // the reference logs are read.
+    if (book_.LogFile && !book_.LogRowsCurrent()) book_.Liste2NeuFuellen();
     Liste2StringGrid->SetLogModel(RefRows);
-    BuildRefTable(book_.RefTable, book_.RefLogs, openLog, std::move(own), book_.LogRows->Pool(), RefLogPathsOf(*book_.Ini));
+    BuildRefTableWith(book_.RefTable, book_.RefLogs, openLog, [this]() -> std::shared_ptr<const TRefLogPart> {
+        return book_.LogFile ? OpenLogRefPart() : nullptr;
+    }, book_.LogRows->Pool(), RefLogPathsOf(*book_.Ini));
     ChangeRefListe();
 }
 
 void TEingabePage::ChangeRefListe() {
     const TRefTable& table = book_.RefTable;
-    refShown_ = table.Filter(kivo::TrimCall(CallEdit->text()), DokEdit->text(), LocatorEdit->text());
+    table.Filter(kivo::TrimCall(CallEdit->text()), DokEdit->text(), LocatorEdit->text(), refShown_, &refLines_);
     // The rows share the table's bytes: a list of every entry costs no second copy of them.
     std::vector<QByteArray> blocks;
     for (int k = 0; k < table.BlockCount(); ++k) blocks.push_back(table.Block(k));
     RefRows->RefillShared(blocks, [&] {
-        for (int i : refShown_) RefRows->AddSharedLine(table.BlockOf(i), table.LineStart(i), quint32(table.Line(i).size()));
-    });
+        for (const TRefTable::ShownLine& l : refLines_) RefRows->AddSharedLine(l.block, l.start, l.size);
+    }, refLines_.size());
     Liste2StringGrid->SetLogModel(RefRows);
 }
 
