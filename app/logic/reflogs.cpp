@@ -363,6 +363,10 @@ void TRefTable::Filter(const QString& call, const QString& dok, const QString& l
     std::vector<std::exception_ptr> errors{size_t(pieces)};
     auto piece = [&](int k) {
         try {
+            // Room for a first letter's share: only what is written is ever touched.
+            const size_t room = size_t(count_ / pieces / 4);
+            if (found[size_t(k)].capacity() < room) found[size_t(k)].reserve(room);
+            if (lines && foundLines_[size_t(k)].capacity() < room) foundLines_[size_t(k)].reserve(room);
             scan(int(qint64(count_) * k / pieces), int(qint64(count_) * (k + 1) / pieces), found[size_t(k)],
                  lines ? &foundLines_[size_t(k)] : nullptr);
         } catch (...) {
@@ -387,10 +391,16 @@ void TRefTable::Filter(const QString& call, const QString& dok, const QString& l
         total += found[j].size();
     }
     // Room to spare: the next key, or a QSO saved, shows a few entries more without moving them.
-    if (shown.capacity() < total) shown.reserve(total + total / 8);
+    if (shown.capacity() < total) {
+        shown.reserve(total + total / 8);
+        AdviseHugePages(shown.data(), shown.capacity() * sizeof(int));
+    }
     for (const std::vector<int>& f : found) shown.insert(shown.end(), f.begin(), f.end());
     if (!lines) return;
-    if (lines->capacity() < total) lines->reserve(total + total / 8);
+    if (lines->capacity() < total) {
+        lines->reserve(total + total / 8);
+        AdviseHugePages(lines->data(), lines->capacity() * sizeof(ShownLine));
+    }
     for (const std::vector<ShownLine>& f : foundLines_) lines->insert(lines->end(), f.begin(), f.end());
 }
 

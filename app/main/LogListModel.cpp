@@ -2,6 +2,7 @@
 
 #include "platform/codec.h"
 #include "platform/exceptions.h"
+#include "platform/hugepages.h"
 
 #include <cstring>
 #include <limits>
@@ -112,6 +113,11 @@ void TLogListModel::ShareBlocks(const std::vector<QByteArray>& blocks) {
     if (!blocks.empty()) pool_ = blocks.front();
     blocks_.assign(blocks.begin() + (blocks.empty() ? 0 : 1), blocks.end());
     sharedLines_ = true;
+}
+
+void TLogListModel::ReserveRows(size_t rows) {
+    rows_.reserve(rows);
+    platform::AdviseHugePages(rows_.data(), rows_.capacity() * sizeof(Row));  // filled right away
 }
 
 void TLogListModel::AddSharedLine(int block, quint32 start, quint32 size) {

@@ -41,7 +41,7 @@ public:
         beginResetModel();
         ClearRows(0);
         ShareBlocks(blocks);
-        if (rows_.capacity() < rowsHint) rows_.reserve(rowsHint + rowsHint / 8);
+        if (rows_.capacity() < rowsHint) ReserveRows(rowsHint + rowsHint / 8);
         filling_ = true;
         RunFill(fill);
     }
@@ -106,6 +106,7 @@ private:
         return std::string_view(b.constData() + r.start, r.size & kSizeMask);
     }
     void ShareBlocks(const std::vector<QByteArray>& blocks);
+    void ReserveRows(size_t rows);
     void ClearRows(qint64 sizeHint);
     void FinishRefill();
     // Runs a refill's fill and tells the views, also when fill throws (the rows added so far stay).
