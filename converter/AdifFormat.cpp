@@ -1,12 +1,17 @@
 #include "AdifFormat.h"
 
 #include "platform/codec.h"
+#include "platform/exceptions.h"
+#include "platform/fileio.h"
 #include "platform/sysutils.h"
 
+#include <QFile>
 #include <QHash>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -116,13 +121,14 @@ struct Spec {
 };
 
 // Parses the specifier that the "<" at p opens; false when there is none (no ">" before the
-// next "<" or the end, or an empty name).
-[[gnu::always_inline]] inline bool ParseSpec(const char* d, qsizetype n, qsizetype p, Spec& s) {
+// next "<" or the end, or an empty name). ranOut: false because the data ended first.
+[[gnu::always_inline]] inline bool ParseSpec(const char* d, qsizetype n, qsizetype p, Spec& s, bool& ranOut) {
     qsizetype q = p + 1;
     s.nameFrom = q;
     bool plainName = true;
     for (unsigned char k; q < n && !((k = ClassOf(d[q])) & kSpecEnd); ++q)
         if (k == 0) plainName = false;
+    ranOut = q >= n;
     if (q >= n || d[q] == '<' || q == s.nameFrom) return false;
     s.nameTo = q;
     s.length = -1;
@@ -146,6 +152,7 @@ struct Spec {
         while (q < n && IsAsciiLetter(d[q])) ++q;
     }
     while (q < n && d[q] != '>' && d[q] != '<') { typeOk = false; ++q; }
+    ranOut = q >= n;
     if (q >= n || d[q] == '<') return false;
     s.valueFrom = q + 1;
     if (lengthOk) s.length = len;
@@ -193,9 +200,9 @@ inline const void* FindLt(const char* d, qsizetype n) {
     return n > direct ? std::memchr(d + direct, '<', size_t(n - direct)) : nullptr;
 }
 
-bool WellFormedAt(const char* d, qsizetype n, qsizetype p) {
+bool WellFormedAt(const char* d, qsizetype n, qsizetype p, bool& ranOut) {
     Spec s;
-    return ParseSpec(d, n, p, s) && s.wellFormed;
+    return ParseSpec(d, n, p, s, ranOut) && s.wellFormed;
 }
 
 // Valid UTF-8 (shortest forms, no surrogates); nonAscii tells whether any byte is above 127.
@@ -512,6 +519,98 @@ AdifReader::AdifReader(QByteArray data) : data_(std::move(data)) {
     inHeader_ = i < data_.size() && d[i] != '<';
 }
 
+AdifReader::AdifReader(const QString& path, qsizetype window)
+    : file_(std::make_unique<QFile>(path)), path_(path), window_(qMax<qsizetype>(window, 16)) {
+    if (!file_->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw EInOutError(QString("Datei \"%1\" kann nicht ge\u00f6ffnet werden: %2").arg(path, file_->errorString()));
+    final_ = false;
+    encodingKnown_ = false;
+    scanned_ = -1;  // not before the byte-order mark is known
+    while (!final_ && data_.size() < 3) Fill();
+    if (data_.startsWith("\xEF\xBB\xBF")) pos_ = 3;
+    scanned_ = pos_;
+    ScanForText();
+    qsizetype i = pos_;
+    for (;;) {
+        while (i < data_.size() && IsBlank(data_.constData()[i])) ++i;
+        if (i < data_.size() || final_) break;
+        Fill();
+    }
+    inHeader_ = i < data_.size() && data_.constData()[i] != '<';
+}
+
+AdifReader::~AdifReader() = default;
+
+void AdifReader::Fill() {
+    const qsizetype at = data_.size();
+    // Twice the window when a record did not fit: a long value is read again a few times only.
+    const qsizetype want = qMax(window_, at);
+    data_.resize(at + want);
+    qsizetype got = 0;
+    while (got < want) {
+        const qint64 r = file_->read(data_.data() + at + got, want - got);
+        if (r < 0)
+            throw EInOutError(QString("Datei \"%1\" kann nicht gelesen werden: %2").arg(path_, file_->errorString()));
+        if (r == 0) { final_ = true; break; }
+        got += qsizetype(r);
+    }
+    data_.truncate(at + got);
+    ScanForText();
+}
+
+void AdifReader::ScanForText() {
+    if (encodingKnown_ || scanned_ < 0) return;
+    const char* d = data_.constData();
+    for (qsizetype i = scanned_; i < data_.size(); ++i) {
+        if (uchar(d[i]) < 0x80) continue;
+        // The first byte beyond ASCII: whether the file is UTF-8 depends on all of the rest.
+        // Everything before was ASCII, read alike either way.
+        utf8_ = RestIsUtf8(i);
+        encodingKnown_ = true;
+        return;
+    }
+    scanned_ = data_.size();
+    if (final_) encodingKnown_ = true;  // ASCII throughout
+}
+
+namespace {
+// Where the characters of buf that are complete end: before a sequence its last bytes begin.
+qsizetype CompleteCharacters(const QByteArray& buf) {
+    const qsizetype n = buf.size();
+    for (qsizetype k = 1; k <= 3 && k <= n; ++k) {
+        const uchar b = uchar(buf[n - k]);
+        if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        const qsizetype len = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        return k < len ? n - k : n;
+    }
+    return n;
+}
+}  // namespace
+
+bool AdifReader::RestIsUtf8(qsizetype from) const {
+    // The rest of the file is looked at a window at a time beside the reading, which it leaves
+    // where it is; a file in Windows-1252 mostly fails at its first such byte.
+    QByteArray buf = data_.mid(from);
+    qint64 offset = final_ ? 0 : file_->pos();
+    bool atEnd = final_;
+    for (;;) {
+        const qsizetype complete = atEnd ? buf.size() : CompleteCharacters(buf);
+        bool nonAscii = false;
+        if (!IsValidUtf8(buf.constData(), complete, nonAscii)) return false;
+        if (atEnd) return true;
+        buf.remove(0, complete);
+        const qsizetype at = buf.size();
+        buf.resize(at + window_);
+        ssize_t got;
+        do got = ::pread(file_->handle(), buf.data() + at, size_t(window_), offset);
+        while (got < 0 && errno == EINTR);
+        if (got < 0) throw EInOutError(QString("Datei \"%1\" kann nicht gelesen werden: %2").arg(path_, LastSystemError()));
+        buf.truncate(at + got);
+        offset += got;
+        atEnd = got == 0;
+    }
+}
+
 QString AdifReader::Decode(qsizetype from, qsizetype to) const {
     const char* d = data_.constData() + from;
     const qsizetype len = to - from;
@@ -572,6 +671,22 @@ void AdifReader::Apply(TDS& ds, int tag, qsizetype from, qsizetype to) {
 }
 
 bool AdifReader::Next(TDS& ds) {
+    for (;;) {
+        const qsizetype start = pos_;
+        const bool header = inHeader_;
+        const int r = NextInWindow(ds);
+        if (r >= 0) return r > 0;
+        // The record runs past the bytes read so far: it is read again from its start with
+        // more of the file behind it.
+        inHeader_ = header;
+        data_.remove(0, start);
+        scanned_ -= start;
+        pos_ = 0;
+        Fill();
+    }
+}
+
+int AdifReader::NextInWindow(TDS& ds) {
     const char* d = data_.constData();
     const qsizetype n = data_.size();
     // The fields keep their storage from record to record: each is overwritten by its item,
@@ -594,12 +709,22 @@ bool AdifReader::Next(TDS& ds) {
         emptyUnset();
         if (ds[dsTxPwr].isEmpty()) ds[dsTxPwr] = QStringLiteral("1W");
     };
+    constexpr int kMore = -1;  // the window ends inside the record
     while (pos_ < n) {
         const void* lt = FindLt(d + pos_, n - pos_);
-        if (!lt) { pos_ = n; break; }
+        if (!lt) {
+            if (!final_) return kMore;
+            pos_ = n;
+            break;
+        }
         const qsizetype p = static_cast<const char*>(lt) - d;
         Spec s;
-        if (!ParseSpec(d, n, p, s)) { pos_ = p + 1; continue; }
+        bool ranOut = false;
+        if (!ParseSpec(d, n, p, s, ranOut)) {
+            if (ranOut && !final_) return kMore;
+            pos_ = p + 1;
+            continue;
+        }
         const AdifTag tag = LookUp(d + s.nameFrom, s.nameTo - s.nameFrom, n - s.nameFrom);
         if (tag == tEor || tag == tEoh) {
             pos_ = s.valueFrom;
@@ -614,28 +739,34 @@ bool AdifReader::Next(TDS& ds) {
             }
             if (inHeader_ || !gathered) continue;
             finish();
-            return true;
+            return 1;
         }
         // The value: by its declared length, unless that would run into the next specifier.
         qsizetype end;
         bool fallback = false;
         if (s.length >= 0) {
+            // The byte after the value tells whether it ends a word.
+            if (!final_ && s.length >= n - s.valueFrom) return kMore;
             end = s.valueFrom + qsizetype(qMin<qint64>(s.length, n - s.valueFrom));
             // A UTF-8 file whose writer counted characters: the length, read as bytes, stops
             // inside a word, and read as characters it ends one. Read it as characters then.
             if (utf8_ && !EndsAWord(d, n, end)) {
                 const qsizetype chars = AfterCharacters(d, n, s.valueFrom, s.length);
+                if (chars >= n && !final_) return kMore;
                 if (EndsAWord(d, n, chars)) end = chars;
             }
             for (qsizetype q = s.valueFrom; q < end;) {
                 const void* next = FindLt(d + q, end - q);
                 if (!next) break;
                 const qsizetype at = static_cast<const char*>(next) - d;
-                if (WellFormedAt(d, n, at)) { end = at; fallback = true; break; }
+                bool specRanOut = false;
+                if (WellFormedAt(d, n, at, specRanOut)) { end = at; fallback = true; break; }
+                if (specRanOut && !final_) return kMore;
                 q = at + 1;
             }
         } else {
             const void* next = std::memchr(d + s.valueFrom, '<', size_t(n - s.valueFrom));
+            if (!next && !final_) return kMore;
             end = next ? static_cast<const char*>(next) - d : n;
             fallback = true;
         }
@@ -651,12 +782,13 @@ bool AdifReader::Next(TDS& ds) {
         gathered = true;
         if (tag != tOther) Apply(ds, tag, s.valueFrom, end);
     }
+    if (!final_) return kMore;
     if (inHeader_ || !gathered) {
         emptyUnset();
-        return false;
+        return 0;
     }
     finish();
-    return true;
+    return 1;
 }
 
 bool AdifReader::HasRequiredFields(const TDS& ds) {

@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
+
+class QFile;
 
 namespace converter {
 
@@ -29,6 +32,11 @@ void AppendAdifRecord(QByteArray& out, const TDS& ds);
 class AdifReader {
 public:
     explicit AdifReader(QByteArray data);
+    // The same records from a file read a window of bytes at a time, never held whole (its
+    // encoding, which depends on all of it, is looked at beside the reading from the first
+    // byte beyond ASCII on). EInOutError naming the file when it cannot be read.
+    explicit AdifReader(const QString& path, qsizetype window = qsizetype(1) << 20);
+    ~AdifReader();
 
     // The next record with the fields of the seventeen known tags set (a SUBMODE taking the
     // place of the MODE it belongs to) (field 1 stays empty and
@@ -42,11 +50,21 @@ public:
     static bool HasRequiredFields(const TDS& ds);
 
 private:
+    int NextInWindow(TDS& ds);  // 1 a record, 0 the end, -1 more of the file needed
+    void Fill();
+    void ScanForText();
+    bool RestIsUtf8(qsizetype from) const;
     QString Decode(qsizetype from, qsizetype to) const;
     void DecodeInto(QString& dst, qsizetype from, qsizetype to) const;
     void Apply(TDS& ds, int tag, qsizetype from, qsizetype to);
 
-    QByteArray data_;
+    QByteArray data_;  // the file's bytes from the start of the record being read
+    std::unique_ptr<QFile> file_;  // what is left to read, when reading a file a window at a time
+    QString path_;
+    qsizetype window_ = 0;
+    qsizetype scanned_ = 0;  // bytes looked at for the encoding
+    bool final_ = true;      // data_ holds the file up to its end
+    bool encodingKnown_ = true;
     qsizetype pos_ = 0;
     bool utf8_ = false;
     bool inHeader_ = false;

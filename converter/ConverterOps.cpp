@@ -86,7 +86,7 @@ static qint64 NextNumberOf(const QString& logPath) { return FileExists(logPath) 
 // the reader straight into the copy: no line of it is held.
 ImportResult ImportAdif(const QString& sourcePath, const QString& targetLog) {
     qint64 next = NextNumberOf(targetLog);
-    AdifReader reader(ReadWholeFile(sourcePath));
+    AdifReader reader(sourcePath);
     ImportResult result;
     auto nextQso = [&](TDS& ds) {
         while (reader.Next(ds)) {

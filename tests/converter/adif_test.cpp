@@ -315,3 +315,46 @@ TEST(AdifImport, NoQsoLeavesTheTargetAlone) {
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.log", "x.adi"}));
     }
 }
+
+// The import reads its file a window of bytes at a time: wherever a window ends (inside a
+// specifier, a value, a UTF-8 character, the header), the records are those of the whole file.
+TEST(AdifRead, AFileReadAWindowAtATimeGivesTheSameRecords) {
+    testutil::TempAppDir dir;
+    QList<QByteArray> texts = {
+        "header text <EOH>\r\n" + kMin + "<COMMENT:9>a<b> <c>d<EOR>\r\n" + kMin + "<NAME>Fritz \r\n<EOR>",
+        kMin + "<COMMENT:9>ab\ncd\n<NAME:3>Udo<EOR>" + kMin + "<NAME:30>Udo",
+        kMin + "<CALL:20>QQ0ABC\r\n",
+        kMin + "<CALL:9>QQ0ABC \r\n",
+        kMin + "<NAME:6>J\xc3\xbcrgen<QTH:4>K\xc3\xb6ln<EOR>" + kMin + "<NAME:6>J\xc3\xbcrgen",
+        "\xEF\xBB\xBF" + kMin + "<NAME:5>Jos\xc3\xa9<EOR>",
+        "\xEF\xBB\xBF" + kMin + "<EOR>",
+        kMin + "<EOR>" + QByteArray(100, ' ') + kMin + "<NAME:4>Jos\xe9<EOR>",  // Windows-1252, late
+        kMin + "<COMMENT:200>" + QByteArray(150, 'x') + "<EOR>" + kMin + "<EOR>",
+        "no header end " + kMin + "<EOR>",
+        kMin + "<QSL_SENT:1>Y<QSLSDATE:8>20040205<SUBMODE:3>FT4<EOR><EOH>" + kMin + "<CALL",
+        "",
+        "   ",
+    };
+    // UTF-8 from the middle on, over many windows; and the same with one byte that is none.
+    QByteArray utf8 = kMin + "<EOR>" + QByteArray(100, ' ');
+    for (int i = 0; i < 40; ++i) utf8 += kMin + "<NAME:6>J\xc3\xbcrgen<QTH:9>\xe2\x82\xac K\xc3\xb6ln<EOR>\r\n";
+    texts << utf8 << utf8 + "<NAME:1>\xfc<EOR>";
+    for (const char* name : {"ADIF_316_test_QSOs_2025_08_27.adi", "Log4OM.adi", "lotwreport.adi", "qrz.adi",
+                             "skcc-logger.adi"})
+        texts << testutil::ReadFile(testutil::TestDataDir() + "adif/" + name);
+    for (qsizetype t = 0; t < texts.size(); ++t) {
+        const std::vector<TDS> whole = ReadAll(texts[t]);
+        const bool large = texts[t].size() > 4096;
+        for (const qsizetype window : {16, 17, 23, 64, 4096}) {
+            if (large && window < 64) continue;  // every boundary is met at 64 bytes as well
+            dir.write("in.adi", texts[t]);
+            AdifReader r(dir.file("in.adi"), window);
+            std::vector<TDS> streamed;
+            TDS ds;
+            while (r.Next(ds)) streamed.push_back(ds);
+            EXPECT_EQ(streamed, whole) << "text " << t << ", window " << window;
+            EXPECT_EQ(r.IsUtf8(), AdifReader(texts[t]).IsUtf8()) << "text " << t;
+        }
+    }
+    EXPECT_THROW(AdifReader(dir.file("missing.adi")), EInOutError);
+}

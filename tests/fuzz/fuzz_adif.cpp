@@ -1,5 +1,5 @@
 // The ADIF reader on any bytes: it ends, every record has its power, and no record is made
-// from nothing.
+// from nothing; read from a file a small window at a time it gives the same records.
 #include "converter/AdifFormat.h"
 #include "fuzzutil.h"
 
@@ -7,14 +7,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes = fuzz::Bytes(data, size);
     converter::AdifReader reader(bytes);
     const qsizetype tags = bytes.count('<');
-    TDS ds;
+    const QString path = fuzz::ScratchFile("in.adi");
+    fuzz::WriteFile(path, bytes);
+    converter::AdifReader streamed(path, 16 + qsizetype(size % 7));
+    TDS ds, other;
     qsizetype records = 0;
     while (reader.Next(ds)) {
+        FUZZ_CHECK(streamed.Next(other) && other == ds);
         ++records;
         FUZZ_CHECK(records <= tags);  // each record holds at least one item
         FUZZ_CHECK(ds[dsNr].isEmpty());
         FUZZ_CHECK(ds[dsTxPwr].endsWith('W'));
         converter::AdifReader::HasRequiredFields(ds);
     }
+    FUZZ_CHECK(!streamed.Next(other));
     return 0;
 }
