@@ -383,13 +383,49 @@ void AppendDigitsItem(QByteArray& out, const char (&name)[N], std::initializer_l
     }
 }
 
+int DigitAt(const QString& s, qsizetype i) {
+    const char16_t c = s[i].unicode();
+    return c >= '0' && c <= '9' ? c - '0' : -1000000;
+}
+
+// The three numbers of a text in the log's own form ("dd.mm.yyyy", "hh:nn:ss"), read directly;
+// false for any other text, which the general reading takes.
+bool LogForm(const QString& s, char separator, int& a, int& b, int& c) {
+    if (s.size() < 8 || s[2] != separator || s[5] != separator) return false;
+    a = DigitAt(s, 0) * 10 + DigitAt(s, 1);
+    b = DigitAt(s, 3) * 10 + DigitAt(s, 4);
+    c = 0;
+    for (qsizetype i = 6; i < s.size(); ++i) c = c * 10 + DigitAt(s, i);
+    return a >= 0 && b >= 0 && c >= 0;
+}
+
 template <size_t N>
 void AppendDateItem(QByteArray& out, const char (&name)[N], const QString& date) {
-    TDateTime dt;
-    if (!TryStrToDate(date, dt)) dt = Date();
     int y, m, d;
-    DecodeDate(dt, y, m, d);
+    TDateTime dt;
+    if (date.size() != 10 || !LogForm(date, '.', d, m, y) || !TryEncodeDate(y, m, d, dt)) {
+        if (!TryStrToDate(date, dt)) dt = Date();
+        DecodeDate(dt, y, m, d);
+    }
     AppendDigitsItem(out, name, {{y, 4}, {m, 2}, {d, 2}});
+}
+
+// The log's power as ADIF's number of watts (AdifPower), without a copy for a plain number.
+void AppendPowerItem(QByteArray& out, const QString& power) {
+    const qsizetype n = power.size() - 1;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = power[i].unicode();
+        if (!((c >= '0' && c <= '9') || c == ',' || c == '.')) {
+            AppendItem(out, "TX_PWR", AdifPower(power));
+            return;
+        }
+    }
+    char spec[48];
+    const qsizetype k = Specifier(spec, "TX_PWR", qMax<qsizetype>(n, 0));
+    char* to = Grow(out, k + qMax<qsizetype>(n, 0));
+    std::memcpy(to, spec, size_t(k));
+    to += k;
+    for (qsizetype i = 0; i < n; ++i) *to++ = power[i] == ',' ? '.' : char(power[i].unicode());
 }
 
 }  // namespace
@@ -445,7 +481,15 @@ const char* AdifSubmodeParent(const QString& mode) {
     }();
     if (mode.isEmpty()) return nullptr;
     auto it = byName.constFind(mode);
-    if (it == byName.constEnd()) it = byName.constFind(mode.trimmed().toUpper());
+    if (it == byName.constEnd()) {
+        // A mode in upper case without blanks around it is looked up once.
+        bool asWritten = mode.front().unicode() > ' ' && mode.back().unicode() > ' ';
+        for (qsizetype i = 0; asWritten && i < mode.size(); ++i) {
+            const char16_t c = mode[i].unicode();
+            asWritten = c < 0x80 && !(c >= 'a' && c <= 'z');
+        }
+        if (!asWritten) it = byName.constFind(mode.trimmed().toUpper());
+    }
     return it == byName.constEnd() ? nullptr : *it;
 }
 
@@ -458,10 +502,13 @@ QByteArray AdifHeader(const QString& homePage) {
 
 void AppendAdifRecord(QByteArray& out, const TDS& ds) {
     AppendDateItem(out, "QSO_DATE", ds[dsDate]);
-    TDateTime t;
-    if (!TryStrToTime(ds[dsUtc], t)) t = Time();
     int h, n, s, ms;
-    DecodeTime(t, h, n, s, ms);
+    const QString& utc = ds[dsUtc];
+    if (utc.size() != 8 || !LogForm(utc, ':', h, n, s) || h > 23 || n > 59 || s > 59) {
+        TDateTime t;
+        if (!TryStrToTime(utc, t)) t = Time();
+        DecodeTime(t, h, n, s, ms);
+    }
     AppendDigitsItem(out, "TIME_ON", {{h % 24, 2}, {n, 2}, {s, 2}});
     AppendItem(out, "BAND", ds[dsBand]);
     const char* parent = AdifSubmodeParent(ds[dsMode]);
@@ -482,8 +529,10 @@ void AppendAdifRecord(QByteArray& out, const TDS& ds) {
     Put(out, "\r\n");
 
     if (!ds[dsLocator].isEmpty()) AppendItem(out, "GRIDSQUARE", ds[dsLocator]);
-    AppendItem(out, "TX_PWR", AdifPower(ds[dsTxPwr]));
-    if (!ds[dsComments].isEmpty()) {
+    AppendPowerItem(out, ds[dsTxPwr]);
+    if (!ds[dsComments].isEmpty() && !ds[dsComments].contains('\r') && !ds[dsComments].contains('\n')) {
+        AppendItem(out, "COMMENT", ds[dsComments]);
+    } else if (!ds[dsComments].isEmpty()) {
         // Each line break (CR LF, or a CR or LF alone) becomes one blank.
         const QString& c = ds[dsComments];
         QString flat;
