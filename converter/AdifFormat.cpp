@@ -555,6 +555,128 @@ void AppendAdifRecord(QByteArray& out, const TDS& ds) {
     Put(out, "<EOR>\r\n");
 }
 
+namespace {
+
+// What each byte of a log line becomes in the export: the character it is read as, written
+// back in the code page (the byte itself, but for the few the code page leaves undefined).
+const std::array<char, 256>& ExportBytes() {
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const char c = char(b);
+            t[size_t(b)] = AnsiChar(FromAnsi(std::string_view(&c, 1))[0].unicode());
+        }
+        return t;
+    }();
+    return table;
+}
+
+int DigitOf(char c) { return c >= '0' && c <= '9' ? c - '0' : -1000000; }
+
+// "dd.mm.yyyy" of a day that exists.
+bool DateOfBytes(std::string_view v, int& y, int& m, int& d) {
+    if (v.size() != 10 || v[2] != '.' || v[5] != '.') return false;
+    d = DigitOf(v[0]) * 10 + DigitOf(v[1]);
+    m = DigitOf(v[3]) * 10 + DigitOf(v[4]);
+    y = ((DigitOf(v[6]) * 10 + DigitOf(v[7])) * 10 + DigitOf(v[8])) * 10 + DigitOf(v[9]);
+    TDateTime dt;
+    return d >= 0 && m >= 0 && y >= 0 && TryEncodeDate(y, m, d, dt);
+}
+
+// "hh:nn:ss" of a time that exists.
+bool TimeOfBytes(std::string_view v, int& h, int& n, int& s) {
+    if (v.size() != 8 || v[2] != ':' || v[5] != ':') return false;
+    h = DigitOf(v[0]) * 10 + DigitOf(v[1]);
+    n = DigitOf(v[3]) * 10 + DigitOf(v[4]);
+    s = DigitOf(v[6]) * 10 + DigitOf(v[7]);
+    return h >= 0 && h <= 23 && n >= 0 && n <= 59 && s >= 0 && s <= 59;
+}
+
+template <size_t N>
+void AppendBytesItem(QByteArray& out, const char (&name)[N], std::string_view value) {
+    char spec[48];
+    const qsizetype k = Specifier(spec, name, qsizetype(value.size()));
+    char* to = Grow(out, k + qsizetype(value.size()));
+    std::memcpy(to, spec, size_t(k));
+    to += k;
+    const std::array<char, 256>& bytes = ExportBytes();
+    for (char c : value) *to++ = bytes[uchar(c)];
+}
+
+}  // namespace
+
+bool AppendAdifRecordOfLine(QByteArray& out, std::string_view line, TDS& scratch) {
+    std::string_view f[kTdsFields + 1];
+    int field = 1;
+    size_t start = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != ';') continue;
+        f[field] = line.substr(start, i - start);
+        start = i + 1;
+        if (field == kTdsFields) return false;  // a 17th field follows
+        ++field;
+    }
+    f[field] = line.substr(start);
+    // The common record goes from the line's bytes to the file's; any field out of the log's
+    // own form (a date or time to mend, a power with a unit, a comment with line breaks, a
+    // submode) takes the record as read.
+    int y, m, d, h, n, sec, qy = 0, qm = 0, qd = 0, ry = 0, rm = 0, rd = 0;
+    const std::string_view pwr = f[dsTxPwr], comments = f[dsComments];
+    bool plain = DateOfBytes(f[dsDate], y, m, d) && TimeOfBytes(f[dsUtc], h, n, sec) &&
+                 (f[dsQslOut].empty() || DateOfBytes(f[dsQslOut], qy, qm, qd)) &&
+                 (f[dsQslIn].empty() || DateOfBytes(f[dsQslIn], ry, rm, rd)) &&
+                 comments.find('\r') == std::string_view::npos && comments.find("#13#10") == std::string_view::npos;
+    for (size_t i = 0; plain && i + 1 < pwr.size(); ++i) plain = (pwr[i] >= '0' && pwr[i] <= '9') || pwr[i] == ',' || pwr[i] == '.';
+    if (plain) {
+        AssignAnsi(scratch[dsMode], f[dsMode]);
+        plain = !AdifSubmodeParent(scratch[dsMode]);
+    }
+    if (!plain) {
+        TLogFile::SplitLine(line.data(), qsizetype(line.size()), scratch);
+        AppendAdifRecord(out, scratch);
+        return true;
+    }
+    AppendDigitsItem(out, "QSO_DATE", {{y, 4}, {m, 2}, {d, 2}});
+    AppendDigitsItem(out, "TIME_ON", {{h, 2}, {n, 2}, {sec, 2}});
+    AppendBytesItem(out, "BAND", f[dsBand]);
+    AppendBytesItem(out, "MODE", f[dsMode]);
+    AppendBytesItem(out, "CALL", f[dsCall]);
+    Put(out, "\r\n");
+    AppendBytesItem(out, "RST_SENT", f[dsRstTx]);
+    AppendBytesItem(out, "RST_RCVD", f[dsRstRx]);
+    if (!f[dsDok].empty()) AppendBytesItem(out, "DOK", f[dsDok]);
+    if (!f[dsName].empty()) AppendBytesItem(out, "NAME", f[dsName]);
+    if (!f[dsQth].empty()) AppendBytesItem(out, "QTH", f[dsQth]);
+    Put(out, "\r\n");
+    if (!f[dsLocator].empty()) AppendBytesItem(out, "GRIDSQUARE", f[dsLocator]);
+    {
+        // The power without its last character (the "W"), with a decimal point.
+        const size_t digits = pwr.empty() ? 0 : pwr.size() - 1;
+        char spec[48];
+        const qsizetype k = Specifier(spec, "TX_PWR", qsizetype(digits));
+        char* to = Grow(out, k + qsizetype(digits));
+        std::memcpy(to, spec, size_t(k));
+        to += k;
+        for (size_t i = 0; i < digits; ++i) *to++ = pwr[i] == ',' ? '.' : pwr[i];
+    }
+    if (!comments.empty()) AppendBytesItem(out, "COMMENT", comments);
+    Put(out, "\r\n");
+    if (!f[dsQslOut].empty()) {
+        AppendDigitsItem(out, "QSLSDATE", {{qy, 4}, {qm, 2}, {qd, 2}});
+        Put(out, "<QSL_SENT:1>Y");
+    } else {
+        Put(out, "<QSL_SENT:1>N");
+    }
+    if (!f[dsQslIn].empty()) {
+        AppendDigitsItem(out, "QSLRDATE", {{ry, 4}, {rm, 2}, {rd, 2}});
+        Put(out, "<QSL_RCVD:1>Y");
+    } else {
+        Put(out, "<QSL_RCVD:1>N");
+    }
+    Put(out, "<EOR>\r\n");
+    return true;
+}
+
 // ---- reading -----------------------------------------------------------------------------
 
 AdifReader::AdifReader(QByteArray data) : data_(std::move(data)) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <string_view>
 
 class QFile;
 
@@ -21,6 +22,11 @@ const char* AdifSubmodeParent(const QString& mode);
 // Appends one record as its four lines (each ended by CR LF). The record's "#" is not written;
 // a date or time that cannot be read is replaced by today's date or the current local time.
 void AppendAdifRecord(QByteArray& out, const TDS& ds);
+
+// The same for the record of one log line (without its line end), as the log's reader would
+// read it; scratch is room for that reading. False, with nothing appended, for a line of more
+// than 16 fields.
+bool AppendAdifRecordOfLine(QByteArray& out, std::string_view line, TDS& scratch);
 
 // Reads the records of a whole ADIF file. Each value is read by its declared length; an item
 // without a length, or whose length would run into the next data specifier, ends at that "<".

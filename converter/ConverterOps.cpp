@@ -144,11 +144,24 @@ int ImportTable(const QString& targetLog, const HtmlTable& table, const std::vec
 void ExportAdif(const QString& target, const QStringList& logPaths, const QString& homePage) {
     ExportFile out(target);
     out.Buffer() += AdifHeader(homePage);
-    for (const QString& p : logPaths)
-        ForEachRecord(p, [&](const TDS& ds) {
-            AppendAdifRecord(out.Buffer(), ds);
-            out.FlushIfFull();
-        });
+    TDS scratch;
+    for (const QString& p : logPaths) {
+        // Each line as the log's reader would read it, most straight from its bytes.
+        TLogFile::LineReader in(p);
+        const char* d;
+        qsizetype n;
+        in.Next(d, n);  // the header, unread
+        try {
+            while (in.Next(d, n)) {
+                if (!AppendAdifRecordOfLine(out.Buffer(), std::string_view(d, size_t(n)), scratch)) in.TooManyFields();
+                out.FlushIfFull();
+            }
+        } catch (const ERangeError&) {
+            in.CheckIsLog();
+            throw;
+        }
+        in.CheckIsLog();
+    }
     out.Commit();
 }
 

@@ -358,3 +358,31 @@ TEST(AdifRead, AFileReadAWindowAtATimeGivesTheSameRecords) {
     }
     EXPECT_THROW(AdifReader(dir.file("missing.adi")), EInOutError);
 }
+
+// The export writes most lines straight from their bytes: every line gives the record that the
+// log's reader reads from it, written as such.
+TEST(AdifExport, EachLineAsTheRecordReadFromIt) {
+    testutil::TempAppDir dir;
+    SetClockForTesting(EncodeDate(2026, 12, 15) + EncodeTime(9, 8, 7));
+    const QList<QByteArray> lines = {
+        "1;01.02.2004;12:34:56;20m;SSB;QQ0ABC;59;57;B23;Hans;Berlin;JO62QM;100W;tnx;05.02.2004;06.02.2004",
+        "2;29.02.2024;23:59:59;2m;FM;DL1AB;;;;J\xfcrgen \x80 \x81\x8d\x8f\x90\x9d;M\xfcnchen;;0,5W;;;",
+        "3;29.02.2023;24:00:00;20m;ft4;dl1ab;599;599;;;;;1,5KW;a#13#10b;01.13.2004;x",
+        "4;1.2.2004;1234;20m;FT4;DL1AB;;;;;;;100;lone\rcr;;",
+        "5;01.02.2004;12:34:56;20m;USB;DL1AB;;;;;;;;;;",
+        "6;01.02.2004;12:34:56;20m; SSB;DL1AB;;;;;;;W;;;",
+        "7;01.02.2004;12:34",
+        "8",
+        "",
+        "9;01.02.2004;12:34:56;20m;CW;DL1AB;;;;;;;100mW;;31.12.9999;01.01.0001",
+        "10;00.02.2004;12:34:56;20m;CW;DL1AB;;;;;;;1.5W;;;",
+    };
+    QByteArray log = QByteArray(kLogHeader) + "\r\n";
+    for (const QByteArray& l : lines) log += l + "\r\n";
+    dir.write("in.log", log);
+    ExportAdif(dir.file("out.adi"), {dir.file("in.log")}, "https://kivo.example.org");
+    QByteArray want = AdifHeader("https://kivo.example.org");
+    for (const TDS& ds : testutil::ReadAllRecords(dir.file("in.log"))) AppendAdifRecord(want, ds);
+    EXPECT_EQ(dir.read("out.adi"), want);
+    SetClockForTesting(std::nullopt);
+}
