@@ -84,11 +84,9 @@ int main(int argc, char** argv) {
 
     // A plain line read of the ADIF file is the baseline of the reading, which stays within 10
     // of it. It is no baseline for the whole import: the import ends with the repair of the
-    // target, and that alone takes about 12 plain line reads of the ADIF file of the same QSOs
-    // (the log benchmark allows the repair 5 copies and splits of the log). A whole import
-    // within 10 line reads would need a repair far below its own goal, so the import stands
-    // beside its two parts, reading plus repair, and what it adds to them (building the new
-    // lines, writing the copy) stays small.
+    // target, which alone takes about 12 plain line reads of the ADIF file of the same QSOs.
+    // So the import stands beside its two parts, reading plus repair; as it builds the line of
+    // a record in repaired form once, without the repair's round trip, it stays below them.
     bench::Report("ADIF reading of 100,000 records", parse, "plain line read of the file", plainAdi, 10);
     bench::Report("TLogFile::Repair of the imported log", repair, "sequential read of the log", seq);
     bench::Report("ADIF import of 100,000 QSOs (with repair)", import, "ADIF reading + repair", parse + repair, 1.5);

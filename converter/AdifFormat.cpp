@@ -1,12 +1,17 @@
 #include "AdifFormat.h"
 
 #include "platform/codec.h"
+#include "platform/exceptions.h"
+#include "platform/fileio.h"
 #include "platform/sysutils.h"
 
+#include <QFile>
 #include <QHash>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -116,13 +121,14 @@ struct Spec {
 };
 
 // Parses the specifier that the "<" at p opens; false when there is none (no ">" before the
-// next "<" or the end, or an empty name).
-[[gnu::always_inline]] inline bool ParseSpec(const char* d, qsizetype n, qsizetype p, Spec& s) {
+// next "<" or the end, or an empty name). ranOut: false because the data ended first.
+[[gnu::always_inline]] inline bool ParseSpec(const char* d, qsizetype n, qsizetype p, Spec& s, bool& ranOut) {
     qsizetype q = p + 1;
     s.nameFrom = q;
     bool plainName = true;
     for (unsigned char k; q < n && !((k = ClassOf(d[q])) & kSpecEnd); ++q)
         if (k == 0) plainName = false;
+    ranOut = q >= n;
     if (q >= n || d[q] == '<' || q == s.nameFrom) return false;
     s.nameTo = q;
     s.length = -1;
@@ -146,6 +152,7 @@ struct Spec {
         while (q < n && IsAsciiLetter(d[q])) ++q;
     }
     while (q < n && d[q] != '>' && d[q] != '<') { typeOk = false; ++q; }
+    ranOut = q >= n;
     if (q >= n || d[q] == '<') return false;
     s.valueFrom = q + 1;
     if (lengthOk) s.length = len;
@@ -193,9 +200,9 @@ inline const void* FindLt(const char* d, qsizetype n) {
     return n > direct ? std::memchr(d + direct, '<', size_t(n - direct)) : nullptr;
 }
 
-bool WellFormedAt(const char* d, qsizetype n, qsizetype p) {
+bool WellFormedAt(const char* d, qsizetype n, qsizetype p, bool& ranOut) {
     Spec s;
-    return ParseSpec(d, n, p, s) && s.wellFormed;
+    return ParseSpec(d, n, p, s, ranOut) && s.wellFormed;
 }
 
 // Valid UTF-8 (shortest forms, no surrogates); nonAscii tells whether any byte is above 127.
@@ -376,13 +383,49 @@ void AppendDigitsItem(QByteArray& out, const char (&name)[N], std::initializer_l
     }
 }
 
+int DigitAt(const QString& s, qsizetype i) {
+    const char16_t c = s[i].unicode();
+    return c >= '0' && c <= '9' ? c - '0' : -1000000;
+}
+
+// The three numbers of a text in the log's own form ("dd.mm.yyyy", "hh:nn:ss"), read directly;
+// false for any other text, which the general reading takes.
+bool LogForm(const QString& s, char separator, int& a, int& b, int& c) {
+    if (s.size() < 8 || s[2] != separator || s[5] != separator) return false;
+    a = DigitAt(s, 0) * 10 + DigitAt(s, 1);
+    b = DigitAt(s, 3) * 10 + DigitAt(s, 4);
+    c = 0;
+    for (qsizetype i = 6; i < s.size(); ++i) c = c * 10 + DigitAt(s, i);
+    return a >= 0 && b >= 0 && c >= 0;
+}
+
 template <size_t N>
 void AppendDateItem(QByteArray& out, const char (&name)[N], const QString& date) {
-    TDateTime dt;
-    if (!TryStrToDate(date, dt)) dt = Date();
     int y, m, d;
-    DecodeDate(dt, y, m, d);
+    TDateTime dt;
+    if (date.size() != 10 || !LogForm(date, '.', d, m, y) || !TryEncodeDate(y, m, d, dt)) {
+        if (!TryStrToDate(date, dt)) dt = Date();
+        DecodeDate(dt, y, m, d);
+    }
     AppendDigitsItem(out, name, {{y, 4}, {m, 2}, {d, 2}});
+}
+
+// The log's power as ADIF's number of watts (AdifPower), without a copy for a plain number.
+void AppendPowerItem(QByteArray& out, const QString& power) {
+    const qsizetype n = power.size() - 1;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = power[i].unicode();
+        if (!((c >= '0' && c <= '9') || c == ',' || c == '.')) {
+            AppendItem(out, "TX_PWR", AdifPower(power));
+            return;
+        }
+    }
+    char spec[48];
+    const qsizetype k = Specifier(spec, "TX_PWR", qMax<qsizetype>(n, 0));
+    char* to = Grow(out, k + qMax<qsizetype>(n, 0));
+    std::memcpy(to, spec, size_t(k));
+    to += k;
+    for (qsizetype i = 0; i < n; ++i) *to++ = power[i] == ',' ? '.' : char(power[i].unicode());
 }
 
 }  // namespace
@@ -438,7 +481,15 @@ const char* AdifSubmodeParent(const QString& mode) {
     }();
     if (mode.isEmpty()) return nullptr;
     auto it = byName.constFind(mode);
-    if (it == byName.constEnd()) it = byName.constFind(mode.trimmed().toUpper());
+    if (it == byName.constEnd()) {
+        // A mode in upper case without blanks around it is looked up once.
+        bool asWritten = mode.front().unicode() > ' ' && mode.back().unicode() > ' ';
+        for (qsizetype i = 0; asWritten && i < mode.size(); ++i) {
+            const char16_t c = mode[i].unicode();
+            asWritten = c < 0x80 && !(c >= 'a' && c <= 'z');
+        }
+        if (!asWritten) it = byName.constFind(mode.trimmed().toUpper());
+    }
     return it == byName.constEnd() ? nullptr : *it;
 }
 
@@ -451,10 +502,13 @@ QByteArray AdifHeader(const QString& homePage) {
 
 void AppendAdifRecord(QByteArray& out, const TDS& ds) {
     AppendDateItem(out, "QSO_DATE", ds[dsDate]);
-    TDateTime t;
-    if (!TryStrToTime(ds[dsUtc], t)) t = Time();
     int h, n, s, ms;
-    DecodeTime(t, h, n, s, ms);
+    const QString& utc = ds[dsUtc];
+    if (utc.size() != 8 || !LogForm(utc, ':', h, n, s) || h > 23 || n > 59 || s > 59) {
+        TDateTime t;
+        if (!TryStrToTime(utc, t)) t = Time();
+        DecodeTime(t, h, n, s, ms);
+    }
     AppendDigitsItem(out, "TIME_ON", {{h % 24, 2}, {n, 2}, {s, 2}});
     AppendItem(out, "BAND", ds[dsBand]);
     const char* parent = AdifSubmodeParent(ds[dsMode]);
@@ -475,8 +529,10 @@ void AppendAdifRecord(QByteArray& out, const TDS& ds) {
     Put(out, "\r\n");
 
     if (!ds[dsLocator].isEmpty()) AppendItem(out, "GRIDSQUARE", ds[dsLocator]);
-    AppendItem(out, "TX_PWR", AdifPower(ds[dsTxPwr]));
-    if (!ds[dsComments].isEmpty()) {
+    AppendPowerItem(out, ds[dsTxPwr]);
+    if (!ds[dsComments].isEmpty() && !ds[dsComments].contains('\r') && !ds[dsComments].contains('\n')) {
+        AppendItem(out, "COMMENT", ds[dsComments]);
+    } else if (!ds[dsComments].isEmpty()) {
         // Each line break (CR LF, or a CR or LF alone) becomes one blank.
         const QString& c = ds[dsComments];
         QString flat;
@@ -499,6 +555,128 @@ void AppendAdifRecord(QByteArray& out, const TDS& ds) {
     Put(out, "<EOR>\r\n");
 }
 
+namespace {
+
+// What each byte of a log line becomes in the export: the character it is read as, written
+// back in the code page (the byte itself, but for the few the code page leaves undefined).
+const std::array<char, 256>& ExportBytes() {
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const char c = char(b);
+            t[size_t(b)] = AnsiChar(FromAnsi(std::string_view(&c, 1))[0].unicode());
+        }
+        return t;
+    }();
+    return table;
+}
+
+int DigitOf(char c) { return c >= '0' && c <= '9' ? c - '0' : -1000000; }
+
+// "dd.mm.yyyy" of a day that exists.
+bool DateOfBytes(std::string_view v, int& y, int& m, int& d) {
+    if (v.size() != 10 || v[2] != '.' || v[5] != '.') return false;
+    d = DigitOf(v[0]) * 10 + DigitOf(v[1]);
+    m = DigitOf(v[3]) * 10 + DigitOf(v[4]);
+    y = ((DigitOf(v[6]) * 10 + DigitOf(v[7])) * 10 + DigitOf(v[8])) * 10 + DigitOf(v[9]);
+    TDateTime dt;
+    return d >= 0 && m >= 0 && y >= 0 && TryEncodeDate(y, m, d, dt);
+}
+
+// "hh:nn:ss" of a time that exists.
+bool TimeOfBytes(std::string_view v, int& h, int& n, int& s) {
+    if (v.size() != 8 || v[2] != ':' || v[5] != ':') return false;
+    h = DigitOf(v[0]) * 10 + DigitOf(v[1]);
+    n = DigitOf(v[3]) * 10 + DigitOf(v[4]);
+    s = DigitOf(v[6]) * 10 + DigitOf(v[7]);
+    return h >= 0 && h <= 23 && n >= 0 && n <= 59 && s >= 0 && s <= 59;
+}
+
+template <size_t N>
+void AppendBytesItem(QByteArray& out, const char (&name)[N], std::string_view value) {
+    char spec[48];
+    const qsizetype k = Specifier(spec, name, qsizetype(value.size()));
+    char* to = Grow(out, k + qsizetype(value.size()));
+    std::memcpy(to, spec, size_t(k));
+    to += k;
+    const std::array<char, 256>& bytes = ExportBytes();
+    for (char c : value) *to++ = bytes[uchar(c)];
+}
+
+}  // namespace
+
+bool AppendAdifRecordOfLine(QByteArray& out, std::string_view line, TDS& scratch) {
+    std::string_view f[kTdsFields + 1];
+    int field = 1;
+    size_t start = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != ';') continue;
+        f[field] = line.substr(start, i - start);
+        start = i + 1;
+        if (field == kTdsFields) return false;  // a 17th field follows
+        ++field;
+    }
+    f[field] = line.substr(start);
+    // The common record goes from the line's bytes to the file's; any field out of the log's
+    // own form (a date or time to mend, a power with a unit, a comment with line breaks, a
+    // submode) takes the record as read.
+    int y, m, d, h, n, sec, qy = 0, qm = 0, qd = 0, ry = 0, rm = 0, rd = 0;
+    const std::string_view pwr = f[dsTxPwr], comments = f[dsComments];
+    bool plain = DateOfBytes(f[dsDate], y, m, d) && TimeOfBytes(f[dsUtc], h, n, sec) &&
+                 (f[dsQslOut].empty() || DateOfBytes(f[dsQslOut], qy, qm, qd)) &&
+                 (f[dsQslIn].empty() || DateOfBytes(f[dsQslIn], ry, rm, rd)) &&
+                 comments.find('\r') == std::string_view::npos && comments.find("#13#10") == std::string_view::npos;
+    for (size_t i = 0; plain && i + 1 < pwr.size(); ++i) plain = (pwr[i] >= '0' && pwr[i] <= '9') || pwr[i] == ',' || pwr[i] == '.';
+    if (plain) {
+        AssignAnsi(scratch[dsMode], f[dsMode]);
+        plain = !AdifSubmodeParent(scratch[dsMode]);
+    }
+    if (!plain) {
+        TLogFile::SplitLine(line.data(), qsizetype(line.size()), scratch);
+        AppendAdifRecord(out, scratch);
+        return true;
+    }
+    AppendDigitsItem(out, "QSO_DATE", {{y, 4}, {m, 2}, {d, 2}});
+    AppendDigitsItem(out, "TIME_ON", {{h, 2}, {n, 2}, {sec, 2}});
+    AppendBytesItem(out, "BAND", f[dsBand]);
+    AppendBytesItem(out, "MODE", f[dsMode]);
+    AppendBytesItem(out, "CALL", f[dsCall]);
+    Put(out, "\r\n");
+    AppendBytesItem(out, "RST_SENT", f[dsRstTx]);
+    AppendBytesItem(out, "RST_RCVD", f[dsRstRx]);
+    if (!f[dsDok].empty()) AppendBytesItem(out, "DOK", f[dsDok]);
+    if (!f[dsName].empty()) AppendBytesItem(out, "NAME", f[dsName]);
+    if (!f[dsQth].empty()) AppendBytesItem(out, "QTH", f[dsQth]);
+    Put(out, "\r\n");
+    if (!f[dsLocator].empty()) AppendBytesItem(out, "GRIDSQUARE", f[dsLocator]);
+    {
+        // The power without its last character (the "W"), with a decimal point.
+        const size_t digits = pwr.empty() ? 0 : pwr.size() - 1;
+        char spec[48];
+        const qsizetype k = Specifier(spec, "TX_PWR", qsizetype(digits));
+        char* to = Grow(out, k + qsizetype(digits));
+        std::memcpy(to, spec, size_t(k));
+        to += k;
+        for (size_t i = 0; i < digits; ++i) *to++ = pwr[i] == ',' ? '.' : pwr[i];
+    }
+    if (!comments.empty()) AppendBytesItem(out, "COMMENT", comments);
+    Put(out, "\r\n");
+    if (!f[dsQslOut].empty()) {
+        AppendDigitsItem(out, "QSLSDATE", {{qy, 4}, {qm, 2}, {qd, 2}});
+        Put(out, "<QSL_SENT:1>Y");
+    } else {
+        Put(out, "<QSL_SENT:1>N");
+    }
+    if (!f[dsQslIn].empty()) {
+        AppendDigitsItem(out, "QSLRDATE", {{ry, 4}, {rm, 2}, {rd, 2}});
+        Put(out, "<QSL_RCVD:1>Y");
+    } else {
+        Put(out, "<QSL_RCVD:1>N");
+    }
+    Put(out, "<EOR>\r\n");
+    return true;
+}
+
 // ---- reading -----------------------------------------------------------------------------
 
 AdifReader::AdifReader(QByteArray data) : data_(std::move(data)) {
@@ -510,6 +688,98 @@ AdifReader::AdifReader(QByteArray data) : data_(std::move(data)) {
     while (i < data_.size() && IsBlank(d[i])) ++i;
     // Text before the first "<" is a header, which must end with <EOH>.
     inHeader_ = i < data_.size() && d[i] != '<';
+}
+
+AdifReader::AdifReader(const QString& path, qsizetype window)
+    : file_(std::make_unique<QFile>(path)), path_(path), window_(qMax<qsizetype>(window, 16)) {
+    if (!file_->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw EInOutError(QString("Datei \"%1\" kann nicht ge\u00f6ffnet werden: %2").arg(path, file_->errorString()));
+    final_ = false;
+    encodingKnown_ = false;
+    scanned_ = -1;  // not before the byte-order mark is known
+    while (!final_ && data_.size() < 3) Fill();
+    if (data_.startsWith("\xEF\xBB\xBF")) pos_ = 3;
+    scanned_ = pos_;
+    ScanForText();
+    qsizetype i = pos_;
+    for (;;) {
+        while (i < data_.size() && IsBlank(data_.constData()[i])) ++i;
+        if (i < data_.size() || final_) break;
+        Fill();
+    }
+    inHeader_ = i < data_.size() && data_.constData()[i] != '<';
+}
+
+AdifReader::~AdifReader() = default;
+
+void AdifReader::Fill() {
+    const qsizetype at = data_.size();
+    // Twice the window when a record did not fit: a long value is read again a few times only.
+    const qsizetype want = qMax(window_, at);
+    data_.resize(at + want);
+    qsizetype got = 0;
+    while (got < want) {
+        const qint64 r = file_->read(data_.data() + at + got, want - got);
+        if (r < 0)
+            throw EInOutError(QString("Datei \"%1\" kann nicht gelesen werden: %2").arg(path_, file_->errorString()));
+        if (r == 0) { final_ = true; break; }
+        got += qsizetype(r);
+    }
+    data_.truncate(at + got);
+    ScanForText();
+}
+
+void AdifReader::ScanForText() {
+    if (encodingKnown_ || scanned_ < 0) return;
+    const char* d = data_.constData();
+    for (qsizetype i = scanned_; i < data_.size(); ++i) {
+        if (uchar(d[i]) < 0x80) continue;
+        // The first byte beyond ASCII: whether the file is UTF-8 depends on all of the rest.
+        // Everything before was ASCII, read alike either way.
+        utf8_ = RestIsUtf8(i);
+        encodingKnown_ = true;
+        return;
+    }
+    scanned_ = data_.size();
+    if (final_) encodingKnown_ = true;  // ASCII throughout
+}
+
+namespace {
+// Where the characters of buf that are complete end: before a sequence its last bytes begin.
+qsizetype CompleteCharacters(const QByteArray& buf) {
+    const qsizetype n = buf.size();
+    for (qsizetype k = 1; k <= 3 && k <= n; ++k) {
+        const uchar b = uchar(buf[n - k]);
+        if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        const qsizetype len = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        return k < len ? n - k : n;
+    }
+    return n;
+}
+}  // namespace
+
+bool AdifReader::RestIsUtf8(qsizetype from) const {
+    // The rest of the file is looked at a window at a time beside the reading, which it leaves
+    // where it is; a file in Windows-1252 mostly fails at its first such byte.
+    QByteArray buf = data_.mid(from);
+    qint64 offset = final_ ? 0 : file_->pos();
+    bool atEnd = final_;
+    for (;;) {
+        const qsizetype complete = atEnd ? buf.size() : CompleteCharacters(buf);
+        bool nonAscii = false;
+        if (!IsValidUtf8(buf.constData(), complete, nonAscii)) return false;
+        if (atEnd) return true;
+        buf.remove(0, complete);
+        const qsizetype at = buf.size();
+        buf.resize(at + window_);
+        ssize_t got;
+        do got = ::pread(file_->handle(), buf.data() + at, size_t(window_), offset);
+        while (got < 0 && errno == EINTR);
+        if (got < 0) throw EInOutError(QString("Datei \"%1\" kann nicht gelesen werden: %2").arg(path_, LastSystemError()));
+        buf.truncate(at + got);
+        offset += got;
+        atEnd = got == 0;
+    }
 }
 
 QString AdifReader::Decode(qsizetype from, qsizetype to) const {
@@ -572,6 +842,22 @@ void AdifReader::Apply(TDS& ds, int tag, qsizetype from, qsizetype to) {
 }
 
 bool AdifReader::Next(TDS& ds) {
+    for (;;) {
+        const qsizetype start = pos_;
+        const bool header = inHeader_;
+        const int r = NextInWindow(ds);
+        if (r >= 0) return r > 0;
+        // The record runs past the bytes read so far: it is read again from its start with
+        // more of the file behind it.
+        inHeader_ = header;
+        data_.remove(0, start);
+        scanned_ -= start;
+        pos_ = 0;
+        Fill();
+    }
+}
+
+int AdifReader::NextInWindow(TDS& ds) {
     const char* d = data_.constData();
     const qsizetype n = data_.size();
     // The fields keep their storage from record to record: each is overwritten by its item,
@@ -594,12 +880,22 @@ bool AdifReader::Next(TDS& ds) {
         emptyUnset();
         if (ds[dsTxPwr].isEmpty()) ds[dsTxPwr] = QStringLiteral("1W");
     };
+    constexpr int kMore = -1;  // the window ends inside the record
     while (pos_ < n) {
         const void* lt = FindLt(d + pos_, n - pos_);
-        if (!lt) { pos_ = n; break; }
+        if (!lt) {
+            if (!final_) return kMore;
+            pos_ = n;
+            break;
+        }
         const qsizetype p = static_cast<const char*>(lt) - d;
         Spec s;
-        if (!ParseSpec(d, n, p, s)) { pos_ = p + 1; continue; }
+        bool ranOut = false;
+        if (!ParseSpec(d, n, p, s, ranOut)) {
+            if (ranOut && !final_) return kMore;
+            pos_ = p + 1;
+            continue;
+        }
         const AdifTag tag = LookUp(d + s.nameFrom, s.nameTo - s.nameFrom, n - s.nameFrom);
         if (tag == tEor || tag == tEoh) {
             pos_ = s.valueFrom;
@@ -614,28 +910,34 @@ bool AdifReader::Next(TDS& ds) {
             }
             if (inHeader_ || !gathered) continue;
             finish();
-            return true;
+            return 1;
         }
         // The value: by its declared length, unless that would run into the next specifier.
         qsizetype end;
         bool fallback = false;
         if (s.length >= 0) {
+            // The byte after the value tells whether it ends a word.
+            if (!final_ && s.length >= n - s.valueFrom) return kMore;
             end = s.valueFrom + qsizetype(qMin<qint64>(s.length, n - s.valueFrom));
             // A UTF-8 file whose writer counted characters: the length, read as bytes, stops
             // inside a word, and read as characters it ends one. Read it as characters then.
             if (utf8_ && !EndsAWord(d, n, end)) {
                 const qsizetype chars = AfterCharacters(d, n, s.valueFrom, s.length);
+                if (chars >= n && !final_) return kMore;
                 if (EndsAWord(d, n, chars)) end = chars;
             }
             for (qsizetype q = s.valueFrom; q < end;) {
                 const void* next = FindLt(d + q, end - q);
                 if (!next) break;
                 const qsizetype at = static_cast<const char*>(next) - d;
-                if (WellFormedAt(d, n, at)) { end = at; fallback = true; break; }
+                bool specRanOut = false;
+                if (WellFormedAt(d, n, at, specRanOut)) { end = at; fallback = true; break; }
+                if (specRanOut && !final_) return kMore;
                 q = at + 1;
             }
         } else {
             const void* next = std::memchr(d + s.valueFrom, '<', size_t(n - s.valueFrom));
+            if (!next && !final_) return kMore;
             end = next ? static_cast<const char*>(next) - d : n;
             fallback = true;
         }
@@ -651,12 +953,13 @@ bool AdifReader::Next(TDS& ds) {
         gathered = true;
         if (tag != tOther) Apply(ds, tag, s.valueFrom, end);
     }
+    if (!final_) return kMore;
     if (inHeader_ || !gathered) {
         emptyUnset();
-        return false;
+        return 0;
     }
     finish();
-    return true;
+    return 1;
 }
 
 bool AdifReader::HasRequiredFields(const TDS& ds) {

@@ -4,6 +4,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
+#include <string_view>
+
+class QFile;
 
 namespace converter {
 
@@ -19,6 +23,11 @@ const char* AdifSubmodeParent(const QString& mode);
 // a date or time that cannot be read is replaced by today's date or the current local time.
 void AppendAdifRecord(QByteArray& out, const TDS& ds);
 
+// The same for the record of one log line (without its line end), as the log's reader would
+// read it; scratch is room for that reading. False, with nothing appended, for a line of more
+// than 16 fields.
+bool AppendAdifRecordOfLine(QByteArray& out, std::string_view line, TDS& scratch);
+
 // Reads the records of a whole ADIF file. Each value is read by its declared length; an item
 // without a length, or whose length would run into the next data specifier, ends at that "<".
 // In a UTF-8 file a length that, read as bytes, ends inside a word and, read as characters,
@@ -29,6 +38,11 @@ void AppendAdifRecord(QByteArray& out, const TDS& ds);
 class AdifReader {
 public:
     explicit AdifReader(QByteArray data);
+    // The same records from a file read a window of bytes at a time, never held whole (its
+    // encoding, which depends on all of it, is looked at beside the reading from the first
+    // byte beyond ASCII on). EInOutError naming the file when it cannot be read.
+    explicit AdifReader(const QString& path, qsizetype window = qsizetype(1) << 20);
+    ~AdifReader();
 
     // The next record with the fields of the seventeen known tags set (a SUBMODE taking the
     // place of the MODE it belongs to) (field 1 stays empty and
@@ -42,11 +56,21 @@ public:
     static bool HasRequiredFields(const TDS& ds);
 
 private:
+    int NextInWindow(TDS& ds);  // 1 a record, 0 the end, -1 more of the file needed
+    void Fill();
+    void ScanForText();
+    bool RestIsUtf8(qsizetype from) const;
     QString Decode(qsizetype from, qsizetype to) const;
     void DecodeInto(QString& dst, qsizetype from, qsizetype to) const;
     void Apply(TDS& ds, int tag, qsizetype from, qsizetype to);
 
-    QByteArray data_;
+    QByteArray data_;  // the file's bytes from the start of the record being read
+    std::unique_ptr<QFile> file_;  // what is left to read, when reading a file a window at a time
+    QString path_;
+    qsizetype window_ = 0;
+    qsizetype scanned_ = 0;  // bytes looked at for the encoding
+    bool final_ = true;      // data_ holds the file up to its end
+    bool encodingKnown_ = true;
     qsizetype pos_ = 0;
     bool utf8_ = false;
     bool inHeader_ = false;

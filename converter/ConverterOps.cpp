@@ -82,24 +82,31 @@ int NextRecordNumber(const QString& logPath) {
 static qint64 NextNumberOf(const QString& logPath) { return FileExists(logPath) ? NextRecordNumber(logPath) : 1; }
 
 // The new records and the repair reach the log in one step (the log's own complete copy), so
-// a failure anywhere leaves the target as it was, or absent when it was.
+// a failure anywhere leaves the target as it was, or absent when it was. Each record goes from
+// the reader straight into the copy: no line of it is held.
 ImportResult ImportAdif(const QString& sourcePath, const QString& targetLog) {
     qint64 next = NextNumberOf(targetLog);
-    QByteArray source = ReadWholeFile(sourcePath);
-    QByteArray lines;
-    lines.reserve(source.size() / 2);  // a log line is mostly under half its ADIF record
-    AdifReader reader(std::move(source));
+    AdifReader reader(sourcePath);
     ImportResult result;
-    TDS ds;
-    while (reader.Next(ds)) {
-        if (!AdifReader::HasRequiredFields(ds)) { ++result.dropped; continue; }
-        ds[dsNr] = QString::number(next++);
-        AddLine(lines, ds);
-        ++result.appended;
-    }
-    if (result.appended == 0) return result;  // the caller says so
+    auto nextQso = [&](TDS& ds) {
+        while (reader.Next(ds)) {
+            if (!AdifReader::HasRequiredFields(ds)) { ++result.dropped; continue; }
+            ds[dsNr] = QString::number(next++);
+            ++result.appended;
+            return true;
+        }
+        return false;
+    };
+    TDS first;
+    if (!nextQso(first)) return result;  // the caller says so; the log is not touched
+    bool haveFirst = true;
     TLogFile target(targetLog);
-    AppendAndRepair(target, lines);
+    AppendAndRepair(target, [&](TDS& ds) {
+        if (!haveFirst) return nextQso(ds);
+        haveFirst = false;
+        std::swap(ds, first);
+        return true;
+    });
     return result;
 }
 
@@ -137,11 +144,24 @@ int ImportTable(const QString& targetLog, const HtmlTable& table, const std::vec
 void ExportAdif(const QString& target, const QStringList& logPaths, const QString& homePage) {
     ExportFile out(target);
     out.Buffer() += AdifHeader(homePage);
-    for (const QString& p : logPaths)
-        ForEachRecord(p, [&](const TDS& ds) {
-            AppendAdifRecord(out.Buffer(), ds);
-            out.FlushIfFull();
-        });
+    TDS scratch;
+    for (const QString& p : logPaths) {
+        // Each line as the log's reader would read it, most straight from its bytes.
+        TLogFile::LineReader in(p);
+        const char* d;
+        qsizetype n;
+        in.Next(d, n);  // the header, unread
+        try {
+            while (in.Next(d, n)) {
+                if (!AppendAdifRecordOfLine(out.Buffer(), std::string_view(d, size_t(n)), scratch)) in.TooManyFields();
+                out.FlushIfFull();
+            }
+        } catch (const ERangeError&) {
+            in.CheckIsLog();
+            throw;
+        }
+        in.CheckIsLog();
+    }
     out.Commit();
 }
 

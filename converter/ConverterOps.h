@@ -20,8 +20,9 @@ struct ImportResult {
 };
 
 // Appends the QSOs of an ADIF file to a log (created when missing) and repairs the log.
-// The source is read completely before the log is touched; when it holds no QSO (appended is
-// 0) the log is not touched at all: not created, not repaired.
+// The log is replaced only once the whole source is read into its copy, so a failure leaves it
+// as it was; when the source holds no QSO (appended is 0) the log is not touched at all: not
+// created, not repaired.
 ImportResult ImportAdif(const QString& sourcePath, const QString& targetLog);
 
 // Appends the QSOs of a Cabrillo log to a log (created when missing) and repairs the log. The

@@ -69,27 +69,109 @@ void RepairRecord(TDS& ds, int number) {
     else { AddToComments(ds, utc); ds[dsUtc] = TimeToStr(Time()); }
 }
 
-void CopyAndRepair(TLogFile& log, const QByteArray& lines, const std::function<void(int, TDS&)>& edit,
-                   bool dropCrashResidue);
+// What a record's fields must be for the repair to leave them as they are.
+enum FieldForm { kText, kLowerCase, kUpperCase, kPower, kDate, kDateOrEmpty, kTime };
+constexpr FieldForm kFieldForm[kTdsFields] = {
+    kText /* # */, kDate, kTime, kLowerCase, kUpperCase, kUpperCase, kText, kText, kUpperCase, kText, kText,
+    kUpperCase, kPower, kText, kDateOrEmpty, kDateOrEmpty};
+
+int Digit(QChar c) { return c >= '0' && c <= '9' ? c.unicode() - '0' : -1; }
+int TwoDigits(const QChar* c) {
+    const int a = Digit(c[0]), b = Digit(c[1]);
+    return a < 0 || b < 0 ? -1 : a * 10 + b;
+}
+
+// "dd.mm.yyyy" of a day that exists, as the log writes dates.
+bool IsLogDate(const QString& s) {
+    if (s.size() != 10 || s[2] != '.' || s[5] != '.') return false;
+    const QChar* c = s.constData();
+    const int d = TwoDigits(c), m = TwoDigits(c + 3), y1 = TwoDigits(c + 6), y2 = TwoDigits(c + 8);
+    TDateTime dt;
+    return d >= 0 && m >= 0 && y1 >= 0 && y2 >= 0 && TryEncodeDate(y1 * 100 + y2, m, d, dt);
+}
+
+// "hh:nn:ss" of a time that exists, as the log writes times.
+bool IsLogTime(const QString& s) {
+    if (s.size() != 8 || s[2] != ':' || s[5] != ':') return false;
+    const QChar* c = s.constData();
+    const int h = TwoDigits(c), n = TwoDigits(c + 3), sec = TwoDigits(c + 6);
+    return h >= 0 && h <= 23 && n >= 0 && n <= 59 && sec >= 0 && sec <= 59;
+}
+
+// The line of record `number` into line when the repair would change nothing else in it, as
+// for nearly every imported QSO: then its line is built once, without the round trip through
+// the file's form and the repair. Characters that the line stores otherwise (";", NUL, line
+// breaks, code page 1252's own), a field's case to map, a power not in plain watts and a date
+// or time not in the log's form leave it to the repair (false).
+bool BuildRepairedLine(QByteArray& line, const TDS& ds, int number) {
+    qsizetype size = kTdsFields - 1 + 11;
+    for (int i = 2; i <= kTdsFields; ++i) size += ds[i].size();
+    if (size > kMaxLogLineBytes || number < 0) return false;  // the repair's line gives the error
+    line.resize(size);
+    char* d = line.data();
+    char digits[12];
+    int k = 0;
+    for (unsigned v = unsigned(number); k == 0 || v > 0; v /= 10) digits[k++] = char('0' + v % 10);
+    while (k > 0) *d++ = digits[--k];
+    for (int i = 2; i <= kTdsFields; ++i) {
+        *d++ = ';';
+        const QString& f = ds[i];
+        const FieldForm form = kFieldForm[i - 1];
+        switch (form) {
+        case kDate: if (!IsLogDate(f)) return false; break;
+        case kDateOrEmpty: if (!f.isEmpty() && !IsLogDate(f)) return false; break;
+        case kTime: if (!IsLogTime(f)) return false; break;
+        case kPower:
+            if (!f.endsWith('W') || f.contains(u"MW") || f.contains(u"KW")) return false;
+            break;
+        default: break;
+        }
+        const bool ascii = form != kText;  // the case-mapped fields: ASCII only
+        for (QChar qc : f) {
+            const char16_t c = qc.unicode();
+            if (c < 0x20) {
+                if (c == 0 || c == '\r' || c == '\n') return false;
+            } else if (c == ';') {
+                return false;
+            } else if (c >= 0x80 && (ascii || c < 0xA0 || c > 0xFF)) {
+                return false;
+            } else if (form == kUpperCase || form == kPower) {
+                if (c >= 'a' && c <= 'z') return false;
+            } else if (form == kLowerCase) {
+                if (c >= 'A' && c <= 'Z') return false;
+            }
+            *d++ = char(c);
+        }
+    }
+    line.truncate(d - line.constData());
+    return true;
+}
+
+void CopyAndRepair(TLogFile& log, const QByteArray& lines, const std::function<bool(TDS&)>& next,
+                   const std::function<void(int, TDS&)>& edit, bool dropCrashResidue);
 
 }  // namespace
 
 void TLogFile::Repair() {
     if (!FileExists(FFileName)) TLogFile(FFileName).OpenForRead();  // the reader's error
     // Only the repair takes the NUL bytes a crash left: its copy ends with the last complete line.
-    CopyAndRepair(*this, QByteArray(), {}, true);
+    CopyAndRepair(*this, QByteArray(), {}, {}, true);
 }
 
 void AppendAndRepair(TLogFile& log, const QByteArray& lines) { EditAndRepair(log, lines, {}); }
 
+void AppendAndRepair(TLogFile& log, const std::function<bool(TDS&)>& next) {
+    CopyAndRepair(log, QByteArray(), next, {}, false);
+}
+
 void EditAndRepair(TLogFile& log, const QByteArray& lines, const std::function<void(int, TDS&)>& edit) {
-    CopyAndRepair(log, lines, edit, false);
+    CopyAndRepair(log, lines, {}, edit, false);
 }
 
 namespace {
 
-void CopyAndRepair(TLogFile& log, const QByteArray& lines, const std::function<void(int, TDS&)>& edit,
-                   bool dropCrashResidue) {
+void CopyAndRepair(TLogFile& log, const QByteArray& lines, const std::function<bool(TDS&)>& next,
+                   const std::function<void(int, TDS&)>& edit, bool dropCrashResidue) {
     const QString& FFileName = log.FileName();
     {
         // One stream for the whole copy; on any error the log stays as it was and the copy goes.
@@ -134,6 +216,20 @@ void CopyAndRepair(TLogFile& log, const QByteArray& lines, const std::function<v
             RepairRecord(ds, ++number);
             out.WriteLine(TLogFile::BuildLine(ds));
             p = nl ? nl + 1 : end;
+        }
+        if (next) {
+            QByteArray line;
+            while (next(ds)) {
+                if (BuildRepairedLine(line, ds, ++number)) {
+                    out.WriteLine(line);
+                    continue;
+                }
+                // As the line would be appended and read back: it holds no ";" of a field.
+                line = TLogFile::BuildLine(ds);
+                TLogFile::SplitLine(line.constData(), line.size(), ds);
+                RepairRecord(ds, number);
+                out.WriteLine(TLogFile::BuildLine(ds));
+            }
         }
         out.Commit();
     }

@@ -13,6 +13,11 @@
 // with no copy left beside it.
 void AppendAndRepair(TLogFile& log, const QByteArray& lines);
 
+// The same with the new records handed over one at a time, so that no copy of them is held:
+// next(ds) sets ds to the next new record, false at the end. Each is taken as if its line had
+// been built and appended, and read back before it is repaired.
+void AppendAndRepair(TLogFile& log, const std::function<bool(TDS&)>& next);
+
 // The same with a change to the log's own records first: edit(n, record) for every record n
 // (from 1) as read, each then taken as if written and read back before it is repaired.
 void EditAndRepair(TLogFile& log, const QByteArray& lines, const std::function<void(int record, TDS&)>& edit);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <atomic>
 
 namespace {
 QString& AppPathOverride() {
@@ -31,9 +32,16 @@ QString GetAppPath() {
     return path;
 }
 
+namespace {
+std::atomic<unsigned long long> gAppPathChanges{0};
+}
+
 void SetAppPathForTesting(const QString& folder) {
     AppPathOverride() = folder.isEmpty() ? QString() : WithDelimiter(folder);
+    gAppPathChanges.fetch_add(1, std::memory_order_release);
 }
+
+unsigned long long AppPathChanges() { return gAppPathChanges.load(std::memory_order_acquire); }
 
 void ShellOpen(const QString& target) { platform::ShellExecuteOpen(target); }
 

@@ -8,6 +8,9 @@
 QString GetAppPath();
 // Test-only: points GetAppPath at another folder (empty: the real one again).
 void SetAppPathForTesting(const QString& folder);
+// How often SetAppPathForTesting was called: a cache of the folder's files tells a new folder
+// without reading the path.
+unsigned long long AppPathChanges();
 
 // Asks the shell to open a file or address with its program; reports nothing.
 void ShellOpen(const QString& target);

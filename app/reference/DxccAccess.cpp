@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -180,18 +181,53 @@ Stamp StampOf(const QByteArray& nativePath) {
     return s;
 }
 
+// The keys are hashed so that the hashes of every prefix of a call come out of one pass over it.
+constexpr size_t kHashBasis = 14695981039346656037ull, kHashPrime = 1099511628211ull;
+inline size_t HashStep(size_t h, char16_t c) { return (h ^ c) * kHashPrime; }
+size_t HashOf(std::u16string_view v) {
+    size_t h = kHashBasis;
+    for (char16_t c : v) h = HashStep(h, c);
+    return h;
+}
+
+// A prefix of a call with its hash worked out already.
+struct Probe {
+    std::u16string_view text;
+    size_t hash;
+};
+
 struct ViewHash {
     using is_transparent = void;
-    size_t operator()(std::u16string_view v) const { return std::hash<std::u16string_view>{}(v); }
+    size_t operator()(std::u16string_view v) const { return HashOf(v); }
+    size_t operator()(const Probe& p) const { return p.hash; }
 };
 struct ViewEq {
     using is_transparent = void;
     bool operator()(std::u16string_view a, std::u16string_view b) const { return a == b; }
+    bool operator()(const Probe& a, std::u16string_view b) const { return a.text == b; }
+    bool operator()(std::u16string_view a, const Probe& b) const { return a == b.text; }
 };
 
 std::u16string_view View(const QString& s, qsizetype len) {
     return std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), size_t(len));
 }
+
+// The parsed files as the lookups read them: built once, then only read, from any thread
+// without a lock. A change of a file builds a new one in its place.
+struct IniKeys {
+    // Keys case-folded, only those whose value reads as an integer above 0.
+    std::unordered_map<std::u16string, int, ViewHash, ViewEq> keys;
+    size_t longest = 0;  // the longest key
+};
+struct CsvLines {
+    bool readable = false;
+    std::vector<QStringList> heads;  // HeadFields of every line
+    QStringList names;
+};
+struct Table {
+    std::shared_ptr<const IniKeys> ini;
+    std::shared_ptr<const CsvLines> csv;
+};
 
 struct Cache {
     QString folder;
@@ -199,22 +235,35 @@ struct Cache {
     QString iniPath, csvPath;
     bool iniLoaded = false, csvLoaded = false;
     Stamp iniStamp, csvStamp;
-    // Keys case-folded, only those whose value reads as an integer above 0.
-    std::unordered_map<std::u16string, int, ViewHash, ViewEq> keys;
-    bool csvReadable = false;
-    std::vector<QStringList> heads;  // HeadFields of every line
-    QStringList names;
+    std::shared_ptr<const IniKeys> ini = std::make_shared<IniKeys>();
+    std::shared_ptr<const CsvLines> csv = std::make_shared<CsvLines>();
+    std::shared_ptr<const Table> table;
     bool watched = false;
     std::chrono::steady_clock::time_point lastStamped;
     unsigned long long iniChanges = 0, csvChanges = 0;
 };
 
-std::mutex gMutex;
+std::mutex gMutex;  // the cache's refresh; a lookup that finds nothing changed takes no lock
 Cache gCache;
 
+// What a lookup compares, without the lock, to know that its thread's table is still the one
+// to read: the table's generation, the change notices it was read after, the folder's changes,
+// and the time of the next look at the time stamps (0: every lookup looks).
+struct Published {
+    std::atomic<unsigned long long> generation{1};
+    std::atomic<unsigned long long> iniChanges{0}, csvChanges{0}, appPathChanges{0};
+    std::atomic<long long> freshUntilNs{0};
+};
+Published gPublished;
+
+long long SteadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // Parses the ini text as the in-memory ini reader does, keeping section DXCC only.
-void ParseIni(Cache& c, const QString& text) {
-    c.keys.clear();
+std::shared_ptr<const IniKeys> ParseIni(const QString& text) {
+    auto parsed = std::make_shared<IniKeys>();
+    IniKeys& c = *parsed;
     std::unordered_map<std::u16string, QString, ViewHash, ViewEq> values;
     bool inSection = false;
     for (QString line : text.split('\n')) {
@@ -233,8 +282,12 @@ void ParseIni(Cache& c, const QString& text) {
     }
     for (auto& [key, value] : values) {
         const int n = platform::StrToIntDef(value, 0);
-        if (n > 0) c.keys.emplace(key, n);
+        if (n > 0) {
+            c.longest = std::max(c.longest, key.size());
+            c.keys.emplace(key, n);
+        }
     }
+    return parsed;
 }
 
 // Tells of changes in the program folder without a system call per lookup: a thread waits for
@@ -305,26 +358,51 @@ FolderWatch gWatch;
 void LoadIniInto(Cache& c) {
     c.iniStamp = StampOf(c.iniNative);
     const std::optional<QString> text = ReadText(c.iniPath);
-    ParseIni(c, text.value_or(QString()));
+    c.ini = ParseIni(text.value_or(QString()));
     c.iniLoaded = true;
+    c.table.reset();
 }
 
 void LoadCsvInto(Cache& c) {
     c.csvStamp = StampOf(c.csvNative);
     const std::optional<QString> text = ReadText(c.csvPath);
-    c.csvReadable = text.has_value();
+    auto csv = std::make_shared<CsvLines>();
+    csv->readable = text.has_value();
     const QStringList lines = text ? SplitLines(*text) : QStringList();
-    c.names.clear();
-    c.heads.clear();
-    c.heads.reserve(lines.size());
+    csv->heads.reserve(size_t(lines.size()));
     for (const QString& l : lines) {
-        c.names << NameOfLine(l);
-        c.heads.push_back(HeadFields(l));
+        csv->names << NameOfLine(l);
+        csv->heads.push_back(HeadFields(l));
     }
+    c.csv = std::move(csv);
     c.csvLoaded = true;
+    c.table.reset();
 }
 
+void RefreshFiles(Cache& c);
+
+// Brings the cache up to date and publishes what the lookups compare. Under gMutex.
 void Refresh(Cache& c) {
+    const unsigned long long appPath = AppPathChanges();  // before the path: a later change is seen
+    RefreshFiles(c);
+    bool changed = false;
+    if (!c.table) {
+        c.table = std::make_shared<const Table>(Table{c.ini, c.csv});
+        changed = true;
+    }
+    const bool watched = c.watched && gWatch.Valid();
+    gPublished.iniChanges.store(c.iniChanges, std::memory_order_relaxed);
+    gPublished.csvChanges.store(c.csvChanges, std::memory_order_relaxed);
+    gPublished.appPathChanges.store(appPath, std::memory_order_relaxed);
+    gPublished.freshUntilNs.store(
+        watched ? std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      (c.lastStamped + std::chrono::seconds(1)).time_since_epoch()).count()
+                : 0,
+        std::memory_order_relaxed);
+    if (changed) gPublished.generation.fetch_add(1, std::memory_order_release);
+}
+
+void RefreshFiles(Cache& c) {
     const QString folder = GetAppPath();
     if (folder != c.folder) {
         c = Cache();
@@ -359,9 +437,59 @@ void Refresh(Cache& c) {
     if (!c.csvLoaded || !(csvStamp == c.csvStamp) || csvStamp.recent) LoadCsvInto(c);
 }
 
+// The table this thread reads, kept until a lookup finds that something changed: then the
+// cache is refreshed under the lock and its table taken anew.
+struct ThreadTable {
+    unsigned long long generation = 0;
+    std::shared_ptr<const Table> table;
+};
+thread_local ThreadTable tTable;
+
+const Table& CurrentTable() {
+    ThreadTable& t = tTable;
+    if (t.table && t.generation == gPublished.generation.load(std::memory_order_acquire) &&
+        SteadyNs() < gPublished.freshUntilNs.load(std::memory_order_relaxed) && gWatch.Valid() &&
+        gWatch.IniChanges() == gPublished.iniChanges.load(std::memory_order_relaxed) &&
+        gWatch.CsvChanges() == gPublished.csvChanges.load(std::memory_order_relaxed) &&
+        AppPathChanges() == gPublished.appPathChanges.load(std::memory_order_relaxed))
+        return *t.table;
+    std::lock_guard lock(gMutex);
+    Refresh(gCache);
+    t.table = gCache.table;
+    t.generation = gPublished.generation.load(std::memory_order_relaxed);
+    return *t.table;
+}
+
 // The prefix search over the cached keys: N > 0 and the length of the matched key, or 0.
-int SearchCached(const Cache& c, const QString& call, qsizetype& keyLen) {
+int SearchCached(const IniKeys& c, const QString& call, qsizetype& keyLen) {
     if (call.size() < 2 || c.keys.empty()) return 0;
+    // An ASCII call, nearly every one, is folded on the stack and the hashes of all its
+    // prefixes come out of one pass; the search starts at the longest key.
+    constexpr qsizetype kOnStack = 64;
+    if (call.size() <= kOnStack) {
+        char16_t folded[kOnStack];
+        size_t hashes[kOnStack + 1];
+        const QChar* in = call.constData();
+        const qsizetype top = std::min<qsizetype>(call.size(), qsizetype(c.longest));
+        bool ascii = true;
+        size_t h = kHashBasis;
+        for (qsizetype i = 0; i < call.size(); ++i) {
+            const char16_t u = in[i].unicode();
+            if (u >= 0x80) { ascii = false; break; }
+            folded[i] = u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u;
+            if (i < top) hashes[i + 1] = h = HashStep(h, folded[i]);
+        }
+        if (ascii) {
+            for (qsizetype len = top; len >= 2; --len) {
+                const auto it = c.keys.find(Probe{std::u16string_view(folded, size_t(len)), hashes[len]});
+                if (it != c.keys.end()) {
+                    keyLen = len;
+                    return it->second;
+                }
+            }
+            return 0;
+        }
+    }
     const QString folded = call.toCaseFolded();
     for (qsizetype len = folded.size(); len >= 2; --len) {
         const auto it = c.keys.find(View(folded, len));
@@ -404,24 +532,27 @@ void LookupInfoUncached(const QString& call, TDxccInfo& info) {
 void ResetCache() {
     std::lock_guard lock(gMutex);
     gCache = Cache();
+    gPublished.freshUntilNs.store(0, std::memory_order_relaxed);
+    gPublished.generation.fetch_add(1, std::memory_order_release);
 }
 
 void SetFileWatchForTesting(bool enabled) {
     std::lock_guard lock(gMutex);
     gWatch.SetEnabled(enabled);
     gCache = Cache();
+    gPublished.freshUntilNs.store(0, std::memory_order_relaxed);
+    gPublished.generation.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace dxcc
 
 void DxccLookupName(const QString& call, QString& name) {
     name.clear();
-    std::lock_guard lock(gMutex);
-    Refresh(gCache);
+    const Table& t = CurrentTable();
     qsizetype len = 0;
-    const int n = SearchCached(gCache, call, len);
-    if (n <= 0 || !gCache.csvReadable) return;
-    if (n < gCache.names.size()) name = gCache.names[n];
+    const int n = SearchCached(*t.ini, call, len);
+    if (n <= 0 || !t.csv->readable) return;
+    if (n < t.csv->names.size()) name = t.csv->names[n];
 }
 
 QString DxccLookupName(const QString& call) {
@@ -436,11 +567,10 @@ void DxccLookupInfo(const QString& call, TDxccInfo& info) {
     qsizetype len = 0;
     int n = 0;
     {
-        std::lock_guard lock(gMutex);
-        Refresh(gCache);
-        n = SearchCached(gCache, call, len);
-        if (n <= 0 || !gCache.csvReadable) return;
-        if (size_t(n) < gCache.heads.size()) fields = gCache.heads[size_t(n)];
+        const Table& t = CurrentTable();
+        n = SearchCached(*t.ini, call, len);
+        if (n <= 0 || !t.csv->readable) return;
+        if (size_t(n) < t.csv->heads.size()) fields = t.csv->heads[size_t(n)];
     }
     FillInfo(info, call, call.left(len), fields, n);
 }

@@ -315,3 +315,74 @@ TEST(AdifImport, NoQsoLeavesTheTargetAlone) {
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.log", "x.adi"}));
     }
 }
+
+// The import reads its file a window of bytes at a time: wherever a window ends (inside a
+// specifier, a value, a UTF-8 character, the header), the records are those of the whole file.
+TEST(AdifRead, AFileReadAWindowAtATimeGivesTheSameRecords) {
+    testutil::TempAppDir dir;
+    QList<QByteArray> texts = {
+        "header text <EOH>\r\n" + kMin + "<COMMENT:9>a<b> <c>d<EOR>\r\n" + kMin + "<NAME>Fritz \r\n<EOR>",
+        kMin + "<COMMENT:9>ab\ncd\n<NAME:3>Udo<EOR>" + kMin + "<NAME:30>Udo",
+        kMin + "<CALL:20>QQ0ABC\r\n",
+        kMin + "<CALL:9>QQ0ABC \r\n",
+        kMin + "<NAME:6>J\xc3\xbcrgen<QTH:4>K\xc3\xb6ln<EOR>" + kMin + "<NAME:6>J\xc3\xbcrgen",
+        "\xEF\xBB\xBF" + kMin + "<NAME:5>Jos\xc3\xa9<EOR>",
+        "\xEF\xBB\xBF" + kMin + "<EOR>",
+        kMin + "<EOR>" + QByteArray(100, ' ') + kMin + "<NAME:4>Jos\xe9<EOR>",  // Windows-1252, late
+        kMin + "<COMMENT:200>" + QByteArray(150, 'x') + "<EOR>" + kMin + "<EOR>",
+        "no header end " + kMin + "<EOR>",
+        kMin + "<QSL_SENT:1>Y<QSLSDATE:8>20040205<SUBMODE:3>FT4<EOR><EOH>" + kMin + "<CALL",
+        "",
+        "   ",
+    };
+    // UTF-8 from the middle on, over many windows; and the same with one byte that is none.
+    QByteArray utf8 = kMin + "<EOR>" + QByteArray(100, ' ');
+    for (int i = 0; i < 40; ++i) utf8 += kMin + "<NAME:6>J\xc3\xbcrgen<QTH:9>\xe2\x82\xac K\xc3\xb6ln<EOR>\r\n";
+    texts << utf8 << utf8 + "<NAME:1>\xfc<EOR>";
+    for (const char* name : {"ADIF_316_test_QSOs_2025_08_27.adi", "Log4OM.adi", "lotwreport.adi", "qrz.adi",
+                             "skcc-logger.adi"})
+        texts << testutil::ReadFile(testutil::TestDataDir() + "adif/" + name);
+    for (qsizetype t = 0; t < texts.size(); ++t) {
+        const std::vector<TDS> whole = ReadAll(texts[t]);
+        const bool large = texts[t].size() > 4096;
+        for (const qsizetype window : {16, 17, 23, 64, 4096}) {
+            if (large && window < 64) continue;  // every boundary is met at 64 bytes as well
+            dir.write("in.adi", texts[t]);
+            AdifReader r(dir.file("in.adi"), window);
+            std::vector<TDS> streamed;
+            TDS ds;
+            while (r.Next(ds)) streamed.push_back(ds);
+            EXPECT_EQ(streamed, whole) << "text " << t << ", window " << window;
+            EXPECT_EQ(r.IsUtf8(), AdifReader(texts[t]).IsUtf8()) << "text " << t;
+        }
+    }
+    EXPECT_THROW(AdifReader(dir.file("missing.adi")), EInOutError);
+}
+
+// The export writes most lines straight from their bytes: every line gives the record that the
+// log's reader reads from it, written as such.
+TEST(AdifExport, EachLineAsTheRecordReadFromIt) {
+    testutil::TempAppDir dir;
+    SetClockForTesting(EncodeDate(2026, 12, 15) + EncodeTime(9, 8, 7));
+    const QList<QByteArray> lines = {
+        "1;01.02.2004;12:34:56;20m;SSB;QQ0ABC;59;57;B23;Hans;Berlin;JO62QM;100W;tnx;05.02.2004;06.02.2004",
+        "2;29.02.2024;23:59:59;2m;FM;DL1AB;;;;J\xfcrgen \x80 \x81\x8d\x8f\x90\x9d;M\xfcnchen;;0,5W;;;",
+        "3;29.02.2023;24:00:00;20m;ft4;dl1ab;599;599;;;;;1,5KW;a#13#10b;01.13.2004;x",
+        "4;1.2.2004;1234;20m;FT4;DL1AB;;;;;;;100;lone\rcr;;",
+        "5;01.02.2004;12:34:56;20m;USB;DL1AB;;;;;;;;;;",
+        "6;01.02.2004;12:34:56;20m; SSB;DL1AB;;;;;;;W;;;",
+        "7;01.02.2004;12:34",
+        "8",
+        "",
+        "9;01.02.2004;12:34:56;20m;CW;DL1AB;;;;;;;100mW;;31.12.9999;01.01.0001",
+        "10;00.02.2004;12:34:56;20m;CW;DL1AB;;;;;;;1.5W;;;",
+    };
+    QByteArray log = QByteArray(kLogHeader) + "\r\n";
+    for (const QByteArray& l : lines) log += l + "\r\n";
+    dir.write("in.log", log);
+    ExportAdif(dir.file("out.adi"), {dir.file("in.log")}, "https://kivo.example.org");
+    QByteArray want = AdifHeader("https://kivo.example.org");
+    for (const TDS& ds : testutil::ReadAllRecords(dir.file("in.log"))) AppendAdifRecord(want, ds);
+    EXPECT_EQ(dir.read("out.adi"), want);
+    SetClockForTesting(std::nullopt);
+}

@@ -1,3 +1,4 @@
+#include "logfile/LogAppend.h"
 #include "logfile/LogFileAccess.h"
 #include "platform/exceptions.h"
 #include "platform/sysutils.h"
@@ -165,4 +166,72 @@ TEST(Repair, RemovesAKilledRunsCopyAndNoOtherFile) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_TRUE(dir.copies().isEmpty());
     EXPECT_EQ(dir.read("dl.log.tmp"), "the operator's\r\n");
+}
+
+// New records handed over one at a time give the log the same bytes as their lines appended:
+// those already in repaired form skip the repair, all others go through it.
+TEST(Repair, RecordsHandedOverGiveTheBytesOfTheirLinesAppended) {
+    testutil::TempAppDir dir;
+    FixedClock clock;
+    TDS normal = Good();
+    normal[dsBand] = "20m";
+    normal[dsMode] = "SSB";
+    normal[dsCall] = "DL1ABC/P";
+    normal[dsDok] = "B23";
+    normal[dsLocator] = "JO62QM";
+    normal[dsName] = QString::fromUtf8("J\u00fcrgen");
+    normal[dsComments] = "tnx #13#10 fer QSO";
+    normal[dsQslOut] = "01.01.1901";
+    std::vector<TDS> records;
+    auto with = [&](int field, const QString& value) {
+        TDS ds = normal;
+        ds[field] = value;
+        records.push_back(ds);
+    };
+    records.push_back(normal);
+    records.push_back(Good());  // every mapped field in the wrong case
+    for (const char* pwr : {"100", "W", "5KW", "1,5MW", "2,5W", "100w", ""}) with(dsTxPwr, pwr);
+    for (const char* date : {"29.02.2024", "29.02.2023", "31.04.2026", "01.01.0000", "1.1.2026", "01012026", "",
+                             "00.01.2026", "31.12.9999", "aa.bb.cccc"})
+        with(dsDate, date);
+    for (const char* date : {"01.13.2026", "15.12.2026", "x"}) with(dsQslIn, date);
+    for (const char* utc : {"23:59:59", "24:00:00", "12:60:00", "12:00:60", "1200", "12:00", " 12:00:00", ""})
+        with(dsUtc, utc);
+    for (const QString& call : {QString("dl1abc"), QString::fromUtf8("D\u00c41AB"), QString("DL;1AB"), QString("DL\t1AB")})
+        with(dsCall, call);
+    with(dsBand, "20M");
+    with(dsComments, "line\r\nbreak");
+    with(dsComments, "lone\rbreak");
+    with(dsComments, QString::fromUtf8("\u20ac and \u0080 and \u0160"));
+    with(dsQth, QString(1, QChar(0)) + "x");
+    with(dsQth, QString::fromUtf8("\u0101"));  // no character of the code page: "?"
+    with(dsName, QString(200, 'x'));
+
+    QByteArray lines;
+    for (const TDS& ds : records) lines += TLogFile::BuildLine(ds) + "\r\n";
+    for (const bool existing : {false, true}) {
+        for (const char* name : {"lines.log", "records.log"}) {
+            QFile::remove(dir.file(name));
+            if (existing) dir.write(name, QByteArray(kLogHeader) + "\r\n" + TLogFile::BuildLine(Good()) + "\r\n");
+        }
+        TLogFile byLines(dir.file("lines.log"));
+        AppendAndRepair(byLines, lines);
+        size_t next = 0;
+        TLogFile byRecords(dir.file("records.log"));
+        AppendAndRepair(byRecords, [&](TDS& ds) {
+            if (next == records.size()) return false;
+            ds = records[next++];
+            return true;
+        });
+        EXPECT_EQ(dir.read("records.log"), dir.read("lines.log")) << "existing log: " << existing;
+    }
+    // A record too long for a line is refused as an appended line would be: the log as it was.
+    TDS tooLong = normal;
+    tooLong[dsComments] = QString(int(kMaxLogLineBytes), 'x');
+    const QByteArray before = dir.read("records.log");
+    TLogFile log(dir.file("records.log"));
+    bool given = false;
+    EXPECT_THROW(AppendAndRepair(log, [&](TDS& ds) { return !given && (ds = tooLong, given = true); }), ERangeError);
+    EXPECT_EQ(dir.read("records.log"), before);
+    EXPECT_TRUE(dir.copies().isEmpty());
 }

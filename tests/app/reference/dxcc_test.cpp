@@ -17,7 +17,10 @@
 #include <QFile>
 #include <QThread>
 #include <cstdio>
+#include <atomic>
 #include <functional>
+#include <thread>
+#include <vector>
 
 using testutil::TempAppDir;
 
@@ -246,6 +249,47 @@ TEST(DxccCache, ChangeNoticesReachTheCache) {
     EXPECT_EQ(DxccLookupName("DK1ABC"), "Germanx");
     QFile::remove(app.file("DXCC.csv"));
     EXPECT_EQ(eventually("DK1ABC", ""), "");
+    dxcc::ResetCache();
+}
+
+// Lookups from several threads at once read the table without waiting for each other: each
+// answer is that of one thread alone, and a file replaced meanwhile gives the old answer or the
+// new one, never another, and the new one once its notice has arrived.
+TEST(DxccCache, LookupsFromSeveralThreadsWhileTheFileIsReplaced) {
+    TempAppDir app;
+    dxcc::ResetCache();
+    app.write("DXCC.ini", Crlf({"[DXCC]", "DL=1", "DA=2", "dl1=3", "OE=2"}));
+    app.write("DXCC.csv", Crlf({kHeader, Line(1, "Germany", "DL"), Line(2, "Austria", "OE"), Line(3, "Eins", "DL1")}));
+    const QStringList calls{"DL1ABC", "dl2xyz", "DA0AA", "OE3ABC/P", "W1AW", QString::fromUtf8("DÄ1AB"), "D", ""};
+    QStringList before, after;
+    for (const QString& c : calls) before << DxccLookupName(c);
+    EXPECT_EQ(before, QStringList({"Eins", "Germany", "Austria", "Austria", "", "", "", ""}));
+    for (const QString& c : calls) after << (c == "DL1ABC" ? QString("Germany") : DxccLookupName(c));
+
+    std::atomic<bool> replaced{false};
+    std::atomic<int> wrong{0}, newSeen{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            QString name;
+            for (int i = 0; i < 20'000'000; ++i) {
+                const int k = i % int(calls.size());
+                DxccLookupName(calls[k], name);
+                if (name != before[k] && name != after[k]) ++wrong;
+                if (k == 0 && replaced && name == after[0]) {
+                    ++newSeen;
+                    break;
+                }
+            }
+        });
+    QThread::msleep(5);
+    app.write("new.ini", Crlf({"[DXCC]", "DL=1", "DA=2", "OE=2"}));
+    ASSERT_EQ(std::rename(QFile::encodeName(app.file("new.ini")).constData(),
+                          QFile::encodeName(app.file("DXCC.ini")).constData()), 0);
+    replaced = true;
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(newSeen, 4);
     dxcc::ResetCache();
 }
 
