@@ -10,7 +10,10 @@
 
 TLogListModel::TLogListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-TLogListModel::~TLogListModel() { JoinIndex(); }
+TLogListModel::~TLogListModel() {
+    emit LinesAboutToChange();
+    JoinIndex();
+}
 
 void TLogListModel::StartIndex() {
     index_.Clear();
@@ -49,6 +52,7 @@ const QStringList& TLogListModel::Headings() {
 }
 
 void TLogListModel::ClearRows(qint64 sizeHint) {
+    emit LinesAboutToChange();
     JoinIndex();
     ++generation_;
     filling_ = false;
@@ -113,6 +117,7 @@ void TLogListModel::AddSharedLine(int block, quint32 start, quint32 size) {
 
 void TLogListModel::Unshare() {
     if (!sharedLines_) return;
+    emit LinesAboutToChange();
     JoinIndex();
     ++generation_;
     // Only the lines shown are copied, not all the shared bytes.
@@ -187,6 +192,7 @@ void TLogListModel::SetField(int n, int field, const QString& text) {
     if (n < 1 || n > RecordCount() || field < 1 || field > kTdsFields) return;
     JoinIndex();
     Unshare();
+    emit LinesAboutToChange();
     ++generation_;
     TDS ds = Record(n);
     ds[field] = text;
