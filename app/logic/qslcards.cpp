@@ -69,10 +69,12 @@ struct RuleFields {
     std::string_view date, band, mode, call, comments, qslOut;
 };
 
-RuleFields CutFields(std::string_view line) {
+// The fields up to `last`: the key's alone end at the call.
+static_assert(dsDate < dsCall && dsBand < dsCall && dsMode < dsCall);
+RuleFields CutFields(std::string_view line, int last = dsQslOut) {
     std::string_view field[dsQslOut + 1];
     size_t pos = 0;
-    for (int n = 1; n <= dsQslOut; ++n) {
+    for (int n = 1; n <= last; ++n) {
         const size_t semi = line.find(';', pos);
         if (semi == std::string_view::npos) {
             field[n] = line.substr(pos);
@@ -201,10 +203,10 @@ std::vector<int> QslCardPositions(const QslCardOptions& options, int count,
                     if (table[k].tag != tag || hashes[table[k].ref - 1] != h) continue;
                     // The same hash: the keys themselves tell.
                     if (!made) {
-                        key.assign(mine.Make(CutFields(lineOf(int(i) + 1))));
+                        key.assign(mine.Make(CutFields(lineOf(int(i) + 1), dsCall)));
                         made = true;
                     }
-                    if (theirs.Make(CutFields(lineOf(int(table[k].ref)))) == key) {
+                    if (theirs.Make(CutFields(lineOf(int(table[k].ref)), dsCall)) == key) {
                         known = true;
                         break;
                     }

@@ -44,6 +44,8 @@ public:
     void AddCardLine(std::string_view line, int position);
     // The same for record `position` of rows, its line shared with rows, not copied.
     void AddCardOfRow(const TLogListModel& rows, int position);
+    // Inside Refill: room for this many cards.
+    void Reserve(size_t cards) { cards_.reserve(cards); }
 
     void Clear();
     int CardCount() const { return int(cards_.size()); }

@@ -130,6 +130,7 @@ void TQslTab::qslCreateListBtnClick() {
                                                               [&rows](int n) { return rows.Line(n); });
     // Each card keeps its record's position: the "#" is only a label.
     cards.Refill([&] {
+        cards.Reserve(positions.size());
         for (const int position : positions) cards.AddCardOfRow(rows, position);
     });
 }
