@@ -2,6 +2,7 @@
 
 #include "platform/codec.h"
 #include "platform/exceptions.h"
+#include "platform/memory.h"
 
 #include <cstring>
 #include <limits>
@@ -67,6 +68,8 @@ void TLogListModel::ClearRows(qint64 sizeHint) {
     if (sizeHint > 0 && sizeHint < std::numeric_limits<quint32>::max()) {
         pool_.reserve(qsizetype(sizeHint));
         rows_.reserve(size_t(sizeHint / 64));  // a record line is rarely shorter
+        platform::AdviseLargePages(pool_.data(), size_t(pool_.capacity()));
+        platform::AdviseLargePages(rows_.data(), rows_.capacity() * sizeof(Row));
         index_.Reserve(size_t(sizeHint / 64));
     }
 }
