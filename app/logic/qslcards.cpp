@@ -5,7 +5,9 @@
 #include "platform/sysutils.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <new>
 #include <string>
 
 namespace kivo {
@@ -159,64 +161,76 @@ std::vector<int> QslCardPositions(const QslCardOptions& options, int count,
     // Each record alone: its fields, the cheap tests and its key's hash.
     constexpr int kChunk = 4096;
     const int chunks = int((n + kChunk - 1) / kChunk);
+    // A piece that runs out of memory stops its own work; the whole is refused afterwards.
+    std::atomic<bool> outOfMemory{false};
     ParallelFor(chunks, [&](int c) {
-        KeyMaker keys(options);
-        const size_t end = std::min(n, size_t(c + 1) * kChunk);
-        for (size_t i = size_t(c) * kChunk; i < end; ++i) {
-            const RuleFields f = CutFields(lineOf(int(i) + 1));
-            if (f.qslOut.empty() && !HasNoQslMark(f.comments)) flags[i] = kCandidate;
-            if (first) hashes[i] = std::hash<std::string_view>{}(keys.Make(f));
+        try {
+            KeyMaker keys(options);
+            const size_t end = std::min(n, size_t(c + 1) * kChunk);
+            for (size_t i = size_t(c) * kChunk; i < end; ++i) {
+                const RuleFields f = CutFields(lineOf(int(i) + 1));
+                if (f.qslOut.empty() && !HasNoQslMark(f.comments)) flags[i] = kCandidate;
+                if (first) hashes[i] = std::hash<std::string_view>{}(keys.Make(f));
+            }
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
         }
     }, 1);
+    if (outOfMemory) throw std::bad_alloc();
     if (first) {
         // Which records are the first of their key: the keys are split by hash into parts that
         // share no key, each part gone through in file order on a core of its own.
         const int parts = WorkerCount();
         ParallelFor(parts, [&](int part) {
-            struct Slot {
-                quint32 tag;
-                quint32 ref;  // record index + 1; 0: empty
-            };
-            std::vector<Slot> table(std::max<size_t>(1024, std::bit_ceil(n / size_t(parts) / 4 + 1)));
-            size_t used = 0;
-            KeyMaker mine(options), theirs(options);
-            std::string key;
-            for (size_t i = 0; i < n; ++i) {
-                const quint64 h = hashes[i];
-                if (int((h >> 40) % quint64(parts)) != part) continue;
-                if (2 * (used + 1) > table.size()) {
-                    std::vector<Slot> larger(2 * table.size());
-                    for (const Slot& s : table) {
-                        if (!s.ref) continue;
-                        size_t k = hashes[s.ref - 1] & (larger.size() - 1);
-                        while (larger[k].ref) k = (k + 1) & (larger.size() - 1);
-                        larger[k] = s;
+            try {
+                struct Slot {
+                    quint32 tag;
+                    quint32 ref;  // record index + 1; 0: empty
+                };
+                std::vector<Slot> table(std::max<size_t>(1024, std::bit_ceil(n / size_t(parts) / 4 + 1)));
+                size_t used = 0;
+                KeyMaker mine(options), theirs(options);
+                std::string key;
+                for (size_t i = 0; i < n; ++i) {
+                    const quint64 h = hashes[i];
+                    if (int((h >> 40) % quint64(parts)) != part) continue;
+                    if (2 * (used + 1) > table.size()) {
+                        std::vector<Slot> larger(2 * table.size());
+                        for (const Slot& s : table) {
+                            if (!s.ref) continue;
+                            size_t k = hashes[s.ref - 1] & (larger.size() - 1);
+                            while (larger[k].ref) k = (k + 1) & (larger.size() - 1);
+                            larger[k] = s;
+                        }
+                        table.swap(larger);
                     }
-                    table.swap(larger);
+                    const size_t mask = table.size() - 1;
+                    const quint32 tag = quint32(h >> 32);
+                    bool known = false;
+                    bool made = false;
+                    size_t k = h & mask;
+                    for (; table[k].ref; k = (k + 1) & mask) {
+                        if (table[k].tag != tag || hashes[table[k].ref - 1] != h) continue;
+                        // The same hash: the keys themselves tell.
+                        if (!made) {
+                            key.assign(mine.Make(CutFields(lineOf(int(i) + 1), dsCall)));
+                            made = true;
+                        }
+                        if (theirs.Make(CutFields(lineOf(int(table[k].ref)), dsCall)) == key) {
+                            known = true;
+                            break;
+                        }
+                    }
+                    if (known) continue;
+                    table[k] = {tag, quint32(i + 1)};
+                    ++used;
+                    flags[i] |= kFirst;
                 }
-                const size_t mask = table.size() - 1;
-                const quint32 tag = quint32(h >> 32);
-                bool known = false;
-                bool made = false;
-                size_t k = h & mask;
-                for (; table[k].ref; k = (k + 1) & mask) {
-                    if (table[k].tag != tag || hashes[table[k].ref - 1] != h) continue;
-                    // The same hash: the keys themselves tell.
-                    if (!made) {
-                        key.assign(mine.Make(CutFields(lineOf(int(i) + 1), dsCall)));
-                        made = true;
-                    }
-                    if (theirs.Make(CutFields(lineOf(int(table[k].ref)), dsCall)) == key) {
-                        known = true;
-                        break;
-                    }
-                }
-                if (known) continue;
-                table[k] = {tag, quint32(i + 1)};
-                ++used;
-                flags[i] |= kFirst;
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
             }
         }, 1);
+        if (outOfMemory) throw std::bad_alloc();
     }
     std::vector<int> positions;
     const quint8 wanted = first ? kCandidate | kFirst : kCandidate;
