@@ -58,10 +58,11 @@ struct TContestLookups {
     std::function<bool(const QString& own, const QString& other)> DistanceQuiet;
 };
 
-// The result table, one row per QSO, kept compact: each row is its 19 cells as bytes (Latin-1
+// The result table, one row per QSO, kept compact: each row is its cells as bytes (Latin-1
 // where every character of the cell fits, else UTF-16), each after its length, in a pool of
-// large blocks; a cell is decoded when it is asked for. A block is never moved, so the table
-// grows without copying itself.
+// large blocks; a cell is decoded when it is asked for. PKT and MLT, when both are numbers as
+// the evaluation writes them, are kept as numbers beside the row. A block is never moved, so
+// the table grows without copying itself.
 class TErgTable {
 public:
     TErgTable();  // one empty row
@@ -83,18 +84,29 @@ public:
     // Bytes held for the rows.
     qint64 MemoryBytes() const;
 
+    // PKT or MLT of a row as the number it is kept as; false where it is kept as text.
+    bool Total(int row, int column, int& value) const;
+    // PKT and MLT of a row whose totals are kept as numbers (false, nothing changed, otherwise).
+    // Rows apart may be set from several threads at once.
+    bool SetTotals(int row, int pkt, int mlt);
+    // A cell's text into `out`, reusing its memory (columns before PKT).
+    void CellInto(int row, int column, QString& out) const;
+
 private:
-    struct Ref { quint32 block; quint32 offset; };
+    static constexpr quint32 kTextTotals = 0x80000000u;  // in Ref::block: PKT, MLT in the bytes
+    struct Ref { quint32 block; quint32 offset; qint32 pkt; qint32 mlt; };
+    struct Encoded { std::string bytes; bool numbers = false; qint32 pkt = 0, mlt = 0; };
     struct Block { std::unique_ptr<char[]> data; size_t size = 0, capacity = 0; };
     Ref Store(const std::string& bytes);
-    void Put(int row, const std::string& bytes);
+    void Put(int row, const Encoded& e);
     const char* RowData(int row) const;
-    static void Encode(const ErgRow& cells, std::string& out);
-    static size_t EncodedSize(const char* p);
+    static int CellsOf(const Ref& r) { return (r.block & kTextTotals) ? kErgColumns : ecPkt; }
+    static void Encode(const ErgRow& cells, Encoded& out);
+    static size_t EncodedSize(const char* p, int cells);
 
     std::vector<Block> blocks_;
     std::vector<Ref> rows_;
-    std::string scratch_;  // the row being stored
+    Encoded scratch_;  // the row being stored
 };
 
 class TNewQsoIndex;
