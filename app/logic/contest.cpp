@@ -970,7 +970,7 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
         LogCloser closer{log};
         log.OpenForRead();
         const bool parallel = bool(lookups.DistanceQuiet);
-        constexpr int kSlice = 8192;
+        constexpr int kSlice = 16384;
         std::vector<TDS> records(kSlice);
         std::vector<ErgRow> rows(kSlice);
         std::vector<std::exception_ptr> errors(kSlice);
@@ -1038,28 +1038,33 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
             }, 1);
             for (const std::exception_ptr& e : keyErrors)
                 if (e) std::rethrow_exception(e);
+            // The rows let go of the records' texts, so reading the next slice reuses them.
+            kivo::ParallelFor(count, [&](int i) { rows[size_t(i)] = ErgRow{}; }, 512);
             n += good;
             if (qsoRows) *qsoRows = n;
             if (!stop) stop = readError;
         }
         for (size_t k = 0; k < keyCount; ++k) counts[k] = values[k]->Count();
     }
+    for (std::vector<quint32>& v : ids) v.shrink_to_fit();
 
     // Which rows are new for each set of keys.
     const size_t setCount = plan.sets.size();
     std::vector<std::vector<quint64>> fresh(setCount);
     std::vector<std::exception_ptr> setErrors(setCount);
-    kivo::ParallelFor(int(setCount), [&](int s) {
-        try {
+    // Four sets at a time: each may hold a table of all the rows while it works.
+    constexpr int kLanes = 4;
+    kivo::ParallelFor(kLanes, [&](int lane) {
+        for (size_t s = size_t(lane); s < setCount; s += kLanes) try {
             std::vector<const std::vector<quint32>*> setIds;
             std::vector<quint32> setCounts;
-            for (int k : plan.sets[size_t(s)]) {
+            for (int k : plan.sets[s]) {
                 setIds.push_back(&ids[size_t(k)]);
                 setCounts.push_back(counts[size_t(k)]);
             }
-            FindNewRows(setIds, setCounts, n, fresh[size_t(s)]);
+            FindNewRows(setIds, setCounts, n, fresh[s]);
         } catch (...) {
-            setErrors[size_t(s)] = std::current_exception();
+            setErrors[s] = std::current_exception();
         }
     }, 1);
     for (const std::exception_ptr& e : setErrors)
@@ -1127,6 +1132,14 @@ int EvaluateContest(TLogFile& log, const std::vector<TRuleRow>& rules, const QSt
     if (qsoRows) *qsoRows = 0;
     int n = 0;
     try {
+        if (lookups.DxccForOneRun && lookups.DistanceQuiet) {
+            TContestLookups once = lookups;
+            once.DxccForOneRun = nullptr;
+            if (TContestLookups::DxccLookup run = lookups.DxccForOneRun(lookups.Dxcc)) {
+                once.Dxcc = std::move(run);
+                return EvaluateContest(log, rules, ownLocator, once, table, qsoRows);
+            }
+        }
         const FastPlan plan(rules);
         if (plan.usable && !(plan.mayRaise && !lookups.DistanceQuiet) &&
             EvaluateInPasses(log, plan, ownLocator, lookups, table, qsoRows, n))

@@ -56,6 +56,10 @@ struct TContestLookups {
     // safe to call from several threads at once, the QSOs' rows are filled on all cores; a row
     // whose distance has a message is filled in its turn.
     std::function<bool(const QString& own, const QString& other)> DistanceQuiet;
+    // Given, what an evaluation uses in place of the Dxcc it is given, made when it starts: the
+    // same answers, from threads at once without waiting for each other; empty to use Dxcc.
+    using DxccLookup = std::function<void(const QString& call, QString& mainPrefix, QString& continent)>;
+    std::function<DxccLookup(const DxccLookup& dxcc)> DxccForOneRun;
 };
 
 // The result table, one row per QSO, kept compact: each row is its cells as bytes (Latin-1

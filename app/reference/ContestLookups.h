@@ -5,13 +5,26 @@
 #include "Maidenhead.h"
 #include "app/logic/contest.h"
 
-inline TContestLookups ReferenceContestLookups() {
-    TContestLookups lookups;
-    lookups.Dxcc = [](const QString& call, QString& prefix, QString& continent) {
+// The lookup of the shipped DXCC data, one call at a time.
+struct TReferenceDxcc {
+    void operator()(const QString& call, QString& prefix, QString& continent) const {
         TDxccInfo info;
         DxccLookupInfo(call, info);
         prefix = info.MainPrefix;
         continent = info.Continent;
+    }
+};
+
+inline TContestLookups ReferenceContestLookups() {
+    TContestLookups lookups;
+    lookups.Dxcc = TReferenceDxcc{};
+    // For an evaluation, the files as they stand when it starts; a call whose line is too short
+    // goes to the lookup above, which raises for it. Any other Dxcc is used as it is.
+    lookups.DxccForOneRun = [](const TContestLookups::DxccLookup& dxcc) -> TContestLookups::DxccLookup {
+        if (!dxcc.target<TReferenceDxcc>()) return {};
+        return [snapshot = dxcc::Snapshot()](const QString& call, QString& prefix, QString& continent) {
+            if (!snapshot.PrefixAndContinent(call, prefix, continent)) TReferenceDxcc{}(call, prefix, continent);
+        };
     };
     lookups.Distance = [](const QString& own, const QString& other) {
         QString bearing, distance;

@@ -491,3 +491,68 @@ void CreateDxccIniIn(const QString& folder) {
 QString DxccMapFileName(const QString& mainPrefix) {
     return platform::LowerAscii(mainPrefix).replace('/', '-') + ".gif";
 }
+
+struct dxcc::TSnapshot::Data {
+    std::unordered_map<std::u16string, int, ViewHash, ViewEq> keys;  // as the cache's
+    qsizetype longestKey = 0;
+    bool csvReadable = false;
+    std::vector<std::pair<QString, QString>> lines;  // main prefix and continent of each line
+    std::vector<char> raises;                        // the line has too few fields
+};
+
+dxcc::TSnapshot dxcc::Snapshot() {
+    auto d = std::make_shared<TSnapshot::Data>();
+    {
+        std::lock_guard lock(gMutex);
+        Refresh(gCache);
+        d->keys = gCache.keys;
+        d->csvReadable = gCache.csvReadable;
+        for (const QStringList& f : gCache.heads) {
+            const bool raises = f.size() < kMinFields;
+            d->raises.push_back(raises);
+            d->lines.emplace_back(raises ? QString() : f[17], raises ? QString() : f[2]);
+        }
+    }
+    for (const auto& [key, n] : d->keys) d->longestKey = std::max(d->longestKey, qsizetype(key.size()));
+    TSnapshot s;
+    s.data = std::move(d);
+    return s;
+}
+
+bool dxcc::TSnapshot::PrefixAndContinent(const QString& call, QString& mainPrefix, QString& continent) const {
+    mainPrefix.clear();
+    continent.clear();
+    const Data& d = *data;
+    if (call.size() < 2 || d.keys.empty()) return true;
+    // The call case-folded as SearchCached folds it; a call of plain ASCII without an allocation.
+    char16_t buf[32];
+    QString folded;
+    std::u16string_view view;
+    bool ascii = call.size() <= qsizetype(sizeof buf / sizeof buf[0]);
+    for (qsizetype i = 0; ascii && i < call.size(); ++i) {
+        const char16_t c = call[i].unicode();
+        if (c >= 0x80) ascii = false;
+        else buf[i] = (c >= 'A' && c <= 'Z') ? char16_t(c + 32) : c;
+    }
+    if (ascii) {
+        view = std::u16string_view(buf, size_t(call.size()));
+    } else {
+        folded = call.toCaseFolded();
+        view = View(folded, folded.size());
+    }
+    int n = 0;
+    for (qsizetype len = std::min(qsizetype(view.size()), d.longestKey); len >= 2; --len) {
+        const auto it = d.keys.find(view.substr(0, size_t(len)));
+        if (it != d.keys.end()) {
+            n = it->second;
+            break;
+        }
+    }
+    if (n <= 0 || !d.csvReadable) return true;
+    if (size_t(n) >= d.lines.size() || d.raises[size_t(n)]) return false;
+    // Copies of their own: threads filling rows at once then share no counts of references.
+    const auto& [prefix, cont] = d.lines[size_t(n)];
+    mainPrefix = prefix.isEmpty() ? QString() : QString(prefix.constData(), prefix.size());
+    continent = cont.isEmpty() ? QString() : QString(cont.constData(), cont.size());
+    return true;
+}
