@@ -7,12 +7,16 @@
 #include <QHashFunctions>
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <exception>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <stdexcept>
+#include <sys/mman.h>
+#include <system_error>
+#include <thread>
 
 using namespace platform;
 
@@ -80,8 +84,9 @@ RuleFileContent ReadRuleFile(const QByteArray& data) {
 int GrdDistance(const QString& own, const QString& other) {
     auto square = [](const QString& loc, int& x, int& y) {
         if (loc.size() < 4) throw EConvertError(QString("Locator nicht m\u00f6glich (%1)").arg(loc));
-        x = 10 * (int(loc[0].unicode()) - 64) + contestexpr::ToInt(QString(loc[2]));
-        y = 10 * (int(loc[1].unicode()) - 64) + contestexpr::ToInt(QString(loc[3]));
+        auto digit = [](QChar c) { return c >= '0' && c <= '9' ? c.unicode() - '0' : contestexpr::ToInt(QString(c)); };
+        x = 10 * (int(loc[0].unicode()) - 64) + digit(loc[2]);
+        y = 10 * (int(loc[1].unicode()) - 64) + digit(loc[3]);
     };
     int x1, y1, x2, y2;
     square(own, x1, y1);
@@ -93,7 +98,23 @@ int GrdDistance(const QString& own, const QString& other) {
 
 namespace {
 
-constexpr size_t kBlockSize = size_t(1) << 18;
+// Blocks grow to 2 MB, each on a page of that size where the system offers them: a table of a
+// million rows then takes its memory in a few dozen steps rather than tens of thousands.
+constexpr size_t kBlockSize = size_t(1) << 21;
+
+char* NewBlock(size_t size) {
+    if (size == kBlockSize) {
+        void* p = nullptr;
+        if (posix_memalign(&p, kBlockSize, kBlockSize) != 0) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        madvise(p, kBlockSize, MADV_HUGEPAGE);
+#endif
+        return static_cast<char*>(p);
+    }
+    void* p = std::malloc(size);
+    if (!p) throw std::bad_alloc();
+    return static_cast<char*>(p);
+}
 
 void PutLength(std::string& out, quint64 v) {
     while (v >= 0x80) {
@@ -169,13 +190,41 @@ void EncodeCell(const QString& c, std::string& out) {
 
 }  // namespace
 
+void TErgTable::FreeBlock::operator()(char* p) const { std::free(p); }
+
 TErgTable::TErgTable() { Clear(); }
 
 void TErgTable::Encode(const ErgRow& cells, Encoded& out) {
     out.bytes.clear();
-    out.numbers = IsNumberText(cells[ecPkt], out.pkt) && IsNumberText(cells[ecMlt], out.mlt);
-    const int n = out.numbers ? int(ecPkt) : kErgColumns;
-    for (int c = 0; c < n; ++c) EncodeCell(cells[size_t(c)], out.bytes);
+    EncodeRow(cells, out.bytes, out.numbers, out.pkt, out.mlt);
+}
+
+void TErgTable::EncodeRow(const ErgRow& cells, std::string& out, bool& numbers, qint32& pkt, qint32& mlt) {
+    numbers = IsNumberText(cells[ecPkt], pkt) && IsNumberText(cells[ecMlt], mlt);
+    if (!numbers) pkt = mlt = 0;
+    const int n = numbers ? int(ecPkt) : kErgColumns;
+    for (int c = 0; c < n; ++c) EncodeCell(cells[size_t(c)], out);
+}
+
+void TErgTable::SetEncoded(int row, const char* bytes, size_t size, bool numbers, qint32 pkt, qint32 mlt) {
+    if (row < 0 || row > RowCount()) return;
+    if (row < RowCount()) {
+        Encoded e;
+        e.bytes.assign(bytes, size);
+        e.numbers = numbers;
+        e.pkt = numbers ? pkt : 0;
+        e.mlt = numbers ? mlt : 0;
+        Put(row, e);
+        return;
+    }
+    Ref ref = Store(bytes, size);
+    if (numbers) {
+        ref.pkt = pkt;
+        ref.mlt = mlt;
+    } else {
+        ref.block |= kTextTotals;
+    }
+    rows_.push_back(ref);
 }
 
 size_t TErgTable::EncodedSize(const char* p, int cells) {
@@ -184,20 +233,20 @@ size_t TErgTable::EncodedSize(const char* p, int cells) {
     return size_t(q - p);
 }
 
-TErgTable::Ref TErgTable::Store(const std::string& bytes) {
-    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < bytes.size()) {
+TErgTable::Ref TErgTable::Store(const char* bytes, size_t size) {
+    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < size) {
         if (blocks_.size() >= kTextTotals - 1) throw std::bad_alloc();
         Block b;
         // Small blocks first, so a table of a few rows stays small.
-        const size_t size = blocks_.size() < 8 ? (kBlockSize >> (8 - blocks_.size())) : kBlockSize;
-        b.capacity = std::max(size, bytes.size());
-        b.data.reset(new char[b.capacity]);
+        const size_t room = blocks_.size() < 11 ? (kBlockSize >> (11 - blocks_.size())) : kBlockSize;
+        b.capacity = std::max(room, size);
+        b.data.reset(NewBlock(b.capacity));
         blocks_.push_back(std::move(b));
     }
     Block& b = blocks_.back();
-    if (!bytes.empty()) std::memcpy(b.data.get() + b.size, bytes.data(), bytes.size());
+    if (size != 0) std::memcpy(b.data.get() + b.size, bytes, size);
     const Ref ref{quint32(blocks_.size() - 1), quint32(b.size), 0, 0};
-    b.size += bytes.size();
+    b.size += size;
     return ref;
 }
 
@@ -288,10 +337,10 @@ void TErgTable::Put(int row, const Encoded& e) {
             ref = old;
             ref.block &= ~kTextTotals;
         } else {
-            ref = Store(e.bytes);
+            ref = Store(e.bytes.data(), e.bytes.size());
         }
     } else {
-        ref = Store(e.bytes);
+        ref = Store(e.bytes.data(), e.bytes.size());
     }
     if (e.numbers) {
         ref.pkt = e.pkt;
@@ -366,9 +415,11 @@ public:
         buckets_.assign(1024, 0);
     }
     // The number of a text seen before, or -1.
-    qint64 Find(QStringView v) const {
+    qint64 Find(QStringView v) const { return Find(v, v.isEmpty() ? 0 : Hash(v)); }
+    // With the text's hash, HashOf(v).
+    qint64 Find(QStringView v, size_t hash) const {
         if (v.isEmpty()) return 0;
-        for (size_t i = Hash(v) & (buckets_.size() - 1);; i = (i + 1) & (buckets_.size() - 1)) {
+        for (size_t i = hash & (buckets_.size() - 1);; i = (i + 1) & (buckets_.size() - 1)) {
             const quint32 id = buckets_[i];
             if (id == 0) return -1;
             if (Text(id) == v) return id;
@@ -376,8 +427,10 @@ public:
     }
     // Numbers given so far, the empty text's included: every number is below it.
     quint32 Count() const { return quint32(starts_.size() - 1); }
-    quint32 Intern(QStringView v) {
-        const qint64 found = Find(v);
+    static size_t HashOf(QStringView v) { return qHash(v, QHashSeed::globalSeed()); }
+    quint32 Intern(QStringView v) { return Intern(v, v.isEmpty() ? 0 : Hash(v)); }
+    quint32 Intern(QStringView v, size_t hash) {
+        const qint64 found = Find(v, hash);
         if (found >= 0) return quint32(found);
         if (starts_.size() >= std::numeric_limits<quint32>::max()) throw std::bad_alloc();
         if (2 * (starts_.size() + 1) > buckets_.size()) Grow();
@@ -409,7 +462,7 @@ private:
     std::vector<char16_t> chars_;
     std::vector<size_t> starts_;  // text i is chars_[starts_[i], starts_[i + 1])
     std::vector<quint32> buckets_;  // numbers, 0 free
-    size_t seed_ = QHashSeed::globalSeed();
+    size_t seed_ = QHashSeed::globalSeed();  // as HashOf's
 };
 
 quint64 Mix(quint64 h, quint32 v) {
@@ -607,12 +660,21 @@ namespace {
 // which the row's turn then shows.
 bool FillErgRowQuiet(ErgRow& row, const TDS& ds, const QString& ownLocator, const TContestLookups& lookups) {
     const QString& loc = ds[dsLocator];
-    if (loc.size() == 6 && !lookups.DistanceQuiet(ownLocator, loc)) return false;
+    QString distance;
+    if (loc.size() == 6) {
+        if (lookups.QuietDistance) {
+            if (!lookups.QuietDistance(ownLocator, loc, distance)) return false;
+        } else {
+            if (!lookups.DistanceQuiet(ownLocator, loc)) return false;
+        }
+    }
     for (int c = 0; c < 12; ++c) row[size_t(c)] = ds[c + 1];
     row[ecComments] = ds[dsComments];
     if (loc.size() == 6) {
-        const QString distance = lookups.Distance ? lookups.Distance(ownLocator, loc) : QString();
-        row[ecDistance] = distance.isEmpty() ? QString() : distance.left(distance.size() - 3);
+        if (!lookups.QuietDistance) distance = lookups.Distance ? lookups.Distance(ownLocator, loc) : QString();
+        // The text without " km", as left(size - 3) gives it.
+        if (distance.size() >= 3) distance.chop(3);
+        row[ecDistance] = std::move(distance);
         row[ecGrdDistance] = QString::number(GrdDistance(ownLocator, loc));
     } else {
         row[ecDistance] = QStringLiteral("0");
@@ -949,6 +1011,21 @@ void FindNewRows(const std::vector<const std::vector<quint32>*>& ids, const std:
     }
 }
 
+// Rows encoded and their keys' values, in the buffers of one chunk of rows.
+struct Emitted {
+    std::string bytes;
+    std::vector<char16_t> chars;
+};
+struct EmittedRow {
+    int buffer = 0;
+    size_t at = 0, size = 0;
+    bool numbers = false;
+    qint32 pkt = 0, mlt = 0;
+};
+struct KeySpan {
+    size_t at = 0, size = 0, hash = 0;
+};
+
 struct LogCloser {
     TLogFile& log;
     ~LogCloser() { log.CloseFile(); }
@@ -970,81 +1047,191 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
         LogCloser closer{log};
         log.OpenForRead();
         const bool parallel = bool(lookups.DistanceQuiet);
-        constexpr int kSlice = 16384;
-        std::vector<TDS> records(kSlice);
-        std::vector<ErgRow> rows(kSlice);
-        std::vector<std::exception_ptr> errors(kSlice);
-        std::vector<char> filled(kSlice);
-        std::vector<std::unique_ptr<TValueIds>> values;
-        for (size_t k = 0; k < keyCount; ++k) values.push_back(std::make_unique<TValueIds>());
-        std::vector<std::exception_ptr> keyErrors(keyCount);
-        for (bool more = true; more && !stop;) {
+        constexpr int kSlice = 16384, kChunk = 256, kChunks = kSlice / kChunk;
+        // The next slice is read while this one is worked on.
+        struct Slice {
+            std::vector<TDS> records = std::vector<TDS>(kSlice);
             int count = 0;
-            std::exception_ptr readError;
+            bool more = true;
+            std::exception_ptr error;
+        };
+        Slice slices[2];
+        auto read = [&log](Slice& sl) {
+            sl.count = 0;
+            sl.error = nullptr;
             try {
-                while (count < kSlice && (more = log.ReadNext(records[size_t(count)]))) ++count;
+                while (sl.count < kSlice && (sl.more = log.ReadNext(sl.records[size_t(sl.count)]))) ++sl.count;
             } catch (...) {
-                readError = std::current_exception();
-                more = false;
+                sl.error = std::current_exception();
+                sl.more = false;
             }
-            if (parallel) {
-                kivo::ParallelFor(count, [&](int i) {
-                    ErgRow& row = rows[size_t(i)];
-                    row = ErgRow{};
-                    errors[size_t(i)] = nullptr;
-                    try {
-                        filled[size_t(i)] = FillErgRowQuiet(row, records[size_t(i)], ownLocator, lookups);
-                    } catch (...) {
-                        filled[size_t(i)] = 1;
-                        errors[size_t(i)] = std::current_exception();
-                    }
-                }, 64);
+        };
+        struct Reader {
+            std::thread thread;
+            ~Reader() { Join(); }
+            void Join() {
+                if (thread.joinable()) thread.join();
             }
-            int good = count;
-            for (int i = 0; i < count; ++i) {
-                ErgRow& row = rows[size_t(i)];
+        } reader;
+        read(slices[0]);
+        int current = 0;
+        // Each row is filled, encoded and its keys evaluated by one thread, into the buffers of
+        // its chunk of rows, kept from slice to slice: a row's texts are made and let go by the
+        // same thread, and no row holds a record's text when the next slice is read into it.
+        std::vector<Emitted> out(kChunks + 1);  // the last: rows filled in turn
+        std::vector<EmittedRow> rowOut(kSlice);
+        std::vector<KeySpan> spans(size_t(kSlice) * std::max<size_t>(keyCount, 1));
+        std::vector<char> state(kSlice);  // 0 emitted, 1 to be filled in turn, 2 failed
+        std::vector<std::exception_ptr> errors(kSlice);
+        std::vector<ErgRow> failed(kSlice);
+        constexpr int kShards = 4;
+        std::vector<std::unique_ptr<TValueIds>> values;
+        for (size_t k = 0; k < keyCount * kShards; ++k) values.push_back(std::make_unique<TValueIds>());
+        std::vector<std::exception_ptr> keyErrors(keyCount * kShards);
+        std::atomic<bool> shortOfMemory{false};
+        auto put = [&](const ErgRow& row, int i, int buffer, QString& scratch) {
+            Emitted& o = out[size_t(buffer)];
+            EmittedRow& r = rowOut[size_t(i)];
+            r.buffer = buffer;
+            r.at = o.bytes.size();
+            TErgTable::EncodeRow(row, o.bytes, r.numbers, r.pkt, r.mlt);
+            r.size = o.bytes.size() - r.at;
+            for (size_t k = 0; k < keyCount; ++k) {
+                const QStringView v = plan.keys[k].expr.View(row, scratch);
+                spans[size_t(i) * keyCount + k] = {o.chars.size(), size_t(v.size()), v.isEmpty() ? 0 : TValueIds::HashOf(v)};
+                o.chars.insert(o.chars.end(), v.utf16(), v.utf16() + v.size());
+            }
+        };
+        for (bool more = true; more && !stop;) {
+            reader.Join();
+            Slice& sl = slices[current];
+            const std::vector<TDS>& records = sl.records;
+            const int count = sl.count;
+            const std::exception_ptr readError = sl.error;
+            more = sl.more;
+            if (more) {
+                Slice& next = slices[1 - current];
                 try {
-                    if (!parallel || !filled[size_t(i)]) {
-                        if (plan.mayRaise) {
-                            table.Clear();
-                            return false;
-                        }
-                        row = ErgRow{};
-                        FillErgRow(row, records[size_t(i)], ownLocator, lookups);
-                    } else if (errors[size_t(i)]) {
-                        std::rethrow_exception(errors[size_t(i)]);
-                    }
-                } catch (const std::bad_alloc&) {
-                    throw;
-                } catch (...) {
-                    stop = std::current_exception();
-                    stopRow = true;
-                    failing = std::move(row);
-                    good = i;
-                    break;
+                    reader.thread = std::thread([&read, &next] { read(next); });
+                } catch (const std::system_error&) {
+                    read(next);  // no thread to be had: read it now
                 }
             }
-            table.SetRows(n, rows.data(), good);
-            kivo::ParallelFor(int(keyCount), [&](int k) {
+            current = 1 - current;
+            for (Emitted& o : out) {
+                o.bytes.clear();
+                o.chars.clear();
+            }
+            kivo::ParallelFor((count + kChunk - 1) / kChunk, [&](int chunk) {
+                ErgRow row;
+                QString scratch;
+                const int end = std::min(count, (chunk + 1) * kChunk);
+                for (int i = chunk * kChunk; i < end; ++i) {
+                    row = ErgRow{};
+                    state[size_t(i)] = 1;
+                    if (!parallel) continue;
+                    try {
+                        if (!FillErgRowQuiet(row, records[size_t(i)], ownLocator, lookups)) continue;
+                        put(row, i, chunk, scratch);
+                        state[size_t(i)] = 0;
+                    } catch (const std::bad_alloc&) {
+                        shortOfMemory = true;
+                        return;
+                    } catch (...) {
+                        state[size_t(i)] = 2;
+                        errors[size_t(i)] = std::current_exception();
+                        failed[size_t(i)] = std::move(row);
+                    }
+                }
+            }, 1);
+            if (shortOfMemory) throw std::bad_alloc();
+            int good = count;
+            {
+                ErgRow row;
+                QString scratch;
+                for (int i = 0; i < count; ++i) {
+                    if (state[size_t(i)] == 0) continue;
+                    if (state[size_t(i)] == 2) {
+                        stop = errors[size_t(i)];
+                        errors[size_t(i)] = nullptr;
+                        failing = std::move(failed[size_t(i)]);
+                        failed[size_t(i)] = ErgRow{};
+                        stopRow = true;
+                        good = i;
+                        break;
+                    }
+                    if (plan.mayRaise) {
+                        table.Clear();
+                        return false;
+                    }
+                    row = ErgRow{};
+                    try {
+                        FillErgRow(row, records[size_t(i)], ownLocator, lookups);
+                    } catch (const std::bad_alloc&) {
+                        throw;
+                    } catch (...) {
+                        stop = std::current_exception();
+                        stopRow = true;
+                        failing = std::move(row);
+                        good = i;
+                        break;
+                    }
+                    put(row, i, kChunks, scratch);
+                }
+            }
+            for (int i = good; i < count; ++i)
+                if (state[size_t(i)] == 2) {
+                    errors[size_t(i)] = nullptr;
+                    failed[size_t(i)] = ErgRow{};
+                }
+            for (int i = 0; i < good; ++i) {
+                const EmittedRow& r = rowOut[size_t(i)];
+                table.SetEncoded(n + i, out[size_t(r.buffer)].bytes.data() + r.at, r.size, r.numbers, r.pkt, r.mlt);
+            }
+            // Each key's values numbered in shards by their hash, each shard on its own
+            // thread; a number is the shard's own times kShards plus the shard.
+            for (std::vector<quint32>& v : ids) v.resize(size_t(n + good));
+            kivo::ParallelFor(int(keyCount) * kShards, [&](int task) {
+                const size_t k = size_t(task / kShards);
+                const size_t shard = size_t(task % kShards);
                 try {
-                    QString scratch;
-                    std::vector<quint32>& out = ids[size_t(k)];
-                    TValueIds& numbers = *values[size_t(k)];
-                    const TContestExpr& expr = plan.keys[size_t(k)].expr;
-                    for (int i = 0; i < good; ++i) out.push_back(numbers.Intern(expr.View(rows[size_t(i)], scratch)));
+                    quint32* to = ids[k].data() + n;
+                    TValueIds& numbers = *values[k * kShards + shard];
+                    for (int i = 0; i < good; ++i) {
+                        const KeySpan& span = spans[size_t(i) * keyCount + k];
+                        if (span.size == 0) {
+                            if (shard == 0) to[i] = 0;
+                            continue;
+                        }
+                        if (((span.hash >> 40) & (kShards - 1)) != shard) continue;
+                        const std::vector<char16_t>& chars = out[size_t(rowOut[size_t(i)].buffer)].chars;
+                        const quint32 id = numbers.Intern(QStringView(chars.data() + span.at, qsizetype(span.size)), span.hash);
+                        if (id > (std::numeric_limits<quint32>::max() - kShards) / kShards) throw std::bad_alloc();
+                        to[i] = id * kShards + quint32(shard);
+                    }
                 } catch (...) {
-                    keyErrors[size_t(k)] = std::current_exception();
+                    keyErrors[size_t(task)] = std::current_exception();
                 }
             }, 1);
             for (const std::exception_ptr& e : keyErrors)
                 if (e) std::rethrow_exception(e);
-            // The rows let go of the records' texts, so reading the next slice reuses them.
-            kivo::ParallelFor(count, [&](int i) { rows[size_t(i)] = ErgRow{}; }, 512);
             n += good;
             if (qsoRows) *qsoRows = n;
             if (!stop) stop = readError;
         }
-        for (size_t k = 0; k < keyCount; ++k) counts[k] = values[k]->Count();
+        // The shards' numbers made dense again: those of shard s follow those of the shards
+        // before it.
+        kivo::ParallelFor(int(keyCount), [&](int k) {
+            quint32 offsets[kShards];
+            quint32 next = 1;
+            for (int shard = 0; shard < kShards; ++shard) {
+                offsets[shard] = next - 1;
+                next += values[size_t(k) * kShards + size_t(shard)]->Count() - 1;
+            }
+            counts[size_t(k)] = next;
+            for (quint32& id : ids[size_t(k)])
+                if (id != 0) id = offsets[id % kShards] + id / kShards;
+        }, 1);
     }
     for (std::vector<quint32>& v : ids) v.shrink_to_fit();
 
@@ -1132,13 +1319,11 @@ int EvaluateContest(TLogFile& log, const std::vector<TRuleRow>& rules, const QSt
     if (qsoRows) *qsoRows = 0;
     int n = 0;
     try {
-        if (lookups.DxccForOneRun && lookups.DistanceQuiet) {
-            TContestLookups once = lookups;
-            once.DxccForOneRun = nullptr;
-            if (TContestLookups::DxccLookup run = lookups.DxccForOneRun(lookups.Dxcc)) {
-                once.Dxcc = std::move(run);
-                return EvaluateContest(log, rules, ownLocator, once, table, qsoRows);
-            }
+        if (lookups.PrepareRun) {
+            TContestLookups run = lookups;
+            run.PrepareRun = nullptr;
+            lookups.PrepareRun(run, ownLocator);
+            return EvaluateContest(log, rules, ownLocator, run, table, qsoRows);
         }
         const FastPlan plan(rules);
         if (plan.usable && !(plan.mayRaise && !lookups.DistanceQuiet) &&

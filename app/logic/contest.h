@@ -56,10 +56,12 @@ struct TContestLookups {
     // safe to call from several threads at once, the QSOs' rows are filled on all cores; a row
     // whose distance has a message is filled in its turn.
     std::function<bool(const QString& own, const QString& other)> DistanceQuiet;
-    // Given, what an evaluation uses in place of the Dxcc it is given, made when it starts: the
-    // same answers, from threads at once without waiting for each other; empty to use Dxcc.
-    using DxccLookup = std::function<void(const QString& call, QString& mainPrefix, QString& continent)>;
-    std::function<DxccLookup(const DxccLookup& dxcc)> DxccForOneRun;
+    // Given, Distance and DistanceQuiet in one, for the rows filled on all cores: true, with
+    // Distance's text, where it shows no message; false, nothing shown, otherwise.
+    std::function<bool(const QString& own, const QString& other, QString& distance)> QuietDistance;
+    // Given, called on a copy of the lookups when an evaluation from the own locator starts: it
+    // may put lookups with the same answers in their place that suit many threads at once.
+    std::function<void(TContestLookups& run, const QString& own)> PrepareRun;
 };
 
 // The result table, one row per QSO, kept compact: each row is its cells as bytes (Latin-1
@@ -95,13 +97,18 @@ public:
     bool SetTotals(int row, int pkt, int mlt);
     // A cell's text into `out`, reusing its memory (columns before PKT).
     void CellInto(int row, int column, QString& out) const;
+    // A row's bytes appended to `out` (on any thread), and such bytes taken as row `row`, as
+    // SetRow takes the texts.
+    static void EncodeRow(const ErgRow& cells, std::string& out, bool& numbers, qint32& pkt, qint32& mlt);
+    void SetEncoded(int row, const char* bytes, size_t size, bool numbers, qint32 pkt, qint32 mlt);
 
 private:
     static constexpr quint32 kTextTotals = 0x80000000u;  // in Ref::block: PKT, MLT in the bytes
     struct Ref { quint32 block; quint32 offset; qint32 pkt; qint32 mlt; };
     struct Encoded { std::string bytes; bool numbers = false; qint32 pkt = 0, mlt = 0; };
-    struct Block { std::unique_ptr<char[]> data; size_t size = 0, capacity = 0; };
-    Ref Store(const std::string& bytes);
+    struct FreeBlock { void operator()(char* p) const; };
+    struct Block { std::unique_ptr<char, FreeBlock> data; size_t size = 0, capacity = 0; };
+    Ref Store(const char* bytes, size_t size);
     void Put(int row, const Encoded& e);
     const char* RowData(int row) const;
     static int CellsOf(const Ref& r) { return (r.block & kTextTotals) ? kErgColumns : ecPkt; }

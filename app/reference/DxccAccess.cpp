@@ -494,7 +494,9 @@ QString DxccMapFileName(const QString& mainPrefix) {
 
 struct dxcc::TSnapshot::Data {
     std::unordered_map<std::u16string, int, ViewHash, ViewEq> keys;  // as the cache's
-    qsizetype longestKey = 0;
+    // For the first two characters of a key, the lengths of the keys that begin with them
+    // (bit len, 63 for any longer): the search looks only at those lengths.
+    std::unordered_map<quint32, quint64> lengths;
     bool csvReadable = false;
     std::vector<std::pair<QString, QString>> lines;  // main prefix and continent of each line
     std::vector<char> raises;                        // the line has too few fields
@@ -513,7 +515,8 @@ dxcc::TSnapshot dxcc::Snapshot() {
             d->lines.emplace_back(raises ? QString() : f[17], raises ? QString() : f[2]);
         }
     }
-    for (const auto& [key, n] : d->keys) d->longestKey = std::max(d->longestKey, qsizetype(key.size()));
+    for (const auto& [key, n] : d->keys)
+        if (key.size() >= 2) d->lengths[(quint32(key[0]) << 16) | key[1]] |= quint64(1) << std::min<size_t>(key.size(), 63);
     TSnapshot s;
     s.data = std::move(d);
     return s;
@@ -540,8 +543,13 @@ bool dxcc::TSnapshot::PrefixAndContinent(const QString& call, QString& mainPrefi
         folded = call.toCaseFolded();
         view = View(folded, folded.size());
     }
+    if (view.size() < 2) return true;
+    const auto starts = d.lengths.find((quint32(view[0]) << 16) | view[1]);
+    if (starts == d.lengths.end()) return true;
+    const quint64 lengths = starts->second;
     int n = 0;
-    for (qsizetype len = std::min(qsizetype(view.size()), d.longestKey); len >= 2; --len) {
+    for (qsizetype len = qsizetype(view.size()); len >= 2; --len) {
+        if (!(lengths >> std::min<qsizetype>(len, 63) & 1)) continue;
         const auto it = d.keys.find(view.substr(0, size_t(len)));
         if (it != d.keys.end()) {
             n = it->second;
