@@ -4,6 +4,7 @@
 #include "platform/codec.h"
 #include "platform/sysutils.h"
 
+#include <QFileInfo>
 #include <QHashFunctions>
 #include <algorithm>
 #include <atomic>
@@ -883,8 +884,13 @@ public:
             }
         }
     }
-    void Clear() {
-        slots_.assign(1024, 0);
+    // Empty, with room for `expected` codes without growing.
+    void Clear(size_t expected = 0) {
+        size_t capacity = 1024;
+        while (capacity < 2 * expected) capacity *= 2;
+        slots_.assign(0, 0);
+        slots_.shrink_to_fit();
+        slots_.assign(capacity, 0);
         count_ = 0;
     }
 
@@ -994,7 +1000,11 @@ void FindNewRows(const std::vector<const std::vector<quint32>*>& ids, const std:
         };
         const bool small = space <= (quint64(1) << 25);
         std::vector<quint64> bits(small ? size_t(space / 64 + 1) : 0);
-        if (!small) seen.Clear();
+        if (!small) {
+            size_t rows = 0;  // at most that many codes
+            for (int j = 0; j < n; ++j) rows += (masks[size_t(j)] & mask) == mask;
+            seen.Clear(size_t(std::min<quint64>(rows, space)));
+        }
         for (int j = 0; j < n; ++j) {
             if ((masks[size_t(j)] & mask) != mask) continue;
             const quint64 c = code(j);
@@ -1047,20 +1057,27 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
         LogCloser closer{log};
         log.OpenForRead();
         const bool parallel = bool(lookups.DistanceQuiet);
-        constexpr int kSlice = 16384, kChunk = 256, kChunks = kSlice / kChunk;
+        constexpr int kSlice = 8192, kChunk = 256, kChunks = kSlice / kChunk;
         // The next slice is read while this one is worked on.
         struct Slice {
             std::vector<TDS> records = std::vector<TDS>(kSlice);
             int count = 0;
+            qint64 bytes = 0;
             bool more = true;
             std::exception_ptr error;
         };
         Slice slices[2];
+        qint64 bytesRead = 0;  // of the first slice
         auto read = [&log](Slice& sl) {
             sl.count = 0;
+            sl.bytes = 0;
             sl.error = nullptr;
             try {
-                while (sl.count < kSlice && (sl.more = log.ReadNext(sl.records[size_t(sl.count)]))) ++sl.count;
+                std::string_view line;
+                while (sl.count < kSlice && (sl.more = log.ReadNext(sl.records[size_t(sl.count)], line))) {
+                    ++sl.count;
+                    sl.bytes += qint64(line.size()) + 2;
+                }
             } catch (...) {
                 sl.error = std::current_exception();
                 sl.more = false;
@@ -1109,6 +1126,7 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
             const int count = sl.count;
             const std::exception_ptr readError = sl.error;
             more = sl.more;
+            if (n == 0) bytesRead = sl.bytes;
             if (more) {
                 Slice& next = slices[1 - current];
                 try {
@@ -1190,6 +1208,14 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
             }
             // Each key's values numbered in shards by their hash, each shard on its own
             // thread; a number is the shard's own times kShards plus the shard.
+            if (n == 0 && more && good > 0) {
+                // Room for the numbers of the whole log, from the size of the file and of the
+                // lines so far, so that they are not copied as they grow.
+                const qint64 fileBytes = QFileInfo(log.FileName()).size();
+                const double perRow = double(std::max<qint64>(bytesRead, 1)) / good;
+                const double rows = std::min(double(fileBytes) / perRow * 1.02 + 1024, 4.0e9);
+                for (std::vector<quint32>& v : ids) v.reserve(size_t(rows));
+            }
             for (std::vector<quint32>& v : ids) v.resize(size_t(n + good));
             kivo::ParallelFor(int(keyCount) * kShards, [&](int task) {
                 const size_t k = size_t(task / kShards);
