@@ -1,5 +1,7 @@
 #include "dde.h"
 
+#include "tcplink.h"
+
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -79,13 +81,7 @@ bool TDdeClientConv::Shutdown() {
     state_ = State::Closed;
     poll_->stop();
     deadline_->stop();
-    if (socket_) {
-        QTcpSocket* s = socket_;
-        socket_ = nullptr;
-        s->disconnect(this);
-        s->abort();
-        s->deleteLater();
-    }
+    DropSocket(socket_, this);
     reader_.Reset();
     outstanding_ = 0;
     return wasOpen;

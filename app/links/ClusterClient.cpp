@@ -1,6 +1,7 @@
 #include "ClusterClient.h"
 
 #include "platform/application.h"
+#include "platform/tcplink.h"
 
 #include <QTcpSocket>
 #include <QTimer>
@@ -53,13 +54,7 @@ void TClusterClient::Close() {
     connectDeadline_->stop();
     more_->stop();
     waitingMs_ = 0;
-    if (socket_) {
-        QTcpSocket* s = socket_;
-        socket_ = nullptr;
-        s->disconnect(this);
-        s->abort();
-        s->deleteLater();
-    }
+    platform::DropSocket(socket_, this);
     splitter_.Reset();
     loggedIn_ = false;
 }
@@ -92,11 +87,7 @@ void TClusterClient::Attempt() {
 
 void TClusterClient::Gone(const QString& why) {
     if (!socket_) return;
-    QTcpSocket* s = socket_;
-    socket_ = nullptr;
-    s->disconnect(this);
-    s->abort();
-    s->deleteLater();
+    platform::DropSocket(socket_, this);
     connectDeadline_->stop();
     more_->stop();
     if (!active_) return;

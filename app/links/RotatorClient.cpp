@@ -2,6 +2,7 @@
 
 #include "app/logic/rotator.h"
 #include "platform/application.h"
+#include "platform/tcplink.h"
 
 #include <QTcpSocket>
 #include <QTimer>
@@ -45,13 +46,7 @@ bool TRotatorClient::IsOpen() const { return socket_ && connected_; }
 void TRotatorClient::Close() {
     poll_->stop();
     deadline_->stop();
-    if (socket_) {
-        QTcpSocket* s = socket_;
-        socket_ = nullptr;
-        s->disconnect(this);
-        s->abort();
-        s->deleteLater();
-    }
+    platform::DropSocket(socket_, this);
     connected_ = false;
     reader_.Reset();
     outstanding_ = 0;

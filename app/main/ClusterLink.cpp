@@ -108,6 +108,12 @@ void TClusterLink::DxClusterMenuClick() {
     if (!w->Client->IsActive()) w->ConnectFromSettings();
 }
 
+void TClusterLink::ApplySettings() {
+    if (!form_) return;
+    form_->Client->Close();
+    if (form_->isVisible()) form_->ConnectFromSettings();
+}
+
 void TClusterLink::SpotChosen(const cluster::TSpot& spot, const QString& mode) {
     QString state;
     if (book_.HrdConnected) {

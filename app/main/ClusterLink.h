@@ -28,6 +28,9 @@ public:
     TDxClusterForm* Window();
     // The menu item: shows the window and connects when the link is on and not connected yet.
     void DxClusterMenuClick();
+    // The link's settings changed on the options page: the window leaves its node and, while it
+    // is shown, goes by the new settings (off, no node: it says so).
+    void ApplySettings();
     // A spot chosen in the window.
     void SpotChosen(const cluster::TSpot& spot, const QString& mode);
     // The menu item's text in the toolkit's language.

@@ -284,6 +284,7 @@ void TMainForm::BuildLinks() {
     WsjtxLink = new TWsjtxLink(*Logbook, *EingabeTS, this);
     connect(OptionenTS->LinksTS, &TLinksTab::LinkSettingsChanged, this, [this](const QString& section) {
         if (section == links::kWsjtxSection) WsjtxLink->ApplySettings();
+        else if (section == links::kDxClusterSection) ClusterLink->ApplySettings();
     });
     ClusterLink = new TClusterLink(*Logbook, *EingabeTS, *RadioLink, Tools1, CreateDxccMenu, this);
 }

@@ -5,6 +5,7 @@
 #include "platform/inifile.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTimer>
@@ -23,9 +24,9 @@ constexpr int kCentre = 55;
 constexpr int kDesignLeft = 405;
 constexpr int kDesignTop = 159;
 const char* const kDefaultFormat = "hh:nn:ss";
-// Room a title bar takes beside its text (frame, padding, the space of an icon) on common
-// window managers.
-constexpr int kTitleRoom = 64;
+// Room a title bar takes beside its text on common window managers: frame, padding, and the
+// icon and buttons that several of them draw even for a window that asks for none.
+constexpr int kTitleRoom = 128;
 
 // To the nearest integer, an exact half to the even neighbour.
 int RoundEven(double v) { return int(std::nearbyint(v)); }
@@ -147,7 +148,9 @@ void TClockForm::paintEvent(QPaintEvent*) {
 }
 
 int TClockForm::WidthForTitle(const QString& title) {
-    const QFontMetrics fm(QApplication::font());
+    QFont font = QApplication::font();
+    font.setBold(true);  // as most title bars draw it
+    const QFontMetrics fm(font);
     return std::max(kSize, fm.horizontalAdvance(title) + kTitleRoom);
 }
 

@@ -66,55 +66,16 @@ private:
 // client, and sends `spots` spot lines with the ANSI colours and BELs some nodes add, garbage
 // bytes and then one line without end, `endless` bytes long, as fast as the connection takes
 // them.
-class FloodClusterNode {
+class FloodClusterNode : public LoopbackServerThread {
 public:
-    FloodClusterNode(int spots, qint64 endless) : spots_(spots), endless_(endless) {
-        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_, 4) != 0 ||
-            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            return;
-        port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this] { Run(); });
-    }
-    ~FloodClusterNode() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-        if (listen_ >= 0) ::close(listen_);
-    }
-    int port() const { return port_; }
+    FloodClusterNode(int spots, qint64 endless) : spots_(spots), endless_(endless) { Start(); }
+    ~FloodClusterNode() override { Stop(); }
     bool Done() const { return done_; }
     qint64 Sent() const { return sent_; }
 
 private:
-    bool Wait(int fd, short events) {
-        while (!stop_) {
-            pollfd p{fd, events, 0};
-            const int n = ::poll(&p, 1, 20);
-            if (n > 0) return true;
-            if (n < 0 && errno != EINTR) return false;
-        }
-        return false;
-    }
-    bool Send(int c, const QByteArray& bytes) {
-        qsizetype at = 0;
-        while (at < bytes.size()) {
-            if (!Wait(c, POLLOUT)) return false;
-            const ssize_t n = ::send(c, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-            if (n <= 0) return false;
-            at += n;
-            sent_ += n;
-        }
-        return true;
-    }
-    void Run() {
-        if (!Wait(listen_, POLLIN)) return;
-        const int c = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (c < 0) return;
+    bool Send(int c, const QByteArray& bytes) { return SendAll(c, bytes, &sent_); }
+    void Serve(int c) override {
         bool ok = Send(c, "login: ");
         QByteArray piece;
         for (int i = 0; ok && i < spots_; ++i) {
@@ -136,15 +97,11 @@ private:
             char buf[4096];
             if (::recv(c, buf, sizeof buf, 0) <= 0) break;
         }
-        ::close(c);
     }
 
     int spots_;
     qint64 endless_;
-    int listen_ = -1;
-    int port_ = 0;
-    std::thread thread_;
-    std::atomic<bool> stop_{false}, done_{false};
+    std::atomic<bool> done_{false};
     std::atomic<qint64> sent_{0};
 };
 

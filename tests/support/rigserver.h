@@ -210,14 +210,20 @@ private:
     QList<QTcpSocket*> clients_;
 };
 
-// A radio server on a thread of its own, so that it sends while the test's event loop is busy:
-// it answers like rigctld until it is sent the command line `floodOn`, and then sends valid
-// answers without end, as fast as the connection takes them, until the client goes or `limit`
-// bytes are out.
-class FloodRigServer {
+// A server on 127.0.0.1 and a free port that serves its first client on a thread of its own,
+// so it sends while the test's event loop is busy. A derived class calls Start() at the end of
+// its constructor and Stop() first in its destructor, so Serve never runs on half an object.
+class LoopbackServerThread {
 public:
-    explicit FloodRigServer(QByteArray floodOn, qint64 limit = qint64(256) << 20)
-        : floodOn_(std::move(floodOn)), limit_(limit) {
+    virtual ~LoopbackServerThread() {
+        Stop();
+        if (listen_ >= 0) ::close(listen_);
+    }
+    int port() const { return port_; }
+
+protected:
+    virtual void Serve(int client) = 0;
+    void Start() {
         listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -227,19 +233,18 @@ public:
             ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
             return;
         port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this] { Run(); });
+        thread_ = std::thread([this] {
+            if (!Wait(listen_, POLLIN)) return;
+            const int c = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (c < 0) return;
+            Serve(c);
+            ::close(c);
+        });
     }
-    ~FloodRigServer() {
+    void Stop() {
         stop_ = true;
         if (thread_.joinable()) thread_.join();
-        if (listen_ >= 0) ::close(listen_);
     }
-    int port() const { return port_; }
-    bool Flooding() const { return flooding_; }
-    qint64 Sent() const { return sent_; }        // bytes of the flood sent
-    bool ClientGone() const { return gone_; }    // the client ended the connection
-
-private:
     // Waits for `events` on fd while the server is not stopped.
     bool Wait(int fd, short events) {
         while (!stop_) {
@@ -250,10 +255,44 @@ private:
         }
         return false;
     }
-    void Run() {
-        if (!Wait(listen_, POLLIN)) return;
-        const int c = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (c < 0) return;
+    // Sends all of `bytes`, adding what went out to `count` (when given); false once the client
+    // is gone or the server stopped.
+    bool SendAll(int c, const QByteArray& bytes, std::atomic<qint64>* count = nullptr) {
+        qsizetype at = 0;
+        while (at < bytes.size()) {
+            if (!Wait(c, POLLOUT)) return false;
+            const ssize_t n = ::send(c, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+            if (n <= 0) return false;
+            at += n;
+            if (count) *count += n;
+        }
+        return true;
+    }
+    std::atomic<bool> stop_{false};
+
+private:
+    int listen_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// A radio server on a thread of its own: it answers like rigctld until it is sent the command
+// line `floodOn`, and then sends valid answers without end, as fast as the connection takes
+// them, until the client goes or `limit` bytes are out.
+class FloodRigServer : public LoopbackServerThread {
+public:
+    explicit FloodRigServer(QByteArray floodOn, qint64 limit = qint64(256) << 20)
+        : floodOn_(std::move(floodOn)), limit_(limit) {
+        Start();
+    }
+    ~FloodRigServer() override { Stop(); }
+    bool Flooding() const { return flooding_; }
+    qint64 Sent() const { return sent_; }        // bytes of the flood sent
+    bool ClientGone() const { return gone_; }    // the client ended the connection
+
+private:
+    void Serve(int c) override {
         QByteArray in;
         char buf[4096];
         while (!gone_ && Wait(c, POLLIN)) {
@@ -274,22 +313,11 @@ private:
                 else Send(c, "RPRT -11\n");
             }
         }
-        ::close(c);
     }
     bool Send(int c, const QByteArray& bytes) {
-        qsizetype at = 0;
-        while (at < bytes.size()) {
-            if (!Wait(c, POLLOUT)) return false;
-            const ssize_t n = ::send(c, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-            if (n <= 0) {
-                gone_ = true;
-                return false;
-            }
-            at += n;
-            if (flooding_) sent_ += n;
-        }
-        return true;
+        if (SendAll(c, bytes, flooding_ ? &sent_ : nullptr)) return true;
+        if (!stop_) gone_ = true;
+        return false;
     }
     void Flood(int c) {
         // Whole answers, many to a piece.
@@ -301,10 +329,7 @@ private:
 
     QByteArray floodOn_;
     qint64 limit_;
-    int listen_ = -1;
-    int port_ = 0;
-    std::thread thread_;
-    std::atomic<bool> stop_{false}, flooding_{false}, gone_{false};
+    std::atomic<bool> flooding_{false}, gone_{false};
     std::atomic<qint64> sent_{0};
 };
 

@@ -4,6 +4,8 @@
 
 #include "app/main/ClusterLink.h"
 #include "app/main/EingabePage.h"
+#include "app/main/LinksTab.h"
+#include "app/main/OptionenPage.h"
 #include "app/main/RadioLink.h"
 #include "app/main/ReferenceSeams.h"
 #include "app/windows/Doppelt.h"
@@ -13,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -159,4 +162,16 @@ TEST_F(ClusterMainWindowTest, WithoutTheRadioLinkTheCallStillGoesToTheMaskAndThe
     EXPECT_EQ(e->CallEdit->text(), "JA2XX");
     EXPECT_TRUE(Cluster()->StateLabel->text().contains("nicht verbunden")) << Cluster()->StateLabel->text().toStdString();
     EXPECT_TRUE(dialogs.seen.empty());
+}
+
+TEST_F(ClusterMainWindowTest, TheOpenWindowFollowsTheLinksSettings) {
+    Open(1);
+    form->ClusterLink->DxClusterMenu->trigger();
+    ASSERT_EVENTUALLY(node.received.contains("DL9TST\r\n"), kWait);
+    TLinksTab* links = form->OptionenTS->LinksTS;
+    links->ClusterAktivChkBox->setChecked(false);
+    EXPECT_FALSE(Cluster()->Client->IsActive()) << "switched off: the window leaves the node";
+    EXPECT_TRUE(Cluster()->StateLabel->text().startsWith("Der DX-Cluster ist aus")) << Cluster()->StateLabel->text().toStdString();
+    links->ClusterAktivChkBox->setChecked(true);
+    ASSERT_EVENTUALLY_EQ(node.connections, 2, kWait);
 }

@@ -3,13 +3,19 @@
 // PATH (its arguments, the ADIF it was given, each answer, and no TQSL at all).
 #include "pages_fixture.h"
 
+#include "app/language/UiText.h"
+#include "app/main/AuswertungenPage.h"
+#include "app/main/DxccTab.h"
 #include "app/main/LotwCommands.h"
+#include "app/main/ReferenceSeams.h"
+#include "platform/codec.h"
 #include "platform/application.h"
 #include "platform/opendialog.h"
 #include "platform/sysutils.h"
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -91,6 +97,34 @@ TEST_F(LotwTest, ReportSetsQslInAndTheListIsSavedAsText) {
     EXPECT_TRUE(lines[4].endsWith(";07.11.2021"));
     EXPECT_TRUE(shown.startsWith("Jetzt best\u00e4tigt: 2\n"));
     EXPECT_EQ(dir.read("result.txt"), QString(shown).replace("\n", "\r\n").toLatin1());
+}
+
+TEST_F(LotwTest, TheDxccEvaluationCountsTheNewConfirmations) {
+    form.reset();
+    WriteLog({Contact(1, "DL1AAA", "01.06.2022", "10:00:00", "20m", "CW", "10.06.2022"),
+              Contact(2, "N5ILQ", "02.06.2022", "18:35:00", "20m", "CW")});
+    dir.write("DXCC.csv", ToAnsi("Nr;Entity;Rest\r\n1;Germany;EU\r\n2;United States;NA\r\n"));
+    ReferenceLookups().DxccLookupName = [](const QString& call) -> QString {
+        return call.startsWith("DL") ? "Germany" : call.startsWith("N") ? "United States" : QString();
+    };
+    auto& ui = language::MutableUiText();
+    ui[55] = "Es wurden ";
+    ui[56] = " best\u00e4tigt.";
+    ui[59] = " DXCCs, davon ";
+    Open();
+    TDxccTab* dxcc = form->AuswertungenTS->DxccTab;
+    QTest::mouseClick(dxcc->dxccStartBtn, Qt::LeftButton);
+    EXPECT_EQ(dxcc->dxccResultLabel->text(), "Es wurden 2 DXCCs, davon 1 best\u00e4tigt.");
+
+    SetOpenDialogHookForTesting([&](TOpenDialog& d) {
+        d.FileName = testutil::TestDataDir() + "adif/lotwreport.adi";
+        return true;
+    });
+    form->Lotw->ExecResultDialog = [](TLotwResultDialog&) {};
+    form->Lotw->ConfirmationsMenu->trigger();
+    QTest::mouseClick(dxcc->dxccStartBtn, Qt::LeftButton);
+    EXPECT_EQ(dxcc->dxccResultLabel->text(), "Es wurden 2 DXCCs, davon 2 best\u00e4tigt.");
+    for (QString& t : ui) t.clear();
 }
 
 TEST_F(LotwTest, UploadThroughTqslTellsEveryAnswerApart) {

@@ -143,17 +143,17 @@ TEST_F(ClockFixture, ShowKeyDecidesVisibilityAndTimer) {
 // A title bar as narrow as the face showed ".." in place of the time.
 TEST_F(ClockFixture, TheWindowIsWideEnoughForItsTitleAndNarrowsWithTheFormat) {
     const QFontMetrics fm(QApplication::font());
-    for (const char* format : {"hh:nn:ss", "dddd', der 'dd.mm.yyyy' 'hh:nn:ss", "hh"}) {
+    Load("[Clock]\r\nShow=1\r\nFormat=dddd', der 'dd.mm.yyyy' 'hh:nn:ss\r\n");
+    auto clock = Make();
+    for (const char* format : {"dddd', der 'dd.mm.yyyy' 'hh:nn:ss", "hh:nn:ss", "hh"}) {
         SCOPED_TRACE(format);
-        Load(QString("[Clock]\r\nShow=1\r\nFormat=%1\r\n").arg(format).toUtf8());
-        auto clock = Make();
+        const int before = clock->width();
+        ini->WriteString("Clock", "Format", format);
         clock->ClockTimerTimer();
         EXPECT_EQ(clock->height(), 110);
         EXPECT_GE(clock->width(), 110);
-        EXPECT_GE(clock->width(), fm.horizontalAdvance(clock->windowTitle()) + 48) << "room for the title bar's frame";
-        ini->WriteString("Clock", "Format", "hh");
-        clock->ClockTimerTimer();
-        EXPECT_EQ(clock->width(), 110) << "a short title gives the face's width back";
+        EXPECT_GE(clock->width(), fm.horizontalAdvance(clock->windowTitle()) + 100) << "room for the title bar's buttons";
+        if (QString(format) != "dddd', der 'dd.mm.yyyy' 'hh:nn:ss") EXPECT_LT(clock->width(), before) << "a shorter title narrows it";
     }
 }
 
