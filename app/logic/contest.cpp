@@ -8,6 +8,8 @@
 #include <QHashFunctions>
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -689,6 +691,43 @@ bool FillErgRowQuiet(ErgRow& row, const TDS& ds, const QString& ownLocator, cons
     return true;
 }
 
+// FillErgRowQuiet taking the record's texts into the row rather than copying them, so that no
+// count of references is shared with the thread reading the records; GiveBack returns them.
+bool FillErgRowTaking(ErgRow& row, TDS& ds, const QString& ownLocator, const TContestLookups& lookups, bool& taken) {
+    QString distance;
+    if (ds[dsLocator].size() == 6) {
+        if (lookups.QuietDistance) {
+            if (!lookups.QuietDistance(ownLocator, ds[dsLocator], distance)) return false;
+        } else {
+            if (!lookups.DistanceQuiet(ownLocator, ds[dsLocator])) return false;
+        }
+    }
+    for (int c = 0; c < 12; ++c) std::swap(row[size_t(c)], ds[c + 1]);
+    std::swap(row[ecComments], ds[dsComments]);
+    taken = true;
+    const QString& loc = row[ecLocator];
+    if (loc.size() == 6) {
+        if (!lookups.QuietDistance) distance = lookups.Distance ? lookups.Distance(ownLocator, loc) : QString();
+        if (distance.size() >= 3) distance.chop(3);
+        row[ecDistance] = std::move(distance);
+        row[ecGrdDistance] = QString::number(GrdDistance(ownLocator, loc));
+    } else {
+        row[ecDistance] = QStringLiteral("0");
+        row[ecGrdDistance] = QStringLiteral("0");
+    }
+    row[ecPrefix].clear();
+    row[ecContinent].clear();
+    if (lookups.Dxcc) lookups.Dxcc(row[ecCall], row[ecPrefix], row[ecContinent]);
+    row[ecPkt] = QStringLiteral("0");
+    row[ecMlt] = QStringLiteral("0");
+    return true;
+}
+
+void GiveBack(ErgRow& row, TDS& ds) {
+    for (int c = 0; c < 12; ++c) std::swap(row[size_t(c)], ds[c + 1]);
+    std::swap(row[ecComments], ds[dsComments]);
+}
+
 }  // namespace
 
 namespace {
@@ -1036,6 +1075,83 @@ struct KeySpan {
     size_t at = 0, size = 0, hash = 0;
 };
 
+// Threads kept for one evaluation: each Run hands the indices out to them and to the calling
+// thread, as ParallelFor does, without starting threads anew for every slice.
+class TWorkers {
+public:
+    TWorkers() {
+        for (int t = 1; t < kivo::WorkerCount(); ++t) {
+            try {
+                threads_.emplace_back([this] { Loop(); });
+            } catch (...) {
+                break;  // no more threads to be had: the ones there share the work
+            }
+        }
+    }
+    ~TWorkers() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    // fn(i) for every i in [0, n); fn must not throw.
+    void Run(int n, const std::function<void(int)>& fn) {
+        if (n <= 0) return;
+        if (threads_.empty() || n == 1) {
+            for (int i = 0; i < n; ++i) fn(i);
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            job_ = &fn;
+            count_ = n;
+            next_ = 0;
+            busy_ = threads_.size();
+            ++generation_;
+        }
+        wake_.notify_all();
+        Work(fn, n);
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return busy_ == 0; });
+        job_ = nullptr;
+    }
+
+private:
+    void Work(const std::function<void(int)>& fn, int n) {
+        for (int i; (i = next_.fetch_add(1)) < n;) fn(i);
+    }
+    void Loop() {
+        quint64 seen = 0;
+        for (;;) {
+            const std::function<void(int)>* job;
+            int n;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
+                if (quit_) return;
+                seen = generation_;
+                job = job_;
+                n = count_;
+            }
+            Work(*job, n);
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (--busy_ == 0) done_.notify_one();
+        }
+    }
+
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    const std::function<void(int)>* job_ = nullptr;
+    int count_ = 0;
+    std::atomic<int> next_{0};
+    size_t busy_ = 0;
+    quint64 generation_ = 0;
+    bool quit_ = false;
+};
+
 struct LogCloser {
     TLogFile& log;
     ~LogCloser() { log.CloseFile(); }
@@ -1053,6 +1169,7 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
     std::exception_ptr stop;  // the error that ended the reading
     bool stopRow = false;     // it came with a row, as far as it got
     ErgRow failing;
+    TWorkers workers;
     {
         LogCloser closer{log};
         log.OpenForRead();
@@ -1122,7 +1239,7 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
         for (bool more = true; more && !stop;) {
             reader.Join();
             Slice& sl = slices[current];
-            const std::vector<TDS>& records = sl.records;
+            std::vector<TDS>& records = sl.records;
             const int count = sl.count;
             const std::exception_ptr readError = sl.error;
             more = sl.more;
@@ -1140,7 +1257,7 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
                 o.bytes.clear();
                 o.chars.clear();
             }
-            kivo::ParallelFor((count + kChunk - 1) / kChunk, [&](int chunk) {
+            workers.Run((count + kChunk - 1) / kChunk, [&](int chunk) {
                 ErgRow row;
                 QString scratch;
                 const int end = std::min(count, (chunk + 1) * kChunk);
@@ -1148,8 +1265,10 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
                     row = ErgRow{};
                     state[size_t(i)] = 1;
                     if (!parallel) continue;
+                    TDS& ds = records[size_t(i)];
+                    bool taken = false;
                     try {
-                        if (!FillErgRowQuiet(row, records[size_t(i)], ownLocator, lookups)) continue;
+                        if (!FillErgRowTaking(row, ds, ownLocator, lookups, taken)) continue;
                         put(row, i, chunk, scratch);
                         state[size_t(i)] = 0;
                     } catch (const std::bad_alloc&) {
@@ -1158,10 +1277,11 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
                     } catch (...) {
                         state[size_t(i)] = 2;
                         errors[size_t(i)] = std::current_exception();
-                        failed[size_t(i)] = std::move(row);
+                        failed[size_t(i)] = row;
                     }
+                    if (taken) GiveBack(row, ds);
                 }
-            }, 1);
+            });
             if (shortOfMemory) throw std::bad_alloc();
             int good = count;
             {
@@ -1217,7 +1337,7 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
                 for (std::vector<quint32>& v : ids) v.reserve(size_t(rows));
             }
             for (std::vector<quint32>& v : ids) v.resize(size_t(n + good));
-            kivo::ParallelFor(int(keyCount) * kShards, [&](int task) {
+            workers.Run(int(keyCount) * kShards, [&](int task) {
                 const size_t k = size_t(task / kShards);
                 const size_t shard = size_t(task % kShards);
                 try {
@@ -1238,7 +1358,7 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
                 } catch (...) {
                     keyErrors[size_t(task)] = std::current_exception();
                 }
-            }, 1);
+            });
             for (const std::exception_ptr& e : keyErrors)
                 if (e) std::rethrow_exception(e);
             n += good;
@@ -1247,7 +1367,7 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
         }
         // The shards' numbers made dense again: those of shard s follow those of the shards
         // before it.
-        kivo::ParallelFor(int(keyCount), [&](int k) {
+        workers.Run(int(keyCount), [&](int k) {
             quint32 offsets[kShards];
             quint32 next = 1;
             for (int shard = 0; shard < kShards; ++shard) {
@@ -1257,7 +1377,7 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
             counts[size_t(k)] = next;
             for (quint32& id : ids[size_t(k)])
                 if (id != 0) id = offsets[id % kShards] + id / kShards;
-        }, 1);
+        });
     }
     for (std::vector<quint32>& v : ids) v.shrink_to_fit();
 
@@ -1267,7 +1387,7 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
     std::vector<std::exception_ptr> setErrors(setCount);
     // Four sets at a time: each may hold a table of all the rows while it works.
     constexpr int kLanes = 4;
-    kivo::ParallelFor(kLanes, [&](int lane) {
+    workers.Run(kLanes, [&](int lane) {
         for (size_t s = size_t(lane); s < setCount; s += kLanes) try {
             std::vector<const std::vector<quint32>*> setIds;
             std::vector<quint32> setCounts;
@@ -1279,7 +1399,7 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
         } catch (...) {
             setErrors[s] = std::current_exception();
         }
-    }, 1);
+    });
     for (const std::exception_ptr& e : setErrors)
         if (e) std::rethrow_exception(e);
     ids.clear();
@@ -1290,7 +1410,7 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
     std::atomic<int> firstFailing{std::numeric_limits<int>::max()};
     std::mutex failMutex;
     std::exception_ptr ruleError;
-    kivo::ParallelFor((n + kChunk - 1) / kChunk, [&](int chunk) {
+    workers.Run((n + kChunk - 1) / kChunk, [&](int chunk) {
         ErgRow row;
         const int end = std::min(n, (chunk + 1) * kChunk);
         for (int i = chunk * kChunk; i < end; ++i) {
@@ -1320,7 +1440,7 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
             }
             if (totals[0] != 0 || totals[1] != 0) table.SetTotals(i, totals[0], totals[1]);
         }
-    }, 1);
+    });
     if (ruleError) {
         const int k = firstFailing.load();
         table.Truncate(k + 1);
