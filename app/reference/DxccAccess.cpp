@@ -637,9 +637,9 @@ dxcc::TSnapshot dxcc::Snapshot() {
     {
         std::lock_guard lock(gMutex);
         Refresh(gCache);
-        d->keys = gCache.keys;
-        d->csvReadable = gCache.csvReadable;
-        for (const QStringList& f : gCache.heads) {
+        d->keys = gCache.ini->keys;
+        d->csvReadable = gCache.csv->readable;
+        for (const QStringList& f : gCache.csv->heads) {
             const bool raises = f.size() < kMinFields;
             d->raises.push_back(raises);
             d->lines.emplace_back(raises ? QString() : f[17], raises ? QString() : f[2]);
