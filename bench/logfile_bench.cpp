@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
     const QString small = dir.filePath("append.log");
     const std::vector<TDS> records = bench::GenerateRecords(1000, 7);
     const double append = bench::TimeMs([&] {
+        // A new log is never made over an existing file: each run starts without the last one's.
+        QFile::remove(small);
         TLogFile a(small);
         a.CreateNew();
         for (const TDS& r : records) a.AppendRecord(r);

@@ -14,15 +14,63 @@
 #include "support/benchutil.h"
 #include "support/loggen.h"
 
+#include <QAbstractTableModel>
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
+
+// The baseline of start-up: the least a Qt table needs to show a log lazily. The file is
+// mapped, its line starts found, and a cell's text cut out and decoded only when it is drawn.
+class BareLogModel : public QAbstractTableModel {
+public:
+    explicit BareLogModel(const QString& path) : file_(path) {
+        if (!file_.open(QIODevice::ReadOnly)) std::abort();
+        size_ = file_.size();
+        data_ = reinterpret_cast<const char*>(file_.map(0, size_));
+        if (!data_) std::abort();
+        const char* p = data_;
+        const char* end = data_ + size_;
+        bool header = true;  // the log's first line is no record
+        while (p < end) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            if (!header) starts_.push_back(qint64(p - data_));
+            header = false;
+            p = nl ? nl + 1 : end;
+        }
+        starts_.push_back(size_);
+    }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : int(starts_.size()) - 1;
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : kTdsFields; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid()) return QVariant();
+        const size_t row = size_t(index.row());
+        std::string_view line(data_ + starts_[row], size_t(starts_[row + 1] - starts_[row]));
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+        return platform::FromAnsi(TLogFile::FieldOfLine(line, index.column() + 1));
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (role != Qt::DisplayRole) return QVariant();
+        if (orientation == Qt::Horizontal) return TLogListModel::Headings().value(section);
+        return section + 1;
+    }
+
+private:
+    QFile file_;
+    const char* data_ = nullptr;
+    qint64 size_ = 0;
+    std::vector<qint64> starts_;  // where each record's line starts, then the file's end
+};
 
 void WriteIni(const QString& folder, const QString& last) {
     QFile f(folder + "Kivo.ini");
@@ -50,6 +98,24 @@ void Run(const QString& folder, int qsos, int runs) {
     const double startMs = bench::TimeMs([&] {
         TMainForm form;
         if (form.ListeStringGrid->RowCount() != qsos + 1) std::abort();
+    }, runs);
+
+    // Start-up to a drawn list beside the bare table over the same file, timed alike: built,
+    // shown and painted once.
+    const double bareMs = bench::TimeMs([&] {
+        BareLogModel model(folder + name);
+        QTableView view;
+        view.setModel(&model);
+        view.resize(1000, 700);
+        view.show();
+        QCoreApplication::processEvents();
+        if (model.rowCount() != qsos) std::abort();
+    }, runs);
+    const double drawnMs = bench::TimeMs([&] {
+        TMainForm form;
+        form.show();
+        QCoreApplication::processEvents();
+        if (form.Liste2StringGrid->RowCount() != qsos + 1) std::abort();
     }, runs);
 
     qint64 memory = 0;
@@ -85,6 +151,8 @@ void Run(const QString& folder, int qsos, int runs) {
         bench::Report(what, ms, "sequential read (ReadNext)", readMs, target);
     };
     line("start-up with the log, both lists filled", startMs, 2);
+    std::snprintf(what, sizeof what, "start-up to a drawn list, %s", qsos == 1000000 ? "1M" : qsos == 100000 ? "100k" : "");
+    bench::Report(what, drawnMs, "bare Qt table, lazy cells", bareMs, 1.2);
     line("switching to the log from the menu", switchMs, 2);
     line("Listen neu laden (both lists)", refillMs, 2);
     line("Ctrl+click on the heading: fit 16 columns", fitMs, 0);

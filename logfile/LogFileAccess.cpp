@@ -248,6 +248,23 @@ std::string_view TLogFile::FieldOfLine(std::string_view line, int field) {
     return line.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
 }
 
+qsizetype TLogFile::CountSeparators(const char* data, qsizetype size) {
+    constexpr quint64 kOnes = 0x0101010101010101ull;
+    constexpr quint64 kLow7 = kOnes * 0x7F;
+    qsizetype count = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        const quint64 x = word ^ (kOnes * ';');  // a zero byte where a ";" is
+        // 0x80 in exactly the zero bytes: no carry crosses a byte.
+        const quint64 zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+        count += qsizetype(((zero >> 7) * kOnes) >> 56);
+    }
+    for (; i < size; ++i) count += data[i] == ';';
+    return count;
+}
+
 QString TLogFile::ReplaceCopyName(const QString& fileName) {
     // The copy must lie beside the log, so only the file name part is searched for ".log".
     const qsizetype slash = fileName.lastIndexOf('/');

@@ -110,6 +110,8 @@ public:
     // Field (1..16) of a line (without its line end) as its bytes, not decoded; empty for a
     // field past the line's end.
     static std::string_view FieldOfLine(std::string_view line, int field);
+    // The ";" of a line, counted eight bytes at a time (every line of a log is checked).
+    static qsizetype CountSeparators(const char* data, qsizetype size);
     // The name from which ReplaceRecord's copy beside the log takes its own (platform/fileio.h).
     static QString ReplaceCopyName(const QString& fileName);
 

@@ -4,13 +4,22 @@
 #include "platform/codec.h"
 #include "platform/sysutils.h"
 
+#include <QFileInfo>
 #include <QHashFunctions>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <stdexcept>
+#include <sys/mman.h>
+#include <system_error>
+#include <thread>
 
 using namespace platform;
 
@@ -78,8 +87,9 @@ RuleFileContent ReadRuleFile(const QByteArray& data) {
 int GrdDistance(const QString& own, const QString& other) {
     auto square = [](const QString& loc, int& x, int& y) {
         if (loc.size() < 4) throw EConvertError(QString("Locator nicht m\u00f6glich (%1)").arg(loc));
-        x = 10 * (int(loc[0].unicode()) - 64) + contestexpr::ToInt(QString(loc[2]));
-        y = 10 * (int(loc[1].unicode()) - 64) + contestexpr::ToInt(QString(loc[3]));
+        auto digit = [](QChar c) { return c >= '0' && c <= '9' ? c.unicode() - '0' : contestexpr::ToInt(QString(c)); };
+        x = 10 * (int(loc[0].unicode()) - 64) + digit(loc[2]);
+        y = 10 * (int(loc[1].unicode()) - 64) + digit(loc[3]);
     };
     int x1, y1, x2, y2;
     square(own, x1, y1);
@@ -91,7 +101,23 @@ int GrdDistance(const QString& own, const QString& other) {
 
 namespace {
 
-constexpr size_t kBlockSize = size_t(1) << 18;
+// Blocks grow to 2 MB, each on a page of that size where the system offers them: a table of a
+// million rows then takes its memory in a few dozen steps rather than tens of thousands.
+constexpr size_t kBlockSize = size_t(1) << 21;
+
+char* NewBlock(size_t size) {
+    if (size == kBlockSize) {
+        void* p = nullptr;
+        if (posix_memalign(&p, kBlockSize, kBlockSize) != 0) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        madvise(p, kBlockSize, MADV_HUGEPAGE);
+#endif
+        return static_cast<char*>(p);
+    }
+    void* p = std::malloc(size);
+    if (!p) throw std::bad_alloc();
+    return static_cast<char*>(p);
+}
 
 void PutLength(std::string& out, quint64 v) {
     while (v >= 0x80) {
@@ -133,64 +159,161 @@ QString DecodeCell(const char*& p) {
 
 void SkipCell(const char*& p) { p += size_t(GetLength(p) >> 1); }
 
+// The text QString::number gives for the value, and nothing else.
+bool IsNumberText(const QString& s, qint32& v) {
+    const qsizetype n = s.size();
+    if (n == 0 || n > 11) return false;
+    qsizetype i = s[0] == '-' ? 1 : 0;
+    if (i == n || (s[i] == '0' && (n - i > 1 || i == 1))) return false;
+    qint64 x = 0;
+    for (; i < n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < '0' || c > '9') return false;
+        x = x * 10 + (c - '0');
+    }
+    if (s[0] == '-') x = -x;
+    if (x < std::numeric_limits<qint32>::min() || x > std::numeric_limits<qint32>::max()) return false;
+    v = qint32(x);
+    return true;
+}
+
+void EncodeCell(const QString& c, std::string& out) {
+    if (FitsLatin1(c)) {
+        PutLength(out, quint64(c.size()) << 1);
+        const size_t at = out.size();
+        out.resize(at + size_t(c.size()));
+        char* d = out.data() + at;
+        for (QChar ch : c) *d++ = char(ch.unicode());
+    } else {
+        const size_t bytes = size_t(c.size()) * sizeof(char16_t);
+        PutLength(out, (quint64(bytes) << 1) | 1);
+        out.append(reinterpret_cast<const char*>(c.utf16()), bytes);
+    }
+}
+
 }  // namespace
+
+void TErgTable::FreeBlock::operator()(char* p) const { std::free(p); }
 
 TErgTable::TErgTable() { Clear(); }
 
-void TErgTable::Encode(const ErgRow& cells, std::string& out) {
-    out.clear();
-    for (const QString& c : cells) {
-        if (FitsLatin1(c)) {
-            PutLength(out, quint64(c.size()) << 1);
-            for (QChar ch : c) out += char(ch.unicode());
-        } else {
-            const size_t bytes = size_t(c.size()) * sizeof(char16_t);
-            PutLength(out, (quint64(bytes) << 1) | 1);
-            out.append(reinterpret_cast<const char*>(c.utf16()), bytes);
-        }
-    }
+void TErgTable::Encode(const ErgRow& cells, Encoded& out) {
+    out.bytes.clear();
+    EncodeRow(cells, out.bytes, out.numbers, out.pkt, out.mlt);
 }
 
-size_t TErgTable::EncodedSize(const char* p) {
+void TErgTable::EncodeRow(const ErgRow& cells, std::string& out, bool& numbers, qint32& pkt, qint32& mlt) {
+    numbers = IsNumberText(cells[ecPkt], pkt) && IsNumberText(cells[ecMlt], mlt);
+    if (!numbers) pkt = mlt = 0;
+    const int n = numbers ? int(ecPkt) : kErgColumns;
+    for (int c = 0; c < n; ++c) EncodeCell(cells[size_t(c)], out);
+}
+
+void TErgTable::SetEncoded(int row, const char* bytes, size_t size, bool numbers, qint32 pkt, qint32 mlt) {
+    if (row < 0 || row > RowCount()) return;
+    if (row < RowCount()) {
+        Encoded e;
+        e.bytes.assign(bytes, size);
+        e.numbers = numbers;
+        e.pkt = numbers ? pkt : 0;
+        e.mlt = numbers ? mlt : 0;
+        Put(row, e);
+        return;
+    }
+    Ref ref = Store(bytes, size);
+    if (numbers) {
+        ref.pkt = pkt;
+        ref.mlt = mlt;
+    } else {
+        ref.block |= kTextTotals;
+    }
+    rows_.push_back(ref);
+}
+
+size_t TErgTable::EncodedSize(const char* p, int cells) {
     const char* q = p;
-    for (int c = 0; c < kErgColumns; ++c) SkipCell(q);
+    for (int c = 0; c < cells; ++c) SkipCell(q);
     return size_t(q - p);
 }
 
-TErgTable::Ref TErgTable::Store(const std::string& bytes) {
-    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < bytes.size()) {
-        if (blocks_.size() >= std::numeric_limits<quint32>::max()) throw std::bad_alloc();
+TErgTable::Ref TErgTable::Store(const char* bytes, size_t size) {
+    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < size) {
+        if (blocks_.size() >= kTextTotals - 1) throw std::bad_alloc();
         Block b;
         // Small blocks first, so a table of a few rows stays small.
-        const size_t size = blocks_.size() < 8 ? (kBlockSize >> (8 - blocks_.size())) : kBlockSize;
-        b.capacity = std::max(size, bytes.size());
-        b.data.reset(new char[b.capacity]);
+        const size_t room = blocks_.size() < 11 ? (kBlockSize >> (11 - blocks_.size())) : kBlockSize;
+        b.capacity = std::max(room, size);
+        b.data.reset(NewBlock(b.capacity));
         blocks_.push_back(std::move(b));
     }
     Block& b = blocks_.back();
-    std::memcpy(b.data.get() + b.size, bytes.data(), bytes.size());
-    const Ref ref{quint32(blocks_.size() - 1), quint32(b.size)};
-    b.size += bytes.size();
+    if (size != 0) std::memcpy(b.data.get() + b.size, bytes, size);
+    const Ref ref{quint32(blocks_.size() - 1), quint32(b.size), 0, 0};
+    b.size += size;
     return ref;
 }
 
 const char* TErgTable::RowData(int row) const {
     const Ref& r = rows_[size_t(row)];
-    return blocks_[r.block].data.get() + r.offset;
+    return blocks_[r.block & ~kTextTotals].data.get() + r.offset;
 }
 
 QString TErgTable::Cell(int row, int column) const {
     if (row < 0 || row >= RowCount() || column < 0 || column >= kErgColumns) return QString();
+    const Ref& r = rows_[size_t(row)];
+    if (column >= ecPkt && !(r.block & kTextTotals)) return QString::number(column == ecPkt ? r.pkt : r.mlt);
     const char* p = RowData(row);
     for (int c = 0; c < column; ++c) SkipCell(p);
     return DecodeCell(p);
 }
 
+void TErgTable::CellInto(int row, int column, QString& out) const {
+    if (row < 0 || row >= RowCount() || column < 0 || column >= ecPkt) {
+        out = Cell(row, column);
+        return;
+    }
+    const char* p = RowData(row);
+    for (int c = 0; c < column; ++c) SkipCell(p);
+    const quint64 h = GetLength(p);
+    const size_t bytes = size_t(h >> 1);
+    if (h & 1) {
+        out.resize(qsizetype(bytes / 2));
+        std::memcpy(out.data(), p, bytes);
+    } else {
+        out.resize(qsizetype(bytes));
+        QChar* d = out.data();
+        for (size_t i = 0; i < bytes; ++i) d[i] = QChar(char16_t(static_cast<unsigned char>(p[i])));
+    }
+}
+
+bool TErgTable::Total(int row, int column, int& value) const {
+    if (row < 0 || row >= RowCount() || (column != ecPkt && column != ecMlt)) return false;
+    const Ref& r = rows_[size_t(row)];
+    if (r.block & kTextTotals) return false;
+    value = column == ecPkt ? r.pkt : r.mlt;
+    return true;
+}
+
+bool TErgTable::SetTotals(int row, int pkt, int mlt) {
+    if (row < 0 || row >= RowCount()) return false;
+    Ref& r = rows_[size_t(row)];
+    if (r.block & kTextTotals) return false;
+    r.pkt = pkt;
+    r.mlt = mlt;
+    return true;
+}
+
 ErgRow TErgTable::Row(int row) const {
     ErgRow cells;
     if (row < 0 || row >= RowCount()) return cells;
+    const Ref& r = rows_[size_t(row)];
     const char* p = RowData(row);
-    for (QString& c : cells) c = DecodeCell(p);
+    const int n = CellsOf(r);
+    for (int c = 0; c < n; ++c) cells[size_t(c)] = DecodeCell(p);
+    if (n == ecPkt) {
+        cells[ecPkt] = QString::number(r.pkt);
+        cells[ecMlt] = QString::number(r.mlt);
+    }
     return cells;
 }
 
@@ -207,22 +330,43 @@ void TErgTable::SetRow(int row, const ErgRow& cells) {
     Put(row, scratch_);
 }
 
-void TErgTable::Put(int row, const std::string& bytes) {
+void TErgTable::Put(int row, const Encoded& e) {
+    Ref ref;
     if (row < RowCount()) {
+        const Ref old = rows_[size_t(row)];
         char* p = const_cast<char*>(RowData(row));
-        if (bytes.size() <= EncodedSize(p)) {  // in place: the rest of the old bytes is left unused
-            std::memcpy(p, bytes.data(), bytes.size());
-            return;
+        if (e.bytes.size() <= EncodedSize(p, CellsOf(old))) {  // in place: the rest of the old bytes is left unused
+            if (!e.bytes.empty()) std::memcpy(p, e.bytes.data(), e.bytes.size());
+            ref = old;
+            ref.block &= ~kTextTotals;
+        } else {
+            ref = Store(e.bytes.data(), e.bytes.size());
         }
-        rows_[size_t(row)] = Store(bytes);
-        return;
+    } else {
+        ref = Store(e.bytes.data(), e.bytes.size());
     }
-    rows_.push_back(Store(bytes));
+    if (e.numbers) {
+        ref.pkt = e.pkt;
+        ref.mlt = e.mlt;
+    } else {
+        ref.block |= kTextTotals;
+        ref.pkt = ref.mlt = 0;
+    }
+    if (row < RowCount()) rows_[size_t(row)] = ref;
+    else rows_.push_back(ref);
 }
 
 void TErgTable::SetRows(int first, const ErgRow* cells, int n) {
-    std::vector<std::string> encoded(size_t(std::max(n, 0)));
-    kivo::ParallelFor(n, [&](int i) { Encode(cells[i], encoded[size_t(i)]); });
+    std::vector<Encoded> encoded(size_t(std::max(n, 0)));
+    std::atomic<bool> short_{false};  // out of memory on a worker, told here
+    kivo::ParallelFor(n, [&](int i) {
+        try {
+            Encode(cells[i], encoded[size_t(i)]);
+        } catch (...) {
+            short_ = true;
+        }
+    });
+    if (short_) throw std::bad_alloc();
     for (int i = 0; i < n; ++i) {
         if (first + i < 0 || first + i > RowCount()) continue;
         Put(first + i, encoded[size_t(i)]);
@@ -241,8 +385,7 @@ void TErgTable::Clear() {
     blocks_.shrink_to_fit();
     rows_.clear();
     rows_.shrink_to_fit();
-    scratch_.clear();
-    scratch_.shrink_to_fit();
+    scratch_ = Encoded{};
     SetRow(0, ErgRow{});
 }
 
@@ -256,7 +399,7 @@ void TErgTable::Truncate(int rows) {
 
 qint64 TErgTable::MemoryBytes() const {
     qint64 bytes = qint64(sizeof(*this)) + qint64(blocks_.capacity() * sizeof(Block)) +
-                   qint64(rows_.capacity() * sizeof(Ref)) + qint64(scratch_.capacity());
+                   qint64(rows_.capacity() * sizeof(Ref)) + qint64(scratch_.bytes.capacity());
     for (const Block& b : blocks_) bytes += qint64(b.capacity);
     return bytes;
 }
@@ -275,16 +418,22 @@ public:
         buckets_.assign(1024, 0);
     }
     // The number of a text seen before, or -1.
-    qint64 Find(QStringView v) const {
+    qint64 Find(QStringView v) const { return Find(v, v.isEmpty() ? 0 : Hash(v)); }
+    // With the text's hash, HashOf(v).
+    qint64 Find(QStringView v, size_t hash) const {
         if (v.isEmpty()) return 0;
-        for (size_t i = Hash(v) & (buckets_.size() - 1);; i = (i + 1) & (buckets_.size() - 1)) {
+        for (size_t i = hash & (buckets_.size() - 1);; i = (i + 1) & (buckets_.size() - 1)) {
             const quint32 id = buckets_[i];
             if (id == 0) return -1;
             if (Text(id) == v) return id;
         }
     }
-    quint32 Intern(QStringView v) {
-        const qint64 found = Find(v);
+    // Numbers given so far, the empty text's included: every number is below it.
+    quint32 Count() const { return quint32(starts_.size() - 1); }
+    static size_t HashOf(QStringView v) { return qHash(v, QHashSeed::globalSeed()); }
+    quint32 Intern(QStringView v) { return Intern(v, v.isEmpty() ? 0 : Hash(v)); }
+    quint32 Intern(QStringView v, size_t hash) {
+        const qint64 found = Find(v, hash);
         if (found >= 0) return quint32(found);
         if (starts_.size() >= std::numeric_limits<quint32>::max()) throw std::bad_alloc();
         if (2 * (starts_.size() + 1) > buckets_.size()) Grow();
@@ -316,7 +465,7 @@ private:
     std::vector<char16_t> chars_;
     std::vector<size_t> starts_;  // text i is chars_[starts_[i], starts_[i + 1])
     std::vector<quint32> buckets_;  // numbers, 0 free
-    size_t seed_ = QHashSeed::globalSeed();
+    size_t seed_ = QHashSeed::globalSeed();  // as HashOf's
 };
 
 quint64 Mix(quint64 h, quint32 v) {
@@ -514,12 +663,21 @@ namespace {
 // which the row's turn then shows.
 bool FillErgRowQuiet(ErgRow& row, const TDS& ds, const QString& ownLocator, const TContestLookups& lookups) {
     const QString& loc = ds[dsLocator];
-    if (loc.size() == 6 && !lookups.DistanceQuiet(ownLocator, loc)) return false;
+    QString distance;
+    if (loc.size() == 6) {
+        if (lookups.QuietDistance) {
+            if (!lookups.QuietDistance(ownLocator, loc, distance)) return false;
+        } else {
+            if (!lookups.DistanceQuiet(ownLocator, loc)) return false;
+        }
+    }
     for (int c = 0; c < 12; ++c) row[size_t(c)] = ds[c + 1];
     row[ecComments] = ds[dsComments];
     if (loc.size() == 6) {
-        const QString distance = lookups.Distance ? lookups.Distance(ownLocator, loc) : QString();
-        row[ecDistance] = distance.isEmpty() ? QString() : distance.left(distance.size() - 3);
+        if (!lookups.QuietDistance) distance = lookups.Distance ? lookups.Distance(ownLocator, loc) : QString();
+        // The text without " km", as left(size - 3) gives it.
+        if (distance.size() >= 3) distance.chop(3);
+        row[ecDistance] = std::move(distance);
         row[ecGrdDistance] = QString::number(GrdDistance(ownLocator, loc));
     } else {
         row[ecDistance] = QStringLiteral("0");
@@ -533,10 +691,51 @@ bool FillErgRowQuiet(ErgRow& row, const TDS& ds, const QString& ownLocator, cons
     return true;
 }
 
+// FillErgRowQuiet taking the record's texts into the row rather than copying them, so that no
+// count of references is shared with the thread reading the records; GiveBack returns them.
+bool FillErgRowTaking(ErgRow& row, TDS& ds, const QString& ownLocator, const TContestLookups& lookups, bool& taken) {
+    QString distance;
+    if (ds[dsLocator].size() == 6) {
+        if (lookups.QuietDistance) {
+            if (!lookups.QuietDistance(ownLocator, ds[dsLocator], distance)) return false;
+        } else {
+            if (!lookups.DistanceQuiet(ownLocator, ds[dsLocator])) return false;
+        }
+    }
+    for (int c = 0; c < 12; ++c) std::swap(row[size_t(c)], ds[c + 1]);
+    std::swap(row[ecComments], ds[dsComments]);
+    taken = true;
+    const QString& loc = row[ecLocator];
+    if (loc.size() == 6) {
+        if (!lookups.QuietDistance) distance = lookups.Distance ? lookups.Distance(ownLocator, loc) : QString();
+        if (distance.size() >= 3) distance.chop(3);
+        row[ecDistance] = std::move(distance);
+        row[ecGrdDistance] = QString::number(GrdDistance(ownLocator, loc));
+    } else {
+        row[ecDistance] = QStringLiteral("0");
+        row[ecGrdDistance] = QStringLiteral("0");
+    }
+    row[ecPrefix].clear();
+    row[ecContinent].clear();
+    if (lookups.Dxcc) lookups.Dxcc(row[ecCall], row[ecPrefix], row[ecContinent]);
+    row[ecPkt] = QStringLiteral("0");
+    row[ecMlt] = QStringLiteral("0");
+    return true;
+}
+
+void GiveBack(ErgRow& row, TDS& ds) {
+    for (int c = 0; c < 12; ++c) std::swap(row[size_t(c)], ds[c + 1]);
+    std::swap(row[ecComments], ds[dsComments]);
+}
+
 }  // namespace
 
-int EvaluateContest(TLogFile& log, const std::vector<TRuleRow>& rules, const QString& ownLocator,
-                    const TContestLookups& lookups, TErgTable& table, int* qsoRows) {
+namespace {
+
+// The evaluation QSO by QSO: each row's rules run when its turn comes, on the row before it as
+// it stands. It serves the rules whose "NEU" keys read PKT or MLT or can fail.
+int EvaluateInTurn(TLogFile& log, const std::vector<TRuleRow>& rules, const QString& ownLocator,
+                   const TContestLookups& lookups, TErgTable& table, int* qsoRows) {
     int n = 0;
     if (qsoRows) *qsoRows = 0;
     try {
@@ -616,10 +815,679 @@ int EvaluateContest(TLogFile& log, const std::vector<TRuleRow>& rules, const QSt
     return n;
 }
 
+}  // namespace
+
+// ---- the evaluation in three passes -----------------------------------------------------
+//
+// Where no "NEU" key reads PKT or MLT or can fail, a row's keys are fixed once it is filled, and
+// whether it is new for a set of keys depends on the rows before it alone. So the log is read
+// once into the table, the rows filled on all cores and each key's values numbered; then each
+// set of keys finds on its own which rows are new for it, the sets on all cores; then each row's
+// rules run, the rows on all cores, adding to its PKT and MLT. The table, the messages and the
+// errors are those of the evaluation in turn. Rules that may fail (a condition or value that can
+// raise) hand the evaluation to it before any distance message is shown, since in turn a failing
+// rule before that QSO would end the evaluation first.
+
+namespace {
+
+struct FastKey {
+    QString text;
+    TContestExpr expr;
+};
+
+struct FastRule {
+    int set = -1;  // -1: no "NEU" keys
+    TContestExpr wert;
+    bool wertConst = false;
+    int wertInt = 0;
+    int target = -1;
+    TContestConditions conditions;
+};
+
+struct FastPlan {
+    bool usable = true;      // the keys allow it
+    bool mayRaise = false;   // a rule can fail on some row
+    bool totalsRead = false; // a condition or value reads PKT or MLT
+    quint32 columns = 0;     // the other columns the conditions and values read
+    std::vector<FastKey> keys;
+    std::vector<std::vector<int>> sets;  // the keys of each "NEU" text
+    std::vector<FastRule> rules;
+
+    explicit FastPlan(const std::vector<TRuleRow>& rows) {
+        std::vector<QString> setTexts;
+        constexpr quint32 totals = (quint32(1) << ecPkt) | (quint32(1) << ecMlt);
+        qint64 sums[2] = {0, 0};
+        for (const TRuleRow& r : rows) {
+            FastRule rule;
+            if (!r[rcNeu].isEmpty()) {
+                auto found = std::find(setTexts.begin(), setTexts.end(), r[rcNeu]);
+                rule.set = int(found - setTexts.begin());
+                if (found == setTexts.end()) {
+                    setTexts.push_back(r[rcNeu]);
+                    std::vector<int> set;
+                    for (const QString& k : r[rcNeu].split(';')) {
+                        size_t i = 0;
+                        while (i < keys.size() && keys[i].text != k) ++i;
+                        if (i == keys.size()) keys.push_back(FastKey{k, TContestExpr(k)});
+                        set.push_back(int(i));
+                    }
+                    if (set.size() > 8) usable = false;
+                    sets.push_back(std::move(set));
+                }
+            }
+            rule.wert = TContestExpr(r[rcWert]);
+            rule.conditions = TContestConditions(r[rcBedingungen]);
+            const QString art = UpperAscii(r[rcArt]);
+            if (art == "PKT") rule.target = ecPkt;
+            else if (art == "MLT") rule.target = ecMlt;
+            quint32 reads = rule.conditions.Columns();
+            mayRaise |= rule.conditions.CanRaise();
+            if (rule.target >= 0) {
+                reads |= rule.wert.Columns();
+                rule.wertConst = rule.wert.IsIntConstant(rule.wertInt);
+                if (rule.wertConst) sums[rule.target - ecPkt] += std::abs(qint64(rule.wertInt));
+                else mayRaise = true;
+            }
+            totalsRead |= (reads & totals) != 0;
+            columns |= reads & ~totals;
+            rules.push_back(std::move(rule));
+        }
+        for (qint64 sum : sums) mayRaise |= sum > std::numeric_limits<int>::max();
+        for (const FastKey& k : keys) usable &= !k.expr.CanRaise() && !(k.expr.Columns() & totals);
+    }
+};
+
+quint64 Scramble(quint64 x) {
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    x ^= x >> 33;
+    return x;
+}
+
+// Numbers other than 0, each kept once; seeded per run, so no log can make them collide.
+class TCodeSet {
+public:
+    explicit TCodeSet(size_t capacity = 1024) : slots_(capacity, 0) {}
+    // True when the code was not there before.
+    bool Insert(quint64 code) {
+        if (2 * (count_ + 1) > slots_.size()) Grow();
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = Hash(code) & mask;; i = (i + 1) & mask) {
+            if (slots_[i] == code) return false;
+            if (slots_[i] == 0) {
+                slots_[i] = code;
+                ++count_;
+                return true;
+            }
+        }
+    }
+    // Empty, with room for `expected` codes without growing.
+    void Clear(size_t expected = 0) {
+        size_t capacity = 1024;
+        while (capacity < 2 * expected) capacity *= 2;
+        slots_.assign(0, 0);
+        slots_.shrink_to_fit();
+        slots_.assign(capacity, 0);
+        count_ = 0;
+    }
+
+private:
+    size_t Hash(quint64 code) const { return size_t(Scramble(code ^ seed_)); }
+    void Grow() {
+        std::vector<quint64> old(slots_.size() * 2, 0);
+        old.swap(slots_);
+        count_ = 0;
+        for (quint64 c : old)
+            if (c != 0) Insert(c);
+    }
+    std::vector<quint64> slots_;
+    size_t count_ = 0;
+    quint64 seed_ = quint64(QHashSeed::globalSeed()) * 0x9e3779b97f4a7c15ULL + 1;
+};
+
+// Dense numbers from 1 for codes other than 0.
+class TCodeNumbers {
+public:
+    quint32 Of(quint64 code) {
+        if (2 * (count_ + 1) > slots_.size()) Grow();
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = Hash(code) & mask;; i = (i + 1) & mask) {
+            if (slots_[i].first == code) return slots_[i].second;
+            if (slots_[i].first == 0) {
+                if (count_ + 1 >= std::numeric_limits<quint32>::max()) throw std::bad_alloc();
+                slots_[i] = {code, quint32(++count_)};
+                return quint32(count_);
+            }
+        }
+    }
+    quint32 Count() const { return quint32(count_ + 1); }
+
+private:
+    size_t Hash(quint64 code) const { return size_t(Scramble(code ^ seed_)); }
+    void Grow() {
+        std::vector<std::pair<quint64, quint32>> old(std::max<size_t>(1024, slots_.size() * 2), {0, 0});
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (const auto& e : old) {
+            if (e.first == 0) continue;
+            size_t i = Hash(e.first) & mask;
+            while (slots_[i].first != 0) i = (i + 1) & mask;
+            slots_[i] = e;
+        }
+    }
+    std::vector<std::pair<quint64, quint32>> slots_;
+    size_t count_ = 0;
+    quint64 seed_ = quint64(QHashSeed::globalSeed()) * 0xc2b2ae3d27d4eb4fULL + 7;
+};
+
+// The rows (of n) that are new for a set of keys, given each key's numbers (0: empty) and how
+// many numbers it has: row 0 always; a later row whose keys are all empty never; any other when
+// no earlier row has its values for the keys that are not empty in it. An earlier row with one
+// of those keys empty differs from it, so for each choice of keys, the rows that have all of
+// them are enough.
+void FindNewRows(const std::vector<const std::vector<quint32>*>& ids, const std::vector<quint32>& counts, int n,
+                 std::vector<quint64>& fresh) {
+    fresh.assign((size_t(n) + 63) / 64, 0);
+    if (n == 0) return;
+    fresh[0] |= 1;
+    const size_t m = ids.size();
+    std::vector<quint8> masks(size_t(n), 0);
+    bool present[256] = {};
+    for (int j = 0; j < n; ++j) {
+        quint8 mask = 0;
+        for (size_t k = 0; k < m; ++k)
+            if ((*ids[k])[size_t(j)] != 0) mask |= quint8(1u << k);
+        masks[size_t(j)] = mask;
+        if (j > 0) present[mask] = true;
+    }
+    TCodeSet seen;
+    for (int mask = 1; mask < 256; ++mask) {
+        if (!present[mask]) continue;
+        std::vector<size_t> chosen;
+        for (size_t k = 0; k < m; ++k)
+            if (mask & (1 << k)) chosen.push_back(k);
+        // The values of the chosen keys as one number: mixed radix while it fits, else the
+        // keys folded into dense numbers first.
+        std::vector<quint32> folded;
+        std::vector<quint64> strides;
+        unsigned __int128 product = 1;
+        for (size_t k : chosen) {
+            strides.push_back(quint64(product));
+            product *= counts[k];
+            if (product > (unsigned __int128)(1) << 62) break;
+        }
+        const bool fits = product <= (unsigned __int128)(1) << 62;
+        quint64 space = quint64(product);
+        if (!fits) {
+            TCodeNumbers numbers;
+            folded.assign(size_t(n), 0);
+            for (int j = 0; j < n; ++j) {
+                if ((masks[size_t(j)] & mask) != mask) continue;
+                quint32 g = (*ids[chosen[0]])[size_t(j)];
+                for (size_t c = 1; c < chosen.size(); ++c) g = numbers.Of((quint64(g) << 32) | (*ids[chosen[c]])[size_t(j)]);
+                folded[size_t(j)] = g;
+            }
+            space = numbers.Count();
+        }
+        auto code = [&](int j) -> quint64 {
+            if (!fits) return folded[size_t(j)];
+            quint64 c = 0;
+            for (size_t i = 0; i < chosen.size(); ++i) c += quint64((*ids[chosen[i]])[size_t(j)]) * strides[i];
+            return c;
+        };
+        const bool small = space <= (quint64(1) << 25);
+        std::vector<quint64> bits(small ? size_t(space / 64 + 1) : 0);
+        if (!small) {
+            size_t rows = 0;  // at most that many codes
+            for (int j = 0; j < n; ++j) rows += (masks[size_t(j)] & mask) == mask;
+            seen.Clear(size_t(std::min<quint64>(rows, space)));
+        }
+        for (int j = 0; j < n; ++j) {
+            if ((masks[size_t(j)] & mask) != mask) continue;
+            const quint64 c = code(j);
+            bool inserted;
+            if (small) {
+                quint64& w = bits[size_t(c / 64)];
+                inserted = !(w & (quint64(1) << (c % 64)));
+                w |= quint64(1) << (c % 64);
+            } else {
+                inserted = seen.Insert(c);
+            }
+            if (inserted && masks[size_t(j)] == mask) fresh[size_t(j) / 64] |= quint64(1) << (j % 64);
+        }
+    }
+}
+
+// Rows encoded and their keys' values, in the buffers of one chunk of rows.
+struct Emitted {
+    std::string bytes;
+    std::vector<char16_t> chars;
+};
+struct EmittedRow {
+    int buffer = 0;
+    size_t at = 0, size = 0;
+    bool numbers = false;
+    qint32 pkt = 0, mlt = 0;
+};
+struct KeySpan {
+    size_t at = 0, size = 0, hash = 0;
+};
+
+// Threads kept for one evaluation: each Run hands the indices out to them and to the calling
+// thread, as ParallelFor does, without starting threads anew for every slice.
+class TWorkers {
+public:
+    TWorkers() {
+        for (int t = 1; t < kivo::WorkerCount(); ++t) {
+            try {
+                threads_.emplace_back([this] { Loop(); });
+            } catch (...) {
+                break;  // no more threads to be had: the ones there share the work
+            }
+        }
+    }
+    ~TWorkers() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    // fn(i) for every i in [0, n); fn must not throw.
+    void Run(int n, const std::function<void(int)>& fn) {
+        if (n <= 0) return;
+        if (threads_.empty() || n == 1) {
+            for (int i = 0; i < n; ++i) fn(i);
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            job_ = &fn;
+            count_ = n;
+            next_ = 0;
+            busy_ = threads_.size();
+            ++generation_;
+        }
+        wake_.notify_all();
+        Work(fn, n);
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return busy_ == 0; });
+        job_ = nullptr;
+    }
+
+private:
+    void Work(const std::function<void(int)>& fn, int n) {
+        for (int i; (i = next_.fetch_add(1)) < n;) fn(i);
+    }
+    void Loop() {
+        quint64 seen = 0;
+        for (;;) {
+            const std::function<void(int)>* job;
+            int n;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
+                if (quit_) return;
+                seen = generation_;
+                job = job_;
+                n = count_;
+            }
+            Work(*job, n);
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (--busy_ == 0) done_.notify_one();
+        }
+    }
+
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    const std::function<void(int)>* job_ = nullptr;
+    int count_ = 0;
+    std::atomic<int> next_{0};
+    size_t busy_ = 0;
+    quint64 generation_ = 0;
+    bool quit_ = false;
+};
+
+struct LogCloser {
+    TLogFile& log;
+    ~LogCloser() { log.CloseFile(); }
+};
+
+// The three passes; false, with the table empty and the log closed, where the rules must run in
+// turn after all (a distance message to show while a rule may fail).
+bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLocator, const TContestLookups& lookups,
+                      TErgTable& table, int* qsoRows, int& n) {
+    n = 0;
+    table.Clear();
+    const size_t keyCount = plan.keys.size();
+    std::vector<std::vector<quint32>> ids(keyCount);
+    std::vector<quint32> counts(keyCount, 1);
+    std::exception_ptr stop;  // the error that ended the reading
+    bool stopRow = false;     // it came with a row, as far as it got
+    ErgRow failing;
+    TWorkers workers;
+    {
+        LogCloser closer{log};
+        log.OpenForRead();
+        const bool parallel = bool(lookups.DistanceQuiet);
+        constexpr int kSlice = 8192, kChunk = 256, kChunks = kSlice / kChunk;
+        // The next slice is read while this one is worked on.
+        struct Slice {
+            std::vector<TDS> records = std::vector<TDS>(kSlice);
+            int count = 0;
+            qint64 bytes = 0;
+            bool more = true;
+            std::exception_ptr error;
+        };
+        Slice slices[2];
+        qint64 bytesRead = 0;  // of the first slice
+        auto read = [&log](Slice& sl) {
+            sl.count = 0;
+            sl.bytes = 0;
+            sl.error = nullptr;
+            try {
+                std::string_view line;
+                while (sl.count < kSlice && (sl.more = log.ReadNext(sl.records[size_t(sl.count)], line))) {
+                    ++sl.count;
+                    sl.bytes += qint64(line.size()) + 2;
+                }
+            } catch (...) {
+                sl.error = std::current_exception();
+                sl.more = false;
+            }
+        };
+        struct Reader {
+            std::thread thread;
+            ~Reader() { Join(); }
+            void Join() {
+                if (thread.joinable()) thread.join();
+            }
+        } reader;
+        read(slices[0]);
+        int current = 0;
+        // Each row is filled, encoded and its keys evaluated by one thread, into the buffers of
+        // its chunk of rows, kept from slice to slice: a row's texts are made and let go by the
+        // same thread, and no row holds a record's text when the next slice is read into it.
+        std::vector<Emitted> out(kChunks + 1);  // the last: rows filled in turn
+        std::vector<EmittedRow> rowOut(kSlice);
+        std::vector<KeySpan> spans(size_t(kSlice) * std::max<size_t>(keyCount, 1));
+        std::vector<char> state(kSlice);  // 0 emitted, 1 to be filled in turn, 2 failed
+        std::vector<std::exception_ptr> errors(kSlice);
+        std::vector<ErgRow> failed(kSlice);
+        constexpr int kShards = 4;
+        std::vector<std::unique_ptr<TValueIds>> values;
+        for (size_t k = 0; k < keyCount * kShards; ++k) values.push_back(std::make_unique<TValueIds>());
+        std::vector<std::exception_ptr> keyErrors(keyCount * kShards);
+        std::atomic<bool> shortOfMemory{false};
+        auto put = [&](const ErgRow& row, int i, int buffer, QString& scratch) {
+            Emitted& o = out[size_t(buffer)];
+            EmittedRow& r = rowOut[size_t(i)];
+            r.buffer = buffer;
+            r.at = o.bytes.size();
+            TErgTable::EncodeRow(row, o.bytes, r.numbers, r.pkt, r.mlt);
+            r.size = o.bytes.size() - r.at;
+            for (size_t k = 0; k < keyCount; ++k) {
+                const QStringView v = plan.keys[k].expr.View(row, scratch);
+                spans[size_t(i) * keyCount + k] = {o.chars.size(), size_t(v.size()), v.isEmpty() ? 0 : TValueIds::HashOf(v)};
+                o.chars.insert(o.chars.end(), v.utf16(), v.utf16() + v.size());
+            }
+        };
+        for (bool more = true; more && !stop;) {
+            reader.Join();
+            Slice& sl = slices[current];
+            std::vector<TDS>& records = sl.records;
+            const int count = sl.count;
+            const std::exception_ptr readError = sl.error;
+            more = sl.more;
+            if (n == 0) bytesRead = sl.bytes;
+            if (more) {
+                Slice& next = slices[1 - current];
+                try {
+                    reader.thread = std::thread([&read, &next] { read(next); });
+                } catch (const std::system_error&) {
+                    read(next);  // no thread to be had: read it now
+                }
+            }
+            current = 1 - current;
+            for (Emitted& o : out) {
+                o.bytes.clear();
+                o.chars.clear();
+            }
+            workers.Run((count + kChunk - 1) / kChunk, [&](int chunk) {
+                ErgRow row;
+                QString scratch;
+                const int end = std::min(count, (chunk + 1) * kChunk);
+                for (int i = chunk * kChunk; i < end; ++i) {
+                    row = ErgRow{};
+                    state[size_t(i)] = 1;
+                    if (!parallel) continue;
+                    TDS& ds = records[size_t(i)];
+                    bool taken = false;
+                    try {
+                        if (!FillErgRowTaking(row, ds, ownLocator, lookups, taken)) continue;
+                        put(row, i, chunk, scratch);
+                        state[size_t(i)] = 0;
+                    } catch (const std::bad_alloc&) {
+                        shortOfMemory = true;
+                        return;
+                    } catch (...) {
+                        state[size_t(i)] = 2;
+                        errors[size_t(i)] = std::current_exception();
+                        failed[size_t(i)] = row;
+                    }
+                    if (taken) GiveBack(row, ds);
+                }
+            });
+            if (shortOfMemory) throw std::bad_alloc();
+            int good = count;
+            {
+                ErgRow row;
+                QString scratch;
+                for (int i = 0; i < count; ++i) {
+                    if (state[size_t(i)] == 0) continue;
+                    if (state[size_t(i)] == 2) {
+                        stop = errors[size_t(i)];
+                        errors[size_t(i)] = nullptr;
+                        failing = std::move(failed[size_t(i)]);
+                        failed[size_t(i)] = ErgRow{};
+                        stopRow = true;
+                        good = i;
+                        break;
+                    }
+                    if (plan.mayRaise) {
+                        table.Clear();
+                        return false;
+                    }
+                    row = ErgRow{};
+                    try {
+                        FillErgRow(row, records[size_t(i)], ownLocator, lookups);
+                    } catch (const std::bad_alloc&) {
+                        throw;
+                    } catch (...) {
+                        stop = std::current_exception();
+                        stopRow = true;
+                        failing = std::move(row);
+                        good = i;
+                        break;
+                    }
+                    put(row, i, kChunks, scratch);
+                }
+            }
+            for (int i = good; i < count; ++i)
+                if (state[size_t(i)] == 2) {
+                    errors[size_t(i)] = nullptr;
+                    failed[size_t(i)] = ErgRow{};
+                }
+            for (int i = 0; i < good; ++i) {
+                const EmittedRow& r = rowOut[size_t(i)];
+                table.SetEncoded(n + i, out[size_t(r.buffer)].bytes.data() + r.at, r.size, r.numbers, r.pkt, r.mlt);
+            }
+            // Each key's values numbered in shards by their hash, each shard on its own
+            // thread; a number is the shard's own times kShards plus the shard.
+            if (n == 0 && more && good > 0) {
+                // Room for the numbers of the whole log, from the size of the file and of the
+                // lines so far, so that they are not copied as they grow.
+                const qint64 fileBytes = QFileInfo(log.FileName()).size();
+                const double perRow = double(std::max<qint64>(bytesRead, 1)) / good;
+                const double rows = std::min(double(fileBytes) / perRow * 1.02 + 1024, 4.0e9);
+                for (std::vector<quint32>& v : ids) v.reserve(size_t(rows));
+            }
+            for (std::vector<quint32>& v : ids) v.resize(size_t(n + good));
+            workers.Run(int(keyCount) * kShards, [&](int task) {
+                const size_t k = size_t(task / kShards);
+                const size_t shard = size_t(task % kShards);
+                try {
+                    quint32* to = ids[k].data() + n;
+                    TValueIds& numbers = *values[k * kShards + shard];
+                    for (int i = 0; i < good; ++i) {
+                        const KeySpan& span = spans[size_t(i) * keyCount + k];
+                        if (span.size == 0) {
+                            if (shard == 0) to[i] = 0;
+                            continue;
+                        }
+                        if (((span.hash >> 40) & (kShards - 1)) != shard) continue;
+                        const std::vector<char16_t>& chars = out[size_t(rowOut[size_t(i)].buffer)].chars;
+                        const quint32 id = numbers.Intern(QStringView(chars.data() + span.at, qsizetype(span.size)), span.hash);
+                        if (id > (std::numeric_limits<quint32>::max() - kShards) / kShards) throw std::bad_alloc();
+                        to[i] = id * kShards + quint32(shard);
+                    }
+                } catch (...) {
+                    keyErrors[size_t(task)] = std::current_exception();
+                }
+            });
+            for (const std::exception_ptr& e : keyErrors)
+                if (e) std::rethrow_exception(e);
+            n += good;
+            if (qsoRows) *qsoRows = n;
+            if (!stop) stop = readError;
+        }
+        // The shards' numbers made dense again: those of shard s follow those of the shards
+        // before it.
+        workers.Run(int(keyCount), [&](int k) {
+            quint32 offsets[kShards];
+            quint32 next = 1;
+            for (int shard = 0; shard < kShards; ++shard) {
+                offsets[shard] = next - 1;
+                next += values[size_t(k) * kShards + size_t(shard)]->Count() - 1;
+            }
+            counts[size_t(k)] = next;
+            for (quint32& id : ids[size_t(k)])
+                if (id != 0) id = offsets[id % kShards] + id / kShards;
+        });
+    }
+    for (std::vector<quint32>& v : ids) v.shrink_to_fit();
+
+    // Which rows are new for each set of keys.
+    const size_t setCount = plan.sets.size();
+    std::vector<std::vector<quint64>> fresh(setCount);
+    std::vector<std::exception_ptr> setErrors(setCount);
+    // Four sets at a time: each may hold a table of all the rows while it works.
+    constexpr int kLanes = 4;
+    workers.Run(kLanes, [&](int lane) {
+        for (size_t s = size_t(lane); s < setCount; s += kLanes) try {
+            std::vector<const std::vector<quint32>*> setIds;
+            std::vector<quint32> setCounts;
+            for (int k : plan.sets[s]) {
+                setIds.push_back(&ids[size_t(k)]);
+                setCounts.push_back(counts[size_t(k)]);
+            }
+            FindNewRows(setIds, setCounts, n, fresh[s]);
+        } catch (...) {
+            setErrors[s] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr& e : setErrors)
+        if (e) std::rethrow_exception(e);
+    ids.clear();
+    ids.shrink_to_fit();
+
+    // Each row's rules, adding to its PKT and MLT; the first row that fails ends it.
+    constexpr int kChunk = 1024;
+    std::atomic<int> firstFailing{std::numeric_limits<int>::max()};
+    std::mutex failMutex;
+    std::exception_ptr ruleError;
+    workers.Run((n + kChunk - 1) / kChunk, [&](int chunk) {
+        ErgRow row;
+        const int end = std::min(n, (chunk + 1) * kChunk);
+        for (int i = chunk * kChunk; i < end; ++i) {
+            if (i > firstFailing.load(std::memory_order_relaxed)) return;
+            int totals[2] = {0, 0};
+            try {
+                for (int c = 0; c < ecPkt; ++c)
+                    if (plan.columns & (quint32(1) << c)) table.CellInto(i, c, row[size_t(c)]);
+                if (plan.totalsRead) row[ecPkt] = row[ecMlt] = QStringLiteral("0");
+                for (const FastRule& rule : plan.rules) {
+                    if (rule.set >= 0 && !(fresh[size_t(rule.set)][size_t(i) / 64] & (quint64(1) << (i % 64)))) continue;
+                    if (!rule.conditions.Holds(row)) continue;
+                    if (rule.target < 0) continue;
+                    const int add = rule.wertConst ? rule.wertInt : contestexpr::ToInt(rule.wert.Value(row));
+                    int& total = totals[rule.target - ecPkt];
+                    total = contestexpr::Apply('+', total, add);
+                    if (plan.totalsRead) row[size_t(rule.target)] = QString::number(total);
+                }
+            } catch (...) {
+                table.SetTotals(i, totals[0], totals[1]);  // as far as it got
+                const std::lock_guard<std::mutex> lock(failMutex);
+                if (i < firstFailing.load()) {
+                    firstFailing.store(i);
+                    ruleError = std::current_exception();
+                }
+                return;
+            }
+            if (totals[0] != 0 || totals[1] != 0) table.SetTotals(i, totals[0], totals[1]);
+        }
+    });
+    if (ruleError) {
+        const int k = firstFailing.load();
+        table.Truncate(k + 1);
+        n = k;
+        if (qsoRows) *qsoRows = k + 1;
+        std::rethrow_exception(ruleError);
+    }
+    if (stop) {
+        if (stopRow) {
+            table.SetRow(n, failing);
+            if (qsoRows) *qsoRows = n + 1;
+        }
+        std::rethrow_exception(stop);
+    }
+    return true;
+}
+
+}  // namespace
+
+int EvaluateContest(TLogFile& log, const std::vector<TRuleRow>& rules, const QString& ownLocator,
+                    const TContestLookups& lookups, TErgTable& table, int* qsoRows) {
+    if (qsoRows) *qsoRows = 0;
+    int n = 0;
+    try {
+        if (lookups.PrepareRun) {
+            TContestLookups run = lookups;
+            run.PrepareRun = nullptr;
+            lookups.PrepareRun(run, ownLocator);
+            return EvaluateContest(log, rules, ownLocator, run, table, qsoRows);
+        }
+        const FastPlan plan(rules);
+        if (plan.usable && !(plan.mayRaise && !lookups.DistanceQuiet) &&
+            EvaluateInPasses(log, plan, ownLocator, lookups, table, qsoRows, n))
+            return n;
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory(QString("Zu wenig Arbeitsspeicher: die Contest-Auswertung wurde beim QSO %1 abgebrochen.").arg(n + 1));
+    }
+    return EvaluateInTurn(log, rules, ownLocator, lookups, table, qsoRows);
+}
+
 int SumErgColumn(const TErgTable& table, int rows, int column) {
     int sum = 0;
-    for (int r = 0; r < rows && r < table.RowCount(); ++r)
-        sum = contestexpr::Apply('+', sum, contestexpr::ToInt(table.Cell(r, column)));
+    for (int r = 0; r < rows && r < table.RowCount(); ++r) {
+        int v;
+        if (!table.Total(r, column, v)) v = contestexpr::ToInt(table.Cell(r, column));
+        sum = contestexpr::Apply('+', sum, v);
+    }
     return sum;
 }
 

@@ -56,12 +56,19 @@ struct TContestLookups {
     // safe to call from several threads at once, the QSOs' rows are filled on all cores; a row
     // whose distance has a message is filled in its turn.
     std::function<bool(const QString& own, const QString& other)> DistanceQuiet;
+    // Given, Distance and DistanceQuiet in one, for the rows filled on all cores: true, with
+    // Distance's text, where it shows no message; false, nothing shown, otherwise.
+    std::function<bool(const QString& own, const QString& other, QString& distance)> QuietDistance;
+    // Given, called on a copy of the lookups when an evaluation from the own locator starts: it
+    // may put lookups with the same answers in their place that suit many threads at once.
+    std::function<void(TContestLookups& run, const QString& own)> PrepareRun;
 };
 
-// The result table, one row per QSO, kept compact: each row is its 19 cells as bytes (Latin-1
+// The result table, one row per QSO, kept compact: each row is its cells as bytes (Latin-1
 // where every character of the cell fits, else UTF-16), each after its length, in a pool of
-// large blocks; a cell is decoded when it is asked for. A block is never moved, so the table
-// grows without copying itself.
+// large blocks; a cell is decoded when it is asked for. PKT and MLT, when both are numbers as
+// the evaluation writes them, are kept as numbers beside the row. A block is never moved, so
+// the table grows without copying itself.
 class TErgTable {
 public:
     TErgTable();  // one empty row
@@ -83,18 +90,34 @@ public:
     // Bytes held for the rows.
     qint64 MemoryBytes() const;
 
+    // PKT or MLT of a row as the number it is kept as; false where it is kept as text.
+    bool Total(int row, int column, int& value) const;
+    // PKT and MLT of a row whose totals are kept as numbers (false, nothing changed, otherwise).
+    // Rows apart may be set from several threads at once.
+    bool SetTotals(int row, int pkt, int mlt);
+    // A cell's text into `out`, reusing its memory (columns before PKT).
+    void CellInto(int row, int column, QString& out) const;
+    // A row's bytes appended to `out` (on any thread), and such bytes taken as row `row`, as
+    // SetRow takes the texts.
+    static void EncodeRow(const ErgRow& cells, std::string& out, bool& numbers, qint32& pkt, qint32& mlt);
+    void SetEncoded(int row, const char* bytes, size_t size, bool numbers, qint32 pkt, qint32 mlt);
+
 private:
-    struct Ref { quint32 block; quint32 offset; };
-    struct Block { std::unique_ptr<char[]> data; size_t size = 0, capacity = 0; };
-    Ref Store(const std::string& bytes);
-    void Put(int row, const std::string& bytes);
+    static constexpr quint32 kTextTotals = 0x80000000u;  // in Ref::block: PKT, MLT in the bytes
+    struct Ref { quint32 block; quint32 offset; qint32 pkt; qint32 mlt; };
+    struct Encoded { std::string bytes; bool numbers = false; qint32 pkt = 0, mlt = 0; };
+    struct FreeBlock { void operator()(char* p) const; };
+    struct Block { std::unique_ptr<char, FreeBlock> data; size_t size = 0, capacity = 0; };
+    Ref Store(const char* bytes, size_t size);
+    void Put(int row, const Encoded& e);
     const char* RowData(int row) const;
-    static void Encode(const ErgRow& cells, std::string& out);
-    static size_t EncodedSize(const char* p);
+    static int CellsOf(const Ref& r) { return (r.block & kTextTotals) ? kErgColumns : ecPkt; }
+    static void Encode(const ErgRow& cells, Encoded& out);
+    static size_t EncodedSize(const char* p, int cells);
 
     std::vector<Block> blocks_;
     std::vector<Ref> rows_;
-    std::string scratch_;  // the row being stored
+    Encoded scratch_;  // the row being stored
 };
 
 class TNewQsoIndex;

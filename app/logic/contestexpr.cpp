@@ -2,6 +2,7 @@
 
 #include "platform/sysutils.h"
 
+#include <algorithm>
 #include <limits>
 
 using namespace platform;
@@ -329,6 +330,59 @@ QString TContestExpr::Value(const ErgRow& row) const {
     return Eval(root_, row);
 }
 
+// As Eval, in the same order with the same errors, without copying the texts it passes on.
+QStringView TContestExpr::ViewOf(int n, const ErgRow& row, QString& scratch) const {
+    const Node& node = nodes_[size_t(n)];
+    switch (node.kind) {
+        case Node::Text: return node.text;
+        case Node::Var: return row[size_t(node.column)];
+        case Node::Copy: {
+            const int count = IntOf(node.kids[2], row);
+            int start = IntOf(node.kids[1], row);
+            const QStringView s = ViewOf(node.kids[0], row, scratch);
+            if (start < 1) start = 1;
+            if (count < 1 || start > s.size()) return QStringView();
+            return s.mid(start - 1, std::min<qsizetype>(count, s.size() - (start - 1)));
+        }
+        default:
+            scratch = Eval(n, row);
+            return scratch;
+    }
+}
+
+QStringView TContestExpr::View(const ErgRow& row, QString& scratch) const {
+    if (root_ < 0) RaiseEmpty();
+    return ViewOf(root_, row, scratch);
+}
+
+bool TContestExpr::NodeCanRaise(int n) const {
+    const Node& node = nodes_[size_t(n)];
+    auto constant = [&](int k) { return nodes_[size_t(k)].kind == Node::Text && nodes_[size_t(k)].hasInt; };
+    switch (node.kind) {
+        case Node::Text:
+        case Node::Var: return false;
+        case Node::Pos: return NodeCanRaise(node.kids[0]) || NodeCanRaise(node.kids[1]);
+        case Node::Length: return NodeCanRaise(node.kids[0]);
+        case Node::Copy: return NodeCanRaise(node.kids[0]) || !constant(node.kids[1]) || !constant(node.kids[2]);
+        default: return true;
+    }
+}
+
+bool TContestExpr::CanRaise() const { return root_ < 0 || NodeCanRaise(root_); }
+
+quint32 TContestExpr::Columns() const {
+    quint32 bits = 0;
+    for (const Node& node : nodes_)
+        if (node.kind == Node::Var) bits |= quint32(1) << node.column;
+    return bits;
+}
+
+bool TContestExpr::IsIntConstant(int& value) const {
+    if (root_ < 0 || nodes_[size_t(root_)].kind != Node::Text || !nodes_[size_t(root_)].hasInt) return false;
+    value = nodes_[size_t(root_)].intValue;
+    return true;
+}
+
 // ---- conditions ------------------------------------------------------------------------
 
 TContestConditions::Condition TContestConditions::ParseOne(const QString& text) {
@@ -364,23 +418,36 @@ TContestConditions::TContestConditions(const QString& text) {
 }
 
 bool TContestConditions::Holds(const ErgRow& row) const {
+    QString scratchLeft, scratchRight;
     for (const Condition& c : conditions_) {
         switch (c.kind) {
             case Condition::Empty: break;
             case Condition::Never: return false;
             case Condition::Eq: {
-                const QString l = c.left.Value(row);
-                if (l != c.right.Value(row)) return false;
+                const QStringView l = c.left.View(row, scratchLeft);
+                if (l != c.right.View(row, scratchRight)) return false;
                 break;
             }
             case Condition::Neq: {
-                const QString l = c.left.Value(row);
-                if (l == c.right.Value(row)) return false;
+                const QStringView l = c.left.View(row, scratchLeft);
+                if (l == c.right.View(row, scratchRight)) return false;
                 break;
             }
         }
     }
     return true;
+}
+
+bool TContestConditions::CanRaise() const {
+    for (const Condition& c : conditions_)
+        if ((c.kind == Condition::Eq || c.kind == Condition::Neq) && (c.left.CanRaise() || c.right.CanRaise())) return true;
+    return false;
+}
+
+quint32 TContestConditions::Columns() const {
+    quint32 bits = 0;
+    for (const Condition& c : conditions_) bits |= c.left.Columns() | c.right.Columns();
+    return bits;
 }
 
 QString MakeValue(const QString& expr, const ErgRow& row) { return TContestExpr(expr).Value(row); }

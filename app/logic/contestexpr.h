@@ -46,6 +46,16 @@ public:
     explicit TContestExpr(const QString& text);
     // The value for one row; raises the expression's error.
     QString Value(const ErgRow& row) const;
+    // The same value as a view: of the row's cell, of the expression's own text, or of scratch,
+    // which it may fill. Copies nothing for a variable, a text or a copy( of them.
+    QStringView View(const ErgRow& row, QString& scratch) const;
+    // False where no row can make it raise: no kept error, no text read as a number, no
+    // arithmetic. Such an expression may be evaluated for any row in any order.
+    bool CanRaise() const;
+    // The columns its variables read, as bits (1 << column).
+    quint32 Columns() const;
+    // True, with the number, for a decimal text that is the whole expression.
+    bool IsIntConstant(int& value) const;
 
     // One node: a kept error, a fixed text, a variable, a chain of operators of equal rank
     // (first operand, then each operator with its right operand), or a function.
@@ -65,7 +75,9 @@ private:
     int ParseSingle(QStringView t);
     int Add(Node node);
     QString Eval(int n, const ErgRow& row) const;
+    QStringView ViewOf(int n, const ErgRow& row, QString& scratch) const;
     int IntOf(int n, const ErgRow& row) const;
+    bool NodeCanRaise(int n) const;
 
     std::vector<Node> nodes_;
     int root_ = -1;
@@ -80,6 +92,8 @@ public:
     static TContestConditions One(const QString& condition);
     // All hold; the first that fails ends the test, later ones are not evaluated.
     bool Holds(const ErgRow& row) const;
+    bool CanRaise() const;  // as TContestExpr::CanRaise, for any of them
+    quint32 Columns() const;
 
 private:
     struct Condition {

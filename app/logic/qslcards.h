@@ -5,7 +5,9 @@
 
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <string_view>
+#include <vector>
 
 namespace kivo {
 
@@ -33,6 +35,12 @@ private:
     QslCardOptions options_;
     QSet<QString> earlier_;
 };
+
+// The rule over a whole log at once, record n (1 .. count) being lineOf(n) as the file holds it:
+// the positions of the records that get a card, in order, as NeedsCard fed with each line in
+// turn answers. Works on the bytes and on all cores; lineOf is called from several threads.
+std::vector<int> QslCardPositions(const QslCardOptions& options, int count,
+                                  const std::function<std::string_view(int)>& lineOf);
 
 // The comments with the "no QSL" mark taken away or added.
 QString ToggleNoQsl(const QString& comments);

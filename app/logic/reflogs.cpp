@@ -2,7 +2,7 @@
 
 #include "platform/codec.h"
 #include "platform/exceptions.h"
-#include "platform/hugepages.h"
+#include "platform/memory.h"
 #include "platform/sysutils.h"
 
 #include <QFileInfo>
@@ -137,10 +137,10 @@ void TRefLogPart::Read(const QString& fileName, bool keepNumber) {
     items.reserve(items.size() + size_t(size / 64));
     heads.reserve(heads.size() + size_t(size / 64));
     // Filled right away, front to back: a log of a million QSOs fills 100 MB.
-    AdviseHugePages(lines.constData(), size_t(lines.capacity()));
-    AdviseHugePages(bases.constData(), size_t(bases.capacity()));
-    AdviseHugePages(items.data(), items.capacity() * sizeof(Item));
-    AdviseHugePages(heads.data(), heads.capacity() * sizeof(quint32));
+    AdviseLargePages(lines.data(), size_t(lines.capacity()));
+    AdviseLargePages(bases.data(), size_t(bases.capacity()));
+    AdviseLargePages(items.data(), items.capacity() * sizeof(Item));
+    AdviseLargePages(heads.data(), heads.capacity() * sizeof(quint32));
     while (in.Next(d, n)) {
         const std::string_view line(d, size_t(n));
         const Semicolons semis = ScanSemicolons(d, size_t(n), true);
@@ -393,13 +393,13 @@ void TRefTable::Filter(const QString& call, const QString& dok, const QString& l
     // Room to spare: the next key, or a QSO saved, shows a few entries more without moving them.
     if (shown.capacity() < total) {
         shown.reserve(total + total / 8);
-        AdviseHugePages(shown.data(), shown.capacity() * sizeof(int));
+        AdviseLargePages(shown.data(), shown.capacity() * sizeof(int));
     }
     for (const std::vector<int>& f : found) shown.insert(shown.end(), f.begin(), f.end());
     if (!lines) return;
     if (lines->capacity() < total) {
         lines->reserve(total + total / 8);
-        AdviseHugePages(lines->data(), lines->capacity() * sizeof(ShownLine));
+        AdviseLargePages(lines->data(), lines->capacity() * sizeof(ShownLine));
     }
     for (const std::vector<ShownLine>& f : foundLines_) lines->insert(lines->end(), f.begin(), f.end());
 }

@@ -2,7 +2,7 @@
 
 #include "platform/codec.h"
 #include "platform/exceptions.h"
-#include "platform/hugepages.h"
+#include "platform/memory.h"
 
 #include <cstring>
 #include <limits>
@@ -11,7 +11,10 @@
 
 TLogListModel::TLogListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-TLogListModel::~TLogListModel() { JoinIndexThread(); }
+TLogListModel::~TLogListModel() {
+    emit LinesAboutToChange();
+    JoinIndexThread();
+}
 
 void TLogListModel::StartIndex() {
     index_.Clear();
@@ -54,6 +57,7 @@ const QStringList& TLogListModel::Headings() {
 }
 
 void TLogListModel::ClearRows(qint64 sizeHint) {
+    emit LinesAboutToChange();
     JoinIndexThread();
     indexFailed_ = indexLater_ = false;
     ++generation_;
@@ -69,6 +73,8 @@ void TLogListModel::ClearRows(qint64 sizeHint) {
     if (sizeHint > 0 && sizeHint < std::numeric_limits<quint32>::max()) {
         pool_.reserve(qsizetype(sizeHint));
         rows_.reserve(size_t(sizeHint / 64));  // a record line is rarely shorter
+        platform::AdviseLargePages(pool_.data(), size_t(pool_.capacity()));
+        platform::AdviseLargePages(rows_.data(), rows_.capacity() * sizeof(Row));
         index_.Reserve(size_t(sizeHint / 64));
     }
 }
@@ -117,7 +123,7 @@ void TLogListModel::ShareBlocks(const std::vector<QByteArray>& blocks) {
 
 void TLogListModel::ReserveRows(size_t rows) {
     rows_.reserve(rows);
-    platform::AdviseHugePages(rows_.data(), rows_.capacity() * sizeof(Row));  // filled right away
+    platform::AdviseLargePages(rows_.data(), rows_.capacity() * sizeof(Row));  // filled right away
 }
 
 void TLogListModel::AddSharedLine(int block, quint32 start, quint32 size) {
@@ -130,6 +136,7 @@ void TLogListModel::AddSharedLine(int block, quint32 start, quint32 size) {
 
 void TLogListModel::Unshare() {
     if (!sharedLines_) return;
+    emit LinesAboutToChange();
     JoinIndex();
     ++generation_;
     // Only the lines shown are copied, not all the shared bytes.
@@ -204,6 +211,7 @@ void TLogListModel::SetField(int n, int field, const QString& text) {
     if (n < 1 || n > RecordCount() || field < 1 || field > kTdsFields) return;
     JoinIndex();
     Unshare();
+    emit LinesAboutToChange();
     ++generation_;
     TDS ds = Record(n);
     ds[field] = text;

@@ -96,6 +96,11 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+signals:
+    // The bytes of Pool() are about to change in place or to go: a reader that shares them
+    // takes its copy now (a record appended leaves them as they are).
+    void LinesAboutToChange();
+
 private:
     // size holds the line's length; its top bits the shared block that holds it (0: pool_).
     struct Row { quint32 start; quint32 size; };

@@ -633,7 +633,7 @@ void TMainForm::RefillGrid(TLogListModel& rows, bool setMaskLabels) {
             reader.Next(d, n);  // the header, unread
             try {
                 while (reader.Next(d, n)) {
-                    if (std::count(d, d + n, ';') >= kTdsFields) reader.TooManyFields();
+                    if (TLogFile::CountSeparators(d, n) >= kTdsFields) reader.TooManyFields();
                     rows.AddLine(d, n);
                 }
             } catch (const ERangeError&) {

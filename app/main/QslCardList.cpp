@@ -4,6 +4,7 @@
 #include "LogListModel.h"
 #include "platform/exceptions.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -17,9 +18,50 @@ const QStringList& TQslCardModel::Headings() {
     return h;
 }
 
+std::string_view TQslCardModel::LineOf(const Card& c) const {
+    const QByteArray& bytes = c.size & kShared ? rows_->Pool() : pool_;
+    return std::string_view(bytes.constData() + c.start, c.size & ~kShared);
+}
+
 void TQslCardModel::ClearCards() {
+    QObject::disconnect(rowsChange_);
+    rows_ = nullptr;
     pool_.clear();
     cards_.clear();
+}
+
+void TQslCardModel::Share(const TLogListModel* rows) {
+    if (rows == rows_) return;
+    CopySharedLines();
+    rows_ = rows;
+    if (rows) rowsChange_ = connect(rows, &TLogListModel::LinesAboutToChange, this, [this] { CopySharedLines(); });
+}
+
+void TQslCardModel::CopySharedLines() {
+    if (!rows_) return;
+    QObject::disconnect(rowsChange_);
+    // All lines anew into one pool of their own, in the cards' order.
+    qint64 bytes = 0;
+    for (const Card& c : cards_) bytes += c.size & ~kShared;
+    QByteArray own;
+    own.reserve(qsizetype(std::min<qint64>(bytes, std::numeric_limits<quint32>::max())));
+    size_t kept = 0;
+    for (Card& c : cards_) {
+        const std::string_view line = LineOf(c);
+        if (quint64(own.size()) + line.size() > std::numeric_limits<quint32>::max()) break;  // never for lines of one log
+        c = {quint32(own.size()), quint32(line.size()), c.position};
+        own.append(line.data(), qsizetype(line.size()));
+        ++kept;
+    }
+    rows_ = nullptr;
+    if (kept < cards_.size()) {
+        beginResetModel();
+        cards_.resize(kept);
+        pool_ = own;
+        endResetModel();
+        return;
+    }
+    pool_ = own;
 }
 
 void TQslCardModel::Clear() {
@@ -41,15 +83,32 @@ void TQslCardModel::AddCard(const TDS& ds, int position) {
     AddCardLine(std::string_view(line.constData(), size_t(line.size())), position);
 }
 
-void TQslCardModel::AddCardLine(std::string_view line, int position) {
-    if (!cards_.empty() && TLogFile::FieldOfLine(std::string_view(pool_.constData() + cards_.back().start, cards_.back().size), dsNr).empty()) {
-        // The last row is taken over: its line was the last one stored.
-        pool_.truncate(qsizetype(cards_.back().start));
+void TQslCardModel::DropEmptyLast() {
+    if (!cards_.empty() && TLogFile::FieldOfLine(LineOf(cards_.back()), dsNr).empty()) {
+        // The last row is taken over: its own line was the last one stored.
+        if (!(cards_.back().size & kShared)) pool_.truncate(qsizetype(cards_.back().start));
         cards_.pop_back();
     }
+}
+
+void TQslCardModel::AddCardLine(std::string_view line, int position) {
+    DropEmptyLast();
     Card card{0, 0, position};
     Store(card, line);
     cards_.push_back(card);
+}
+
+void TQslCardModel::AddCardOfRow(const TLogListModel& rows, int position) {
+    const std::string_view line = rows.Line(position);
+    const QByteArray& bytes = rows.Pool();
+    // A line outside the rows' own bytes (shared from elsewhere) is copied.
+    if (line.data() < bytes.constData() || line.data() + line.size() > bytes.constData() + bytes.size() || line.size() >= kShared) {
+        AddCardLine(line, position);
+        return;
+    }
+    Share(&rows);
+    DropEmptyLast();
+    cards_.push_back({quint32(line.data() - bytes.constData()), quint32(line.size()) | kShared, position});
 }
 
 int TQslCardModel::Position(int row) const {
@@ -60,19 +119,19 @@ QString TQslCardModel::Cell(int col, int row) const {
     if (col < 0 || col >= kColumns) return QString();
     if (row == 0) return Headings()[col];
     if (row < 1 || row > CardCount()) return QString();
-    const Card& c = cards_[size_t(row - 1)];
-    return TLogListModel::ShownField(TLogFile::FieldOfLine(std::string_view(pool_.constData() + c.start, c.size), kCardFields[col]),
-                                     kCardFields[col]);
+    return TLogListModel::ShownField(TLogFile::FieldOfLine(LineOf(cards_[size_t(row - 1)]), kCardFields[col]), kCardFields[col]);
 }
 
 void TQslCardModel::SetField(int row, int field, const QString& text) {
     if (row < 1 || row > CardCount() || field < 1 || field > kTdsFields) return;
     Card& c = cards_[size_t(row - 1)];
     TDS ds;
-    TLogFile::SplitLine(pool_.constData() + c.start, c.size, ds);
+    const std::string_view old = LineOf(c);
+    TLogFile::SplitLine(old.data(), qsizetype(old.size()), ds);
     ds[field] = text;
     const QByteArray line = TLogFile::BuildLine(ds);
-    if (line.size() <= qsizetype(c.size)) {
+    // A shared line is never written: the card gets a line of its own.
+    if (!(c.size & kShared) && line.size() <= qsizetype(c.size)) {
         std::memcpy(pool_.data() + c.start, line.constData(), size_t(line.size()));
         c.size = quint32(line.size());
     } else {

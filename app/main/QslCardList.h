@@ -1,7 +1,8 @@
 #pragma once
 // The list of cards to send as one compact table: each card is kept as the bytes of its
 // record's line (Windows-1252, fields joined by ";") and the record's position in the log;
-// the nine cells are cut out and decoded only when the view or a reader asks for them.
+// the nine cells are cut out and decoded only when the view or a reader asks for them. A card
+// made from a row of the log list reads that row's bytes until they change, and copies them then.
 #include "logfile/LogFileAccess.h"
 
 #include <QAbstractTableModel>
@@ -10,6 +11,8 @@
 #include <QTableView>
 #include <string_view>
 #include <vector>
+
+class TLogListModel;
 
 class TQslCardModel : public QAbstractTableModel {
     Q_OBJECT
@@ -39,6 +42,10 @@ public:
     void AddCard(const TDS& ds, int position);
     // The same for a record's line as the file holds it.
     void AddCardLine(std::string_view line, int position);
+    // The same for record `position` of rows, its line shared with rows, not copied.
+    void AddCardOfRow(const TLogListModel& rows, int position);
+    // Inside Refill: room for this many cards.
+    void Reserve(size_t cards) { cards_.reserve(cards); }
 
     void Clear();
     int CardCount() const { return int(cards_.size()); }
@@ -55,16 +62,26 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    // size's top bit: the line lies in the shared rows' bytes, not in pool_.
     struct Card {
         quint32 start;
         quint32 size;
         qint32 position;
     };
+    static constexpr quint32 kShared = 0x80000000u;
+    std::string_view LineOf(const Card& c) const;
     void ClearCards();
     void Store(Card& card, std::string_view line);
+    // The last card goes when its "#" is empty: the next card takes its row.
+    void DropEmptyLast();
+    void Share(const TLogListModel* rows);
+    // The shared lines copied into pool_: the rows they lie in are about to change.
+    void CopySharedLines();
 
     QByteArray pool_;
     std::vector<Card> cards_;
+    const TLogListModel* rows_ = nullptr;  // whose bytes the shared lines lie in
+    QMetaObject::Connection rowsChange_;
 };
 
 // The view of the list, addressed as the string grid it stands for: row 0 the headings, row N

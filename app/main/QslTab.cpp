@@ -123,15 +123,15 @@ void TQslTab::qslCreateListBtnClick() {
     cards.Clear();
     book_.ListeNeuFuellen();
     if (!book_.LogFile) return;
-    kivo::QslCardRule rule(ReadQslCardOptions(*book_.Ini));
-    // The lists were just read from the log: their rows are its lines, read once.
+    // The lists were just read from the log: their rows are its lines, read once, and the cards
+    // share their bytes.
     const TLogListModel& rows = *book_.LogRows;
+    const std::vector<int> positions = kivo::QslCardPositions(ReadQslCardOptions(*book_.Ini), rows.RecordCount(),
+                                                              [&rows](int n) { return rows.Line(n); });
+    // Each card keeps its record's position: the "#" is only a label.
     cards.Refill([&] {
-        // Each card keeps its record's position: the "#" is only a label.
-        for (int position = 1; position <= rows.RecordCount(); ++position) {
-            const std::string_view line = rows.Line(position);
-            if (rule.NeedsCard(line)) cards.AddCardLine(line, position);
-        }
+        cards.Reserve(positions.size());
+        for (const int position : positions) cards.AddCardOfRow(rows, position);
     });
 }
 

@@ -8,7 +8,7 @@
 #include "app/logic/editpage.h"
 #include "app/logic/entrymask.h"
 #include "app/logic/reflogs.h"
-#include "platform/hugepages.h"
+#include "platform/memory.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -95,9 +95,9 @@ std::shared_ptr<const TRefLogPart> TEingabePage::OpenLogRefPart() {
         part->items.reserve(room);
         part->bases.reserve(qsizetype(room * 8));
         part->heads.reserve(room);
-        platform::AdviseHugePages(part->items.data(), part->items.capacity() * sizeof(TRefLogPart::Item));
-        platform::AdviseHugePages(part->bases.constData(), size_t(part->bases.capacity()));
-        platform::AdviseHugePages(part->heads.data(), part->heads.capacity() * sizeof(quint32));
+        platform::AdviseLargePages(part->items.data(), part->items.capacity() * sizeof(TRefLogPart::Item));
+        platform::AdviseLargePages(part->bases.data(), size_t(part->bases.capacity()));
+        platform::AdviseLargePages(part->heads.data(), part->heads.capacity() * sizeof(quint32));
     }
     for (int n = int(part->items.size()) + 1; n <= rows.RecordCount(); ++n) part->AddOuterLine(rows.LineStart(n), rows.Line(n));
     return part;

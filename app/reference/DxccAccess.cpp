@@ -621,3 +621,76 @@ void CreateDxccIniIn(const QString& folder) {
 QString DxccMapFileName(const QString& mainPrefix) {
     return platform::LowerAscii(mainPrefix).replace('/', '-') + ".gif";
 }
+
+struct dxcc::TSnapshot::Data {
+    std::unordered_map<std::u16string, int, ViewHash, ViewEq> keys;  // as the cache's
+    // For the first two characters of a key, the lengths of the keys that begin with them
+    // (bit len, 63 for any longer): the search looks only at those lengths.
+    std::unordered_map<quint32, quint64> lengths;
+    bool csvReadable = false;
+    std::vector<std::pair<QString, QString>> lines;  // main prefix and continent of each line
+    std::vector<char> raises;                        // the line has too few fields
+};
+
+dxcc::TSnapshot dxcc::Snapshot() {
+    auto d = std::make_shared<TSnapshot::Data>();
+    {
+        std::lock_guard lock(gMutex);
+        Refresh(gCache);
+        d->keys = gCache.ini->keys;
+        d->csvReadable = gCache.csv->readable;
+        for (const QStringList& f : gCache.csv->heads) {
+            const bool raises = f.size() < kMinFields;
+            d->raises.push_back(raises);
+            d->lines.emplace_back(raises ? QString() : f[17], raises ? QString() : f[2]);
+        }
+    }
+    for (const auto& [key, n] : d->keys)
+        if (key.size() >= 2) d->lengths[(quint32(key[0]) << 16) | key[1]] |= quint64(1) << std::min<size_t>(key.size(), 63);
+    TSnapshot s;
+    s.data = std::move(d);
+    return s;
+}
+
+bool dxcc::TSnapshot::PrefixAndContinent(const QString& call, QString& mainPrefix, QString& continent) const {
+    mainPrefix.clear();
+    continent.clear();
+    const Data& d = *data;
+    if (call.size() < 2 || d.keys.empty()) return true;
+    // The call case-folded as SearchCached folds it; a call of plain ASCII without an allocation.
+    char16_t buf[32];
+    QString folded;
+    std::u16string_view view;
+    bool ascii = call.size() <= qsizetype(sizeof buf / sizeof buf[0]);
+    for (qsizetype i = 0; ascii && i < call.size(); ++i) {
+        const char16_t c = call[i].unicode();
+        if (c >= 0x80) ascii = false;
+        else buf[i] = (c >= 'A' && c <= 'Z') ? char16_t(c + 32) : c;
+    }
+    if (ascii) {
+        view = std::u16string_view(buf, size_t(call.size()));
+    } else {
+        folded = call.toCaseFolded();
+        view = View(folded, folded.size());
+    }
+    if (view.size() < 2) return true;
+    const auto starts = d.lengths.find((quint32(view[0]) << 16) | view[1]);
+    if (starts == d.lengths.end()) return true;
+    const quint64 lengths = starts->second;
+    int n = 0;
+    for (qsizetype len = qsizetype(view.size()); len >= 2; --len) {
+        if (!(lengths >> std::min<qsizetype>(len, 63) & 1)) continue;
+        const auto it = d.keys.find(view.substr(0, size_t(len)));
+        if (it != d.keys.end()) {
+            n = it->second;
+            break;
+        }
+    }
+    if (n <= 0 || !d.csvReadable) return true;
+    if (size_t(n) >= d.lines.size() || d.raises[size_t(n)]) return false;
+    // Copies of their own: threads filling rows at once then share no counts of references.
+    const auto& [prefix, cont] = d.lines[size_t(n)];
+    mainPrefix = prefix.isEmpty() ? QString() : QString(prefix.constData(), prefix.size());
+    continent = cont.isEmpty() ? QString() : QString(cont.constData(), cont.size());
+    return true;
+}

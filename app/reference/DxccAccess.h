@@ -4,6 +4,7 @@
 // until the file changes on disk; the results are those of reading both files on every call.
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 
 struct TDxccInfo {
     QString Call;        // the call sign as passed
@@ -61,5 +62,18 @@ void SetFileWatchForTesting(bool enabled);
 
 // One line of "DXCC.csv" split at every ";" (the text after the last ";" is the last field).
 QStringList SplitFields(const QString& line);
+
+// The parsed files as they stand now, for many lookups on several threads at once without
+// waiting for each other; its answers are DxccLookupInfo's while the files do not change.
+class TSnapshot {
+public:
+    // Main prefix and continent of the call's entity, both empty when none matches; false,
+    // nothing set, where DxccLookupInfo raises for the call.
+    bool PrefixAndContinent(const QString& call, QString& mainPrefix, QString& continent) const;
+
+    struct Data;
+    std::shared_ptr<const Data> data;
+};
+TSnapshot Snapshot();
 
 }  // namespace dxcc

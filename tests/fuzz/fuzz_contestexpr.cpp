@@ -1,5 +1,5 @@
-// The contest expressions: the parsed tree and the text read afresh at every level give the
-// same value or the same error for any text and any row.
+// The contest expressions: the parsed tree, its view and the text read afresh at every level
+// give the same value or the same error for any text and any row.
 #include "app/logic/contestexpr.h"
 #include "contest_reference.h"
 #include "fuzzutil.h"
@@ -44,6 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Outcome t = Capture([&] { return tree.Value(row); });
     const Outcome r = Capture([&] { return contestref::MakeValue(expr, row); });
     FUZZ_CHECK(t == r);
+    // The view gives the same; an expression that cannot raise gives a value.
+    QString scratch;
+    FUZZ_CHECK(Capture([&] { return tree.View(row, scratch).toString(); }) == t);
+    if (!tree.CanRaise()) FUZZ_CHECK(t.kind == 0);
     // Conditions parse and run without any other exception.
     Capture([&] { return QString::number(CheckConditions(expr, row)); });
     return 0;

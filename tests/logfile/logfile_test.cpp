@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <string>
 #include <unistd.h>
 
 using namespace platform;
@@ -120,6 +122,19 @@ TEST(LogFile, ShortAndEmptyLinesFillWithEmptyFields) {
     for (int i = 6; i <= 16; ++i) EXPECT_TRUE(all[0][i].isEmpty());
     EXPECT_EQ(all[1], TDS());
     EXPECT_EQ(all[2][16], "last");  // a last line without its line end still counts
+}
+
+TEST(LogFile, SeparatorsAreCountedAsOneByOne) {
+    // Every length around a word of eight, the ";" at every place, beside bytes one bit away.
+    const char others[] = {';' ^ 1, ';' ^ 0x40, char(';' | 0x80), 0, char(0xFF), 'a'};
+    for (int size = 0; size <= 40; ++size) {
+        for (int at = 0; at < size; ++at) {
+            std::string line(size_t(size), others[at % 6]);
+            for (int k = at; k < size; k += 3) line[size_t(k)] = ';';
+            EXPECT_EQ(TLogFile::CountSeparators(line.data(), size), std::count(line.begin(), line.end(), ';'))
+                << "size " << size << " from " << at;
+        }
+    }
 }
 
 TEST(LogFile, TooManyFieldsIsARangeErrorNamingFileAndLine) {

@@ -276,6 +276,124 @@ TEST(Contest, NewQsoIndexGivesTheAnswersOfComparingWithEveryEarlierRow) {
     }
 }
 
+// Keys that read no PKT or MLT and cannot fail let the rows be found new on their own, each set
+// of keys apart and each row's rules on all cores: the answers stay those of comparing with
+// every earlier row, empty keys, keys twice in a set and many keys in a set included.
+TEST(Contest, NewRowsFoundApartGiveTheAnswersOfComparingWithEveryEarlierRow) {
+    std::mt19937 rng(7);
+    const char* calls[] = {"DL1ABC", "W1AW", "DL2XYZ", "OE1A", "G4ABC", "W2XX"};
+    const char* bands[] = {"20m", "40m", "80m", ""};
+    const char* doks[] = {"", "", "B01", "C22"};
+    const char* locators[] = {"", "JO31AB", "JN58TD", "JO40"};
+    const std::vector<TRuleRow> rules = {
+        {"", "1", "PKT", ""},
+        {"fCall", "1", "MLT", ""},
+        {"fPrefix;fBand", "1", "MLT", "fMode eq \"CW\""},
+        {"fDok", "3", "PKT", "fDok neq \"\""},
+        {"fDok;fBand;fMode", "2", "PKT", "fMode neq \"SSB\";PKT eq \"1\""},
+        {"copy(fCall,1,2);fLocator", "1", "MLT", ""},
+        {"fCall;fCall", "1", "PKT", ""},
+        {"fContinent;fDok;fBand;fMode;copy(fCall,2,1);length(fName);fGrdDistance;pos(\"L\",fCall)", "1", "MLT", ""},
+        {"fBand", "-1", "xyz", "fBand eq \"20m\""},
+    };
+    for (int round = 0; round < 30; ++round) {
+        std::vector<TDS> qsos;
+        const int count = 1 + int(rng() % 80);
+        for (int i = 0; i < count; ++i) {
+            TDS ds = Qso(calls[rng() % 6], bands[rng() % 4], rng() % 2 ? "CW" : "SSB", locators[rng() % 4], doks[rng() % 4]);
+            ds[dsName] = rng() % 2 ? "Hans" : "";
+            ds[dsNr] = QString::number(i + 1);
+            qsos.push_back(ds);
+        }
+        LogFixture f(qsos);
+        for (const bool cores : {false, true}) {
+            TContestLookups l = Lookups();
+            if (cores) l.DistanceQuiet = [](const QString&, const QString&) { return true; };
+            TErgTable table;
+            EvaluateContest(f.log, rules, "JO31AB", l, table);
+            ASSERT_EQ(table.Rows(), EvaluateQuadratic(qsos, rules)) << "round " << round << (cores ? ", on all cores" : "");
+        }
+    }
+}
+
+// Rules that may fail end the evaluation at the same row, with the same rows, totals, messages
+// and error, as the evaluation in turn, which a rule whose key reads MLT (adding nothing)
+// forces. A distance message after the failing row is never shown.
+TEST(Contest, RulesThatMayFailEndAsTheEvaluationInTurn) {
+    std::vector<TDS> qsos;
+    const char* calls[] = {"DL1ABC", "W1AW", "DL2XYZ", "G4ABC"};
+    for (int i = 0; i < 3000; ++i) qsos.push_back(Qso(calls[i % 4] + QString::number(i % 13), i % 3 ? "20m" : "40m", "CW", i % 7 ? "JO31AB" : ""));
+    struct Case { const char* what; int row; const char* field; const char* value; bool messages; std::vector<TRuleRow> rules; };
+    const std::vector<Case> cases = {
+        {"a value that is no number", 2101, "rst", "$10", false,
+         {{"", "1", "PKT", ""}, {"fBand", "2", "MLT", ""}, {"", "fRstTx", "PKT", "fBand eq \"20m\""}}},
+        {"a condition that fails", 1500, "rst", "x", true, {{"", "2", "PKT", ""}, {"", "1", "MLT", "copy(fCall,fRstRx,2) eq \"DL\""}}},
+        {"a ring distance that fails", 2500, "locator", "JOA1AB", false, {{"fCall", "fGrdDistance", "PKT", ""}, {"", "1", "MLT", ""}}},
+        {"a message, then a failing value", 2600, "rst", "y", true, {{"", "fRstTx", "PKT", "fDistance neq \"\""}}},
+        {"no failure, messages", -1, "", "", true, {{"", "fRstTx", "PKT", ""}, {"fPrefix", "1", "MLT", "fMode eq \"CW\""}}},
+        {"no failure", -1, "", "", false, {{"", "fRstTx", "PKT", ""}, {"fPrefix", "1", "MLT", "fMode eq \"CW\""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TDS> log = qsos;
+        if (c.row >= 0) {
+            if (QString(c.field) == "locator") log[size_t(c.row)][dsLocator] = c.value;
+            else log[size_t(c.row)][dsRstTx] = log[size_t(c.row)][dsRstRx] = c.value;
+        }
+        if (c.messages) log[1800][dsLocator] = log[2700][dsLocator] = "XX99XX";  // a message each, on its turn
+        LogFixture f(log);
+        auto run = [&](bool inTurn, std::vector<QString>& messages, QString& error, int& rows) {
+            TContestLookups l = Lookups();
+            l.Distance = [&messages](const QString&, const QString& other) {
+                if (other == "XX99XX") messages.push_back(other + QString::number(messages.size()));
+                return other == "XX99XX" ? QString() : QString("1234 km");
+            };
+            l.DistanceQuiet = [](const QString&, const QString& other) { return other != "XX99XX"; };
+            std::vector<TRuleRow> rules = c.rules;
+            if (inTurn) rules.push_back({"MLT", "1", "keine", ""});
+            TErgTable table;
+            try {
+                EvaluateContest(f.log, rules, "JO31AB", l, table, &rows);
+            } catch (const platform::Exception& e) {
+                error = e.Message();
+            }
+            return table.Rows();
+        };
+        std::vector<QString> passMessages, turnMessages;
+        QString passError, turnError;
+        int passRows = -1, turnRows = -2;
+        const std::vector<ErgRow> pass = run(false, passMessages, passError, passRows);
+        const std::vector<ErgRow> turn = run(true, turnMessages, turnError, turnRows);
+        EXPECT_TRUE(pass == turn);
+        EXPECT_EQ(passMessages, turnMessages);
+        EXPECT_EQ(passError, turnError);
+        EXPECT_EQ(passRows, turnRows);
+        EXPECT_EQ(passError.isEmpty(), c.row < 0) << qPrintable(passError);
+        EXPECT_EQ(pass.size(), c.row < 0 ? log.size() : size_t(c.row) + 1);
+    }
+}
+
+// PKT and MLT kept as numbers come back as the texts they were; other texts stay texts.
+TEST(ContestTable, TotalsAsNumbersOrTexts) {
+    TErgTable t;
+    ErgRow a;
+    a[ecCall] = "DL1ABC";
+    for (const char* pkt : {"0", "-7", "2147483647", "-2147483648", "007", "-0", "+1", "", "x", "2147483648", " 1"}) {
+        a[ecPkt] = pkt;
+        a[ecMlt] = "3";
+        t.SetRow(0, a);
+        EXPECT_EQ(t.Row(0), a) << pkt;
+        EXPECT_EQ(t.Cell(0, ecPkt), pkt);
+        EXPECT_EQ(t.Cell(0, ecMlt), "3");
+        int v = 0;
+        const bool number = QString::number(QString(pkt).toInt()) == pkt;
+        EXPECT_EQ(t.Total(0, ecPkt, v), number) << pkt;
+        EXPECT_EQ(t.SetTotals(0, 5, 6), number) << pkt;
+        if (number) EXPECT_EQ(t.Cell(0, ecMlt), "6");
+    }
+    EXPECT_EQ(SumErgColumn(t, 1, ecMlt), 3);
+}
+
 // A rule's value, the points and multipliers so far read decimal text only.
 TEST(Contest, RuleValuesAreDecimalText) {
     TDS hex = Qso("DL1ABC");

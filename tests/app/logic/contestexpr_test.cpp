@@ -196,6 +196,41 @@ TEST(ContestExpr, Conditions) {
 }
 
 // Random texts from the language's own pieces: the tree and the reference agree on all of them.
+// What the evaluation in passes asks of an expression: whether some row can make it raise,
+// which columns it reads, and its value as a view.
+TEST(ContestExpr, CanRaiseColumnsAndView) {
+    struct Case { const char* text; bool raises; quint32 columns; };
+    const Case cases[] = {
+        {"fCall", false, 1u << ecCall},
+        {"\"x\"", false, 0},
+        {"17", false, 0},
+        {"copy(fCall,1,3)", false, 1u << ecCall},
+        {"copy(fCall,fRstTx,3)", true, (1u << ecCall) | (1u << ecRstTx)},
+        {"pos(\"L\",fCall)", false, 1u << ecCall},
+        {"length(fName)", false, 1u << ecName},
+        {"PKT", false, 1u << ecPkt},
+        {"fRstTx+1", true, 1u << ecRstTx},
+        {"xyz", true, 0},
+        {"", true, 0},
+        {"copy(fCall,1)", true, 1u << ecCall},  // the missing count is empty
+    };
+    ErgRow row = Row("DL1ABC", "20m", "CW");
+    row[ecName] = "Hans";
+    for (const Case& c : cases) {
+        const TContestExpr e{QString(c.text)};
+        EXPECT_EQ(e.CanRaise(), c.raises) << c.text;
+        EXPECT_EQ(e.Columns(), c.columns) << c.text;
+        if (c.raises) continue;
+        QString scratch;
+        EXPECT_EQ(e.View(row, scratch).toString(), e.Value(row)) << c.text;
+    }
+    int v = 0;
+    EXPECT_TRUE(TContestExpr("12").IsIntConstant(v));
+    EXPECT_EQ(v, 12);
+    EXPECT_FALSE(TContestExpr("-12").IsIntConstant(v));  // an operator with an empty operand
+    EXPECT_FALSE(TContestExpr("fCall").IsIntConstant(v));
+}
+
 TEST(ContestExpr, TreeMatchesReadingTheTextEveryTime) {
     const char* pieces[] = {"1", "2", "0", "7", "1,5", "fCall", "fBand", "PKT", "MLT", "fName", "xyz", "+", "-",
                             "*", "/", "(", ")", "\"", ",", " ", "pos(", "copy(", "length(", "\"20m\"",

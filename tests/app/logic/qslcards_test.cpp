@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 using namespace kivo;
 
 namespace {
@@ -67,4 +70,35 @@ TEST(QslCards, TypedDateAndTimeExpand) {
         EXPECT_EQ(ExpandCardDate(c.typed, 2026), c.date) << c.typed;
         EXPECT_EQ(ExpandCardTime(c.typed), c.time) << c.typed;
     }
+}
+
+// The whole log at once, on all cores, answers as the rule fed one line after the other: over
+// enough records for several threads, keys that repeat, marks in any case, dates that do not
+// read, bytes outside ASCII and lines cut short.
+TEST(QslCards, WholeLogAtOnceAnswersAsLineByLine) {
+    const char* calls[] = {"DL1AB", "dl1ab", "G4XYZ", "OE1ZZ", "F5\x80Z", "", "DL1AB/P", "S5\x9a" "A"};
+    const char* bands[] = {"20m", "40m", "", "2m"};
+    const char* modes[] = {"CW", "SSB", "FT8"};
+    const char* dates[] = {"01.05.2024", "1.5.2024", "02.05.2024", "01.01.2025", "31.02.2024", "", "xx", "01.05.24"};
+    const char* comments[] = {"", "", "", "pse No QsL", "noqsl", "no  qsl", "NO QSL!", "tnx \x9cno qs"};
+    const char* sent[] = {"", "", "", "02.05.2024"};
+    std::mt19937 random(38);
+    auto pick = [&random](const auto& pool) { return pool[random() % std::size(pool)]; };
+    std::vector<QByteArray> lines;
+    for (int i = 0; i < 20000; ++i) {
+        QByteArray line = QByteArray::number(i + 1) + ";" + pick(dates) + ";12:00;" + pick(bands) + ";" + pick(modes) + ";" +
+                          pick(calls) + ";599;599;;;;;;" + pick(comments) + ";" + pick(sent) + ";";
+        if (i % 997 == 0) line.truncate(line.indexOf(';', 25));  // a line with fewer fields
+        lines.push_back(line);
+    }
+    auto lineOf = [&lines](int n) { return std::string_view(lines[size_t(n - 1)].constData(), size_t(lines[size_t(n - 1)].size())); };
+    for (int bits = 0; bits < 32; ++bits) {
+        const QslCardOptions o{bool(bits & 1), bool(bits & 2), bool(bits & 4), bool(bits & 8), bool(bits & 16)};
+        QslCardRule rule(o);
+        std::vector<int> expected;
+        for (int n = 1; n <= int(lines.size()); ++n)
+            if (rule.NeedsCard(lineOf(n))) expected.push_back(n);
+        EXPECT_EQ(QslCardPositions(o, int(lines.size()), lineOf), expected) << "options " << bits;
+    }
+    EXPECT_TRUE(QslCardPositions({true}, 0, lineOf).empty());
 }

@@ -98,6 +98,42 @@ TEST_F(QslTest, CardListEnterAndNoQslWriteTheLogAndMoveDown) {
     EXPECT_TRUE(Record(1).contains(";abc;15.12.2026;"));
 }
 
+TEST_F(QslTest, CardListKeepsItsRowsWhenTheLogListsAreReadAnew) {
+    Open();
+    q->qslCreateListBtnClick();
+    TQslCardGrid& g = *q->qslStringGrid;
+    ASSERT_EQ(g.RowCount(), 4);
+    // The file changes under the lists and they are read anew, twice: the cards share no
+    // bytes with the rows any more and show what they showed.
+    QStringList changed = kLog;
+    changed[0] = "1;01.05.2024;10:00:00;20m;CW;DL1AB;599;599;;;;;100W;a comment much longer than before;;";
+    changed << "5;04.05.2024;12:00:00;15m;CW;ZZ9ZZ;599;599;;;;;100W;;;";
+    WriteLog("dl.log", changed);
+    form->ListeNeuFuellen();
+    form->ListeNeuFuellen();
+    ASSERT_EQ(form->LogRows->RecordCount(), 5);
+    EXPECT_EQ(g.Cells(1, 1), "DL1AB");
+    EXPECT_EQ(g.Cells(7, 1), "abc");
+    EXPECT_EQ(g.Cells(4, 2), "40m");
+    EXPECT_EQ(g.Cells(2, 3), "03.05.2024");
+    // A card marked after the copy keeps the rest of its line.
+    g.SetRow(3);
+    Key(&g, Qt::Key_N, "n");
+    EXPECT_EQ(g.Cells(7, 3), "no QSL");
+    EXPECT_EQ(g.Cells(2, 3), "03.05.2024");
+    EXPECT_TRUE(Record(4).contains(";no QSL;"));
+    // A QSO saved while the cards share the rows' bytes leaves them as they were.
+    q->qslCreateListBtnClick();
+    ASSERT_EQ(g.RowCount(), 4);
+    TDS ds;
+    ds[dsNr] = "6";
+    ds[dsCall] = "G0NEW";
+    form->LogRows->AppendRecord(ds);
+    EXPECT_EQ(g.Cells(7, 1), "a comment much longer than before");
+    EXPECT_EQ(g.Cells(4, 2), "40m");
+    EXPECT_EQ(g.Cells(1, 3), "ZZ9ZZ");
+}
+
 TEST_F(QslTest, AKeyOnAnEmptyListWritesNothing) {
     Open();
     const QByteArray before = dir.read("dl.log");
