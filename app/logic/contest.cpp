@@ -638,76 +638,13 @@ void TContestRules::Apply(ErgRow& row, const ErgRow* previous, int index) {
     }
 }
 
-void FillErgRow(ErgRow& row, const TDS& ds, const QString& ownLocator, const TContestLookups& lookups) {
-    for (int c = 0; c < 12; ++c) row[size_t(c)] = ds[c + 1];
-    row[ecComments] = ds[dsComments];
-    const QString& loc = ds[dsLocator];
-    if (loc.size() == 6) {
-        const QString distance = lookups.Distance ? lookups.Distance(ownLocator, loc) : QString();
-        row[ecDistance] = distance.isEmpty() ? QString() : distance.left(distance.size() - 3);
-        row[ecGrdDistance] = QString::number(GrdDistance(ownLocator, loc));
-    } else {
-        row[ecDistance] = QStringLiteral("0");
-        row[ecGrdDistance] = QStringLiteral("0");
-    }
-    row[ecPrefix].clear();
-    row[ecContinent].clear();
-    if (lookups.Dxcc) lookups.Dxcc(ds[dsCall], row[ecPrefix], row[ecContinent]);
-    row[ecPkt] = QStringLiteral("0");
-    row[ecMlt] = QStringLiteral("0");
-}
-
 namespace {
 
-// FillErgRow for a worker thread: false, with nothing shown, when the distance has a message,
-// which the row's turn then shows.
-bool FillErgRowQuiet(ErgRow& row, const TDS& ds, const QString& ownLocator, const TContestLookups& lookups) {
-    const QString& loc = ds[dsLocator];
-    QString distance;
-    if (loc.size() == 6) {
-        if (lookups.QuietDistance) {
-            if (!lookups.QuietDistance(ownLocator, loc, distance)) return false;
-        } else {
-            if (!lookups.DistanceQuiet(ownLocator, loc)) return false;
-        }
-    }
-    for (int c = 0; c < 12; ++c) row[size_t(c)] = ds[c + 1];
-    row[ecComments] = ds[dsComments];
-    if (loc.size() == 6) {
-        if (!lookups.QuietDistance) distance = lookups.Distance ? lookups.Distance(ownLocator, loc) : QString();
-        // The text without " km", as left(size - 3) gives it.
-        if (distance.size() >= 3) distance.chop(3);
-        row[ecDistance] = std::move(distance);
-        row[ecGrdDistance] = QString::number(GrdDistance(ownLocator, loc));
-    } else {
-        row[ecDistance] = QStringLiteral("0");
-        row[ecGrdDistance] = QStringLiteral("0");
-    }
-    row[ecPrefix].clear();
-    row[ecContinent].clear();
-    if (lookups.Dxcc) lookups.Dxcc(ds[dsCall], row[ecPrefix], row[ecContinent]);
-    row[ecPkt] = QStringLiteral("0");
-    row[ecMlt] = QStringLiteral("0");
-    return true;
-}
-
-// FillErgRowQuiet taking the record's texts into the row rather than copying them, so that no
-// count of references is shared with the thread reading the records; GiveBack returns them.
-bool FillErgRowTaking(ErgRow& row, TDS& ds, const QString& ownLocator, const TContestLookups& lookups, bool& taken) {
-    QString distance;
-    if (ds[dsLocator].size() == 6) {
-        if (lookups.QuietDistance) {
-            if (!lookups.QuietDistance(ownLocator, ds[dsLocator], distance)) return false;
-        } else {
-            if (!lookups.DistanceQuiet(ownLocator, ds[dsLocator])) return false;
-        }
-    }
-    for (int c = 0; c < 12; ++c) std::swap(row[size_t(c)], ds[c + 1]);
-    std::swap(row[ecComments], ds[dsComments]);
-    taken = true;
+// The columns a row computes, once its fields are in place: `distance` is the lookup's text
+// ("123 km"), taken without its unit as left(size - 3) gives it.
+void FillComputedColumns(ErgRow& row, QString distance, const QString& ownLocator, const TContestLookups& lookups) {
     const QString& loc = row[ecLocator];
     if (loc.size() == 6) {
-        if (!lookups.QuietDistance) distance = lookups.Distance ? lookups.Distance(ownLocator, loc) : QString();
         if (distance.size() >= 3) distance.chop(3);
         row[ecDistance] = std::move(distance);
         row[ecGrdDistance] = QString::number(GrdDistance(ownLocator, loc));
@@ -720,6 +657,53 @@ bool FillErgRowTaking(ErgRow& row, TDS& ds, const QString& ownLocator, const TCo
     if (lookups.Dxcc) lookups.Dxcc(row[ecCall], row[ecPrefix], row[ecContinent]);
     row[ecPkt] = QStringLiteral("0");
     row[ecMlt] = QStringLiteral("0");
+}
+
+// Whether the distance of `loc` comes without a message; `distance` gets it where the lookups
+// give it quietly.
+bool DistanceWithoutMessage(const QString& loc, const QString& ownLocator, const TContestLookups& lookups, QString& distance) {
+    if (loc.size() != 6) return true;
+    if (lookups.QuietDistance) return lookups.QuietDistance(ownLocator, loc, distance);
+    return lookups.DistanceQuiet(ownLocator, loc);
+}
+
+// The distance's text as the lookups give it, after the quiet check (or without one).
+QString DistanceText(const ErgRow& row, QString quiet, const QString& ownLocator, const TContestLookups& lookups) {
+    if (row[ecLocator].size() != 6 || lookups.QuietDistance) return quiet;
+    return lookups.Distance ? lookups.Distance(ownLocator, row[ecLocator]) : QString();
+}
+
+}  // namespace
+
+void FillErgRow(ErgRow& row, const TDS& ds, const QString& ownLocator, const TContestLookups& lookups) {
+    for (int c = 0; c < 12; ++c) row[size_t(c)] = ds[c + 1];
+    row[ecComments] = ds[dsComments];
+    const QString distance = row[ecLocator].size() == 6 && lookups.Distance ? lookups.Distance(ownLocator, row[ecLocator]) : QString();
+    FillComputedColumns(row, distance, ownLocator, lookups);
+}
+
+namespace {
+
+// FillErgRow for a worker thread: false, with nothing shown, when the distance has a message,
+// which the row's turn then shows.
+bool FillErgRowQuiet(ErgRow& row, const TDS& ds, const QString& ownLocator, const TContestLookups& lookups) {
+    QString distance;
+    if (!DistanceWithoutMessage(ds[dsLocator], ownLocator, lookups, distance)) return false;
+    for (int c = 0; c < 12; ++c) row[size_t(c)] = ds[c + 1];
+    row[ecComments] = ds[dsComments];
+    FillComputedColumns(row, DistanceText(row, std::move(distance), ownLocator, lookups), ownLocator, lookups);
+    return true;
+}
+
+// FillErgRowQuiet taking the record's texts into the row rather than copying them, so that no
+// count of references is shared with the thread reading the records; GiveBack returns them.
+bool FillErgRowTaking(ErgRow& row, TDS& ds, const QString& ownLocator, const TContestLookups& lookups, bool& taken) {
+    QString distance;
+    if (!DistanceWithoutMessage(ds[dsLocator], ownLocator, lookups, distance)) return false;
+    for (int c = 0; c < 12; ++c) std::swap(row[size_t(c)], ds[c + 1]);
+    std::swap(row[ecComments], ds[dsComments]);
+    taken = true;
+    FillComputedColumns(row, DistanceText(row, std::move(distance), ownLocator, lookups), ownLocator, lookups);
     return true;
 }
 
