@@ -17,6 +17,7 @@
 #include <QFile>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -24,6 +25,26 @@ void WriteIni(const QString& folder, const QByteArray& qsl, const QByteArray& lo
     QFile f(folder + "Kivo.ini");
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
     f.write("[Allgemein]\r\nUtcDiffAuto=0\r\nUtcDiff=0\r\nLastLogFileName=" + log + "\r\n[QSL]\r\n" + qsl);
+}
+
+// "Liste erstellen" once, on a fresh main window of the log that Kivo.ini names: its time and
+// its peak, the list laid out and painted; `rows` gets the list's rows.
+std::pair<double, double> TimedCardList(int* rows = nullptr) {
+    TMainForm form;
+    form.show();
+    QCoreApplication::processEvents();
+    TQslTab& tab = *form.AuswertungenTS->QslTab;
+    form.MainPageControl->setCurrentWidget(form.AuswertungenTS);
+    QCoreApplication::processEvents();
+    double ms = 0;
+    const double peak = bench::PeakGrowthMb([&] {
+        ms = bench::TimeMs([&] {
+            tab.qslCreateListBtnClick();
+            QCoreApplication::processEvents();  // the list lays out and paints its rows
+        }, 1);
+    });
+    if (rows) *rows = tab.qslStringGrid->RowCount() - 1;
+    return {ms, peak};
 }
 
 // The rows of the table of operations: "Liste erstellen" with every QSO and with the first QSO
@@ -35,19 +56,7 @@ void TableRows(const QString& folder, const QString& name, const char* size) {
     struct Case { const char* what; QByteArray qsl; };
     for (const Case& c : {Case{"QSL card list, every QSO", "FirstQso=0\r\n"}, Case{"QSL card list, first QSO of a call", "FirstQso=1\r\n"}}) {
         WriteIni(folder, c.qsl, name.toLatin1());
-        TMainForm form;
-        form.show();
-        QCoreApplication::processEvents();
-        TQslTab& tab = *form.AuswertungenTS->QslTab;
-        form.MainPageControl->setCurrentWidget(form.AuswertungenTS);
-        QCoreApplication::processEvents();
-        double ms = 0;
-        const double peak = bench::PeakGrowthMb([&] {
-            ms = bench::TimeMs([&] {
-                tab.qslCreateListBtnClick();
-                QCoreApplication::processEvents();
-            }, 1);
-        });
+        const auto [ms, peak] = TimedCardList();
         bench::ReportRow((QByteArray(c.what) + ", " + size).constData(), ms, peak, read, logMb, 1000);
     }
 }
@@ -105,20 +114,9 @@ int main(int argc, char** argv) {
     };
     for (const Case& c : cases) {
         WriteIni(folder, c.qsl);
-        TMainForm form;
-        form.show();
-        QCoreApplication::processEvents();
-        TQslTab& tab = *form.AuswertungenTS->QslTab;
-        form.MainPageControl->setCurrentWidget(form.AuswertungenTS);
-        QCoreApplication::processEvents();
-        double ms = 0;
-        const double peak = bench::PeakGrowthMb([&] {
-            ms = bench::TimeMs([&] {
-                tab.qslCreateListBtnClick();
-                QCoreApplication::processEvents();  // the list lays out and paints its rows
-            }, 1);
-        });
-        std::printf("%s: %d rows\n", c.what, tab.qslStringGrid->RowCount() - 1);
+        int rows = 0;
+        const auto [ms, peak] = TimedCardList(&rows);
+        std::printf("%s: %d rows\n", c.what, rows);
         // The button also fills both log lists anew: no target for its time.
         bench::Report(c.what, ms, "sequential read", read);
         char what[96];
