@@ -105,51 +105,11 @@ private:
     std::atomic<qint64> sent_{0};
 };
 
-// rotctld -m 1 (the dummy rotator) on 127.0.0.1 and a free port, ended with the object.
-class RotctldProcess {
+// rotctld -m 1, the dummy rotator.
+class RotctldProcess : public HamlibDaemonProcess {
 public:
+    RotctldProcess() : HamlibDaemonProcess("rotctld", "+p\n", false) {}
     static QString Binary() { return QStandardPaths::findExecutable("rotctld"); }
-
-    // False when rotctld is not installed or does not take connections within 10 s.
-    bool Start() {
-        const QString exe = Binary();
-        if (exe.isEmpty()) return false;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            port_ = FreePort();
-            process_ = std::make_unique<QProcess>();
-            process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            process_->start(exe, {"-m", "1", "-T", "127.0.0.1", "-t", QString::number(port_)});
-            if (!process_->waitForStarted(5000)) return false;
-            QDeadlineTimer deadline(10000);
-            while (!deadline.hasExpired() && process_->state() == QProcess::Running) {
-                QTcpSocket probe;
-                probe.connectToHost("127.0.0.1", quint16(port_));
-                if (probe.waitForConnected(500) && process_->state() == QProcess::Running &&
-                    ListensOn(process_->processId(), port_)) {
-                    probe.write("+p\n");
-                    QByteArray answer;
-                    while (!answer.contains("RPRT") && probe.waitForReadyRead(2000)) answer += probe.readAll();
-                    if (answer.contains("RPRT")) return true;
-                }
-                if (process_->state() != QProcess::Running) break;
-                QThread::msleep(50);
-            }
-            Stop();
-        }
-        return false;
-    }
-    void Stop() {
-        if (!process_) return;
-        process_->kill();
-        process_->waitForFinished(5000);
-        process_.reset();
-    }
-    ~RotctldProcess() { Stop(); }
-    int port() const { return port_; }
-
-private:
-    std::unique_ptr<QProcess> process_;
-    int port_ = 0;
 };
 
 }  // namespace testutil

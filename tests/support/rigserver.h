@@ -53,14 +53,17 @@ inline bool ListensOn(qint64 pid, int port) {
     return false;
 }
 
-// rigctld -m 1 (the dummy radio) on 127.0.0.1 and a free port, ended with the object.
-class RigctldProcess {
+// A Hamlib daemon (rigctld, rotctld) with its dummy device (-m 1) on 127.0.0.1 and a free port,
+// ended with the object. `probe` is a command it answers once it is up.
+class HamlibDaemonProcess {
 public:
-    static QString Binary() { return QStandardPaths::findExecutable("rigctld"); }
+    HamlibDaemonProcess(QString program, QByteArray probe, bool keepProbe)
+        : program_(std::move(program)), probe_(std::move(probe)), keepProbe_(keepProbe) {}
+    ~HamlibDaemonProcess() { Stop(); }
 
-    // False when rigctld is not installed or does not take connections within 10 s.
+    // False when the daemon is not installed or does not take connections within 10 s.
     bool Start() {
-        const QString exe = Binary();
+        const QString exe = QStandardPaths::findExecutable(program_);
         if (exe.isEmpty()) return false;
         for (int attempt = 0; attempt < 3; ++attempt) {
             port_ = FreePort();
@@ -75,13 +78,11 @@ public:
                 // Ours, not another program that took the port first, and answering.
                 if (probe->waitForConnected(500) && process_->state() == QProcess::Running &&
                     ListensOn(process_->processId(), port_)) {
-                    probe->write("+f\n");
+                    probe->write(probe_);
                     QByteArray answer;
                     while (!answer.contains("RPRT") && probe->waitForReadyRead(2000)) answer += probe->readAll();
                     if (answer.contains("RPRT")) {
-                        // The probe stays connected: rigctld closes the radio when its last
-                        // client leaves, and a client that comes in meanwhile is dropped.
-                        keeper_ = std::move(probe);
+                        if (keepProbe_) keeper_ = std::move(probe);
                         return true;
                     }
                 }
@@ -99,13 +100,23 @@ public:
         process_->waitForFinished(5000);
         process_.reset();
     }
-    ~RigctldProcess() { Stop(); }
     int port() const { return port_; }
 
 private:
+    QString program_;
+    QByteArray probe_;
+    bool keepProbe_;
     std::unique_ptr<QTcpSocket> keeper_;
     std::unique_ptr<QProcess> process_;
     int port_ = 0;
+};
+
+// rigctld -m 1, the dummy radio. Its probe stays connected: rigctld closes the radio when its
+// last client leaves, and a client that comes in meanwhile is dropped.
+class RigctldProcess : public HamlibDaemonProcess {
+public:
+    RigctldProcess() : HamlibDaemonProcess("rigctld", "+f\n", true) {}
+    static QString Binary() { return QStandardPaths::findExecutable("rigctld"); }
 };
 
 // A client of rigctld that waits for each answer (at most 5 s): the test's own hand on the
