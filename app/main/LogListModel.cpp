@@ -80,9 +80,8 @@ void TLogListModel::ClearRows(qint64 sizeHint) {
 }
 
 void TLogListModel::FinishRefill() {
-    // The room reserved from the file's size (its line ends are not kept) stays for the QSOs
-    // saved next, so the first save after a refill does not copy the whole pool; only a
-    // reservation far too large is given back. Shared lines are not copied for it.
+    // The room reserved from the file's size stays; only a reservation far too large (a file
+    // that shrank while it was read) is given back. Shared lines are not copied for it.
     if (!sharedLines_ && pool_.capacity() - pool_.size() > pool_.size() / 4 + 4096) pool_.squeeze();
     // Shared rows (the reference list, filled anew on every key) keep their room for the next.
     if (!sharedLines_ && rows_.capacity() > 2 * rows_.size() + 1024) rows_.shrink_to_fit();
@@ -102,6 +101,13 @@ void TLogListModel::AddLine(const char* data, qsizetype size) {
     rows_.push_back({quint32(pool_.size()), quint32(size)});
     pool_.append(data, size);
     if (!filling_) IndexRow(RecordCount());
+}
+
+void TLogListModel::AddLogFile(const QString& fileName) {
+    // The file's bytes become the pool as they stand, line ends and all: the rows point at their
+    // lines in it, and nothing is copied a second time.
+    if (pool_.isEmpty() && !sharedLines_ && ReadWholeLog(fileName, pool_, rows_)) return;
+    ReadRecordLines(fileName, [this](const char* data, qsizetype size) { AddLine(data, size); });
 }
 
 void TLogListModel::IndexRow(int n) {

@@ -4,6 +4,7 @@
 // and decoded only when a view or a reader asks for them.
 #include "app/logic/dupcheck.h"
 #include "logfile/LogFileAccess.h"
+#include "logfile/LogLines.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -31,6 +32,9 @@ public:
     }
     // Inside Refill: one record line as the file holds it (without its line end).
     void AddLine(const char* data, qsizetype size);
+    // Inside Refill, before any line: the records of the log file, read whole into the rows'
+    // bytes (ReadWholeLog); the errors of ReadRecordLines, the lines before an error added.
+    void AddLogFile(const QString& fileName);
 
     // The rows anew as lines of bytes held elsewhere (the reference table's blocks, at most
     // eight): the bytes are shared, not copied, and stay alive while the rows show them; fill
@@ -103,7 +107,7 @@ signals:
 
 private:
     // size holds the line's length; its top bits the shared block that holds it (0: pool_).
-    struct Row { quint32 start; quint32 size; };
+    using Row = TLineSpan;
     static constexpr int kBlockShift = 29;
     static constexpr quint32 kSizeMask = (1u << kBlockShift) - 1;
     std::string_view LineOf(const Row& r) const {

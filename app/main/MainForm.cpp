@@ -627,20 +627,7 @@ void TMainForm::RefillGrid(TLogListModel& rows, bool setMaskLabels) {
     try {
         rows.Refill(QFileInfo(name).size(), [&] {
             // Opened inside the refill: a log that cannot be read leaves empty lists, not stale rows.
-            TLogFile::LineReader reader(name);
-            const char* d;
-            qsizetype n;
-            reader.Next(d, n);  // the header, unread
-            try {
-                while (reader.Next(d, n)) {
-                    if (TLogFile::CountSeparators(d, n) >= kTdsFields) reader.TooManyFields();
-                    rows.AddLine(d, n);
-                }
-            } catch (const ERangeError&) {
-                reader.CheckIsLog();  // also a list too large for its rows: a file that is no log is told as such
-                throw;
-            }
-            reader.CheckIsLog();
+            rows.AddLogFile(name);
         });
     } catch (const ENoLogFile& e) {
         // Nothing may write to it: it is shown nowhere and no log stays open.
