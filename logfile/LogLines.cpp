@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 using namespace platform;
@@ -75,30 +75,11 @@ public:
         const char* b = b_;
         for (qint64 i = from; !p_.text && i < to; ++i) p_.text = b[i] != '\r' && b[i] != '\n';
         qint64 i = from;
-#ifdef __SSE2__
-        // 64 bytes at a time: a bit for each line end, ";" and NUL; the ";" of a line are
-        // counted between its ends.
-        const __m128i lf = _mm_set1_epi8('\n'), semi = _mm_set1_epi8(';'), zero = _mm_setzero_si128();
-        for (; i + 64 <= to; i += 64) {
-            quint64 ends = 0, semis = 0, nuls = 0;
-            for (int k = 0; k < 4; ++k) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + 16 * k));
-                ends |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << (16 * k);
-                semis |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, semi)))) << (16 * k);
-                nuls |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)))) << (16 * k);
-            }
-            p_.nul |= nuls != 0;
-            p_.separator |= semis != 0;
-            while (ends) {
-                const int bit = std::countr_zero(ends);
-                const quint64 before = (quint64(1) << bit) - 1;
-                count_ += std::popcount(semis & before);
-                semis &= ~before;
-                LineEnd(i + bit);
-                ends &= ends - 1;
-            }
-            count_ += std::popcount(semis);
-        }
+#if defined(__x86_64__) && defined(__GNUC__)
+        static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+        i = wide ? Words32(i, to) : Words16(i, to);
+#elif defined(__SSE2__)
+        i = Words16(i, to);
 #endif
         for (; i < to; ++i) {
             const char c = b[i];
@@ -114,6 +95,54 @@ public:
     }
 
 private:
+    // 64 bytes at a time: a bit for each line end, ";" and NUL; the ";" of a line are counted
+    // between its ends. Where they stopped is returned.
+    [[gnu::always_inline]] inline void Word(qint64 at, quint64 ends, quint64 semis, quint64 nuls) {
+        p_.nul |= nuls != 0;
+        p_.separator |= semis != 0;
+        while (ends) {
+            const int bit = std::countr_zero(ends);
+            const quint64 before = (quint64(1) << bit) - 1;
+            count_ += std::popcount(semis & before);
+            semis &= ~before;
+            LineEnd(at + bit);
+            ends &= ends - 1;
+        }
+        count_ += std::popcount(semis);
+    }
+#ifdef __SSE2__
+    qint64 Words16(qint64 i, qint64 to) {
+        const __m128i lf = _mm_set1_epi8('\n'), semi = _mm_set1_epi8(';'), zero = _mm_setzero_si128();
+        for (; i + 64 <= to; i += 64) {
+            quint64 ends = 0, semis = 0, nuls = 0;
+            for (int k = 0; k < 4; ++k) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b_ + i + 16 * k));
+                ends |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << (16 * k);
+                semis |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, semi)))) << (16 * k);
+                nuls |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)))) << (16 * k);
+            }
+            Word(i, ends, semis, nuls);
+        }
+        return i;
+    }
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+    [[gnu::always_inline]] __attribute__((target("avx2"))) static inline quint64 Mask32(__m256i lo, __m256i hi, __m256i c) {
+        return quint64(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, c)))) |
+               quint64(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, c)))) << 32;
+    }
+    // The same with AVX2, and popcnt for the counts, on the cores that have them.
+    __attribute__((target("avx2,popcnt"))) qint64 Words32(qint64 i, qint64 to) {
+        const __m256i lf = _mm256_set1_epi8('\n'), semi = _mm256_set1_epi8(';'), zero = _mm256_setzero_si256();
+        for (; i + 64 <= to; i += 64) {
+            const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b_ + i));
+            const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b_ + i + 32));
+            Word(i, Mask32(lo, hi, lf), Mask32(lo, hi, semi), Mask32(lo, hi, zero));
+        }
+        return i;
+    }
+#endif
+
     void LineEnd(qint64 at) {
         if (start_ < 0) {
             p_.firstEnd = at;
