@@ -56,6 +56,8 @@ const QStringList& TLogListModel::Headings() {
     return h;
 }
 
+qint64 TLogListModel::SaveRoom(qint64 fileSize) { return fileSize / 64 + 65536; }
+
 void TLogListModel::ClearRows(qint64 sizeHint) {
     emit LinesAboutToChange();
     JoinIndexThread();
@@ -71,7 +73,9 @@ void TLogListModel::ClearRows(qint64 sizeHint) {
     index_.Clear();
     sharedLines_ = false;
     if (sizeHint > 0 && sizeHint < std::numeric_limits<quint32>::max()) {
-        pool_.reserve(qsizetype(sizeHint));
+        // The file's bytes, line ends and all, and room for the QSOs saved next: the first
+        // saves after a refill do not move the whole pool (a copy into fresh pages, 0.3 s at 1M).
+        pool_.reserve(qsizetype(sizeHint + SaveRoom(sizeHint)));
         rows_.reserve(size_t(sizeHint / 64));  // a record line is rarely shorter
         platform::AdviseLargePages(pool_.data(), size_t(pool_.capacity()));
         platform::AdviseLargePages(rows_.data(), rows_.capacity() * sizeof(Row));
@@ -80,9 +84,9 @@ void TLogListModel::ClearRows(qint64 sizeHint) {
 }
 
 void TLogListModel::FinishRefill() {
-    // The room reserved from the file's size stays; only a reservation far too large (a file
-    // that shrank while it was read) is given back. Shared lines are not copied for it.
-    if (!sharedLines_ && pool_.capacity() - pool_.size() > pool_.size() / 4 + 4096) pool_.squeeze();
+    // The room reserved for the QSOs saved next stays; only a reservation far too large (a
+    // file that shrank while it was read) is given back. Shared lines are not copied for it.
+    if (!sharedLines_ && pool_.capacity() - pool_.size() > pool_.size() / 4 + SaveRoom(pool_.size())) pool_.squeeze();
     // Shared rows (the reference list, filled anew on every key) keep their room for the next.
     if (!sharedLines_ && rows_.capacity() > 2 * rows_.size() + 1024) rows_.shrink_to_fit();
     filling_ = false;

@@ -116,6 +116,8 @@ private:
     }
     void ShareBlocks(const std::vector<QByteArray>& blocks);
     void ReserveRows(size_t rows);
+    // The pool's room beyond a log's bytes, for the QSOs saved after a refill.
+    static qint64 SaveRoom(qint64 fileSize);
     void ClearRows(qint64 sizeHint);
     void FinishRefill();
     // Runs a refill's fill and tells the views, also when fill throws (the rows added so far stay).

@@ -69,6 +69,34 @@ TEST(LogListModel, CellsAsTheListsShowThem) {
     EXPECT_EQ(empty.Field(1, dsCall), "DL1AB");
 }
 
+TEST(LogListModel, ALogFileReadWholeIntoTheRowsAndRoomForTheNextSaves) {
+    testutil::TempAppDir dir;
+    const QString path = dir.file("log.log");
+    const QByteArray file = QByteArray(kLogHeader) + "\r\n" + kThree[0].toLatin1() + "\r\n" + kThree[1].toLatin1() + "\n" +
+                            kThree[2].toLatin1();
+    testutil::WriteFile(path, file);
+    TLogListModel m;
+    m.Refill(file.size(), [&] { m.AddLogFile(path); });
+    ASSERT_EQ(m.RecordCount(), 3);
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(QByteArray(m.Line(n).data(), qsizetype(m.Line(n).size())), kThree[n - 1].toLatin1());
+    EXPECT_EQ(m.Pool(), file) << "the rows point into the file's bytes";
+    EXPECT_EQ(m.CallIndex().First(u"G4XYZ"), 2);
+    // A save then finds room: the pool is not moved (at 1M a copy into fresh pages takes 0.3 s).
+    const char* bytes = m.Pool().constData();
+    TDS ds;
+    ds[dsCall] = "DL2XX";
+    for (int i = 0; i < 3; ++i) m.AppendRecord(ds);
+    EXPECT_EQ(m.Pool().constData(), bytes);
+    EXPECT_EQ(m.Field(6, dsCall), "DL2XX");
+    EXPECT_EQ(m.Field(3, dsCall), "OE1ZZ");
+
+    // 17 fields in the third record: the two before it stay, as the list shows them.
+    testutil::WriteFile(path, file.left(file.lastIndexOf('\n') + 1) + QByteArray(16, ';') + "\r\n");
+    EXPECT_THROW(m.Refill(file.size(), [&] { m.AddLogFile(path); }), platform::ERangeError);
+    EXPECT_EQ(m.RecordCount(), 2);
+    EXPECT_EQ(m.Field(2, dsCall), "G4XYZ");
+}
+
 TEST(LogListModel, SharedLinesAreShownAndCopiedBeforeAChange) {
     QByteArray lines = "1;a;x|2;b;DL1AB|3;c;z";
     TLogListModel m;
