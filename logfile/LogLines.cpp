@@ -46,7 +46,7 @@ constexpr qint64 kBlock = qint64(1) << 19;
 // Below this a part costs more in starting its thread than it saves.
 constexpr qint64 kMinPiece = qint64(1) << 20;
 // Each part's spans go straight into the caller's lines, into room for a line of this length
-// on average (a record line is rarely shorter); only the lines beyond it are kept apart.
+// on average unless samples of the file tell better; only the lines beyond it are kept apart.
 constexpr int kLineBytes = 80;
 
 enum Wrong { kRight, kTooLong, kTooManyFields };
@@ -198,6 +198,22 @@ void ReadPiece(int fd, char* base, Piece& p, qint64 block) noexcept {
     }
 }
 
+// The room for each part's spans from what a line takes in three samples of the file, a
+// little less so that the lines mostly fit: too much room is memory the rows never use.
+qint64 LineBytes(int fd, qint64 size) {
+    constexpr qint64 kSample = 16384;
+    if (size < 4 * kSample) return kLineBytes;
+    std::vector<char> sample(static_cast<size_t>(kSample));
+    qint64 bytes = 0, ends = 0;
+    for (const qint64 at : {qint64(0), size / 2, size - kSample}) {
+        const ssize_t r = ::pread(fd, sample.data(), sample.size(), at);
+        if (r <= 0) continue;
+        bytes += r;
+        ends += std::count(sample.data(), sample.data() + r, '\n');
+    }
+    return ends > 0 ? std::clamp<qint64>(bytes / ends * 15 / 16, 16, kLineBytes * 16) : kLineBytes;
+}
+
 [[noreturn]] void ReadError(const QString& fileName, int error) {
     throw EInOutError(QString("%1 \"%2\": %3").arg("Log-Datei kann nicht gelesen werden", fileName, qt_error_string(error)));
 }
@@ -218,7 +234,7 @@ bool ReadWholeLog(const QString& fileName, QByteArray& bytes, std::vector<TLineS
     const qint64 size = st.st_size;
     if (size > kMaxBytes) return false;
     const qint64 block = split.block > 0 ? split.block : kBlock;
-    const qint64 lineBytes = split.lineBytes > 0 ? split.lineBytes : kLineBytes;
+    const qint64 lineBytes = split.lineBytes > 0 ? split.lineBytes : LineBytes(fd, size);
 
     bytes.resize(qsizetype(size));
     platform::AdviseLargePages(bytes.data(), size_t(size));
