@@ -28,23 +28,62 @@ void SetUpGridView(QTableView& view) {
 TLogGrid::TLogGrid(const QString& name, QWidget* parent) : QTableView(parent) {
     setObjectName(name);
     SetUpGridView(*this);
+    widths_.fill(horizontalHeader()->defaultSectionSize());
     horizontalHeader()->viewport()->installEventFilter(this);
     SetEnabledColor(this, QPalette::Base, color_);
 }
 
 void TLogGrid::SetLogModel(TLogListModel* model) {
     if (model == model_) return;
-    QList<int> widths;
-    for (int c = 0; c < kTdsFields; ++c) widths << columnWidth(c);
-    const bool hadModel = model_ != nullptr;
+    const bool now = attached_ || isVisible();
+    if (attached_) {
+        // The widths stay as they are when the view changes its rows.
+        for (int c = 0; c < kTdsFields; ++c) widths_[size_t(c)] = columnWidth(c);
+        attached_ = false;
+    }
     model_ = model;
-    setModel(model);
-    if (hadModel)
-        for (int c = 0; c < kTdsFields; ++c) setColumnWidth(c, widths[c]);
+    if (!model_) setModel(nullptr);  // an empty view, as before any rows
+    else if (now) Attach();
+}
+
+void TLogGrid::Attach() {
+    if (attached_ || !model_) return;
+    attached_ = true;
+    setModel(model_);
+    for (int c = 0; c < kTdsFields; ++c) setColumnWidth(c, widths_[size_t(c)]);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
                 if (current.isValid()) emit SelectCell(current.column() < 0 ? 0 : current.column(), current.row() + 1);
             });
+    if (scroll_) {
+        const PendingScroll s = *scroll_;
+        scroll_.reset();
+        if (s.row < model_->rowCount()) QTableView::scrollTo(model_->index(s.row, 0), s.hint);
+    }
+}
+
+void TLogGrid::showEvent(QShowEvent* event) {
+    Attach();
+    QTableView::showEvent(event);
+}
+
+void TLogGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!attached_ && model_ && index.model() == model_) {
+        scroll_ = PendingScroll{index.row(), hint};
+        return;
+    }
+    QTableView::scrollTo(index, hint);
+}
+
+int TLogGrid::ColWidth(int col) const {
+    if (col < 0 || col >= kTdsFields) return 0;
+    return attached_ ? columnWidth(col) : widths_[size_t(col)];
+}
+
+void TLogGrid::SetColWidth(int col, int width) {
+    if (col < 0 || col >= kTdsFields) return;
+    widths_[size_t(col)] = width;
+    if (attached_) setColumnWidth(col, width);
 }
 
 void TLogGrid::SetColor(const QColor& color) {
@@ -68,6 +107,7 @@ int TLogGrid::Row() const {
 
 void TLogGrid::SetRow(int row) {
     if (!model_ || row < 1 || row > model_->rowCount()) return;
+    Attach();
     const QModelIndex i = model_->index(row - 1, std::max(0, currentIndex().column()));
     selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(i);
@@ -103,7 +143,7 @@ void TLogGrid::FitColumnsToContent() {
         int width = 0;
         for (const auto& b : best) width = std::max(width, fm.horizontalAdvance(b.second));
         width += 10;
-        if (width > 0) setColumnWidth(col, width);
+        if (width > 0) SetColWidth(col, width);
     }
 }
 
