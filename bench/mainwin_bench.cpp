@@ -21,9 +21,11 @@
 #include <QMenu>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -101,22 +103,35 @@ void Run(const QString& folder, int qsos, int runs) {
     }, runs);
 
     // Start-up to a drawn list beside the bare table over the same file, timed alike: built,
-    // shown and painted once.
-    const double bareMs = bench::TimeMs([&] {
-        BareLogModel model(folder + name);
-        QTableView view;
-        view.setModel(&model);
-        view.resize(1000, 700);
-        view.show();
-        QCoreApplication::processEvents();
-        if (model.rowCount() != qsos) std::abort();
-    }, runs);
-    const double drawnMs = bench::TimeMs([&] {
-        TMainForm form;
-        form.show();
-        QCoreApplication::processEvents();
-        if (form.Liste2StringGrid->RowCount() != qsos + 1) std::abort();
-    }, runs);
+    // shown and painted once; the clock stops when the list is drawn, before either goes.
+    auto untilDrawn = [&](auto build) {
+        return bench::BestMs([&] {
+            const auto t0 = std::chrono::steady_clock::now();
+            auto shown = build();
+            QCoreApplication::processEvents();
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        }, runs);
+    };
+    const double bareMs = untilDrawn([&] {
+        struct Bare {
+            explicit Bare(const QString& path) : model(path) {
+                view.setModel(&model);
+                view.resize(1000, 700);
+                view.show();
+            }
+            BareLogModel model;
+            QTableView view;
+        };
+        auto bare = std::make_unique<Bare>(folder + name);
+        if (bare->model.rowCount() != qsos) std::abort();
+        return bare;
+    });
+    const double drawnMs = untilDrawn([&] {
+        auto form = std::make_unique<TMainForm>();
+        form->show();
+        if (form->Liste2StringGrid->RowCount() != qsos + 1) std::abort();
+        return form;
+    });
 
     qint64 memory = 0;
     WriteIni(folder, "small.log");
