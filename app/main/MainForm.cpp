@@ -786,12 +786,13 @@ void TMainForm::BuildMenu() {
     const QStringList entries = QDir(GetAppPath()).entryList(
         {"*.log"}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     QString title = UiText()[9];
+    const QIcon logImage = MenuImage(kLogImage);  // one picture shared by every log's item
     for (const QString& entry : entries) {
         auto* a = new QAction(entry, LogFileMenu);
         a->setObjectName("LogFileMenuItem");
         a->setCheckable(true);
         a->setChecked(entry == open);
-        a->setIcon(MenuImage(kLogImage));
+        a->setIcon(logImage);
         a->setProperty("ImageIndex", kLogImage);
         logGroup_->addAction(a);
         LogFileMenu->addAction(a);

@@ -353,6 +353,38 @@ TEST_F(MainWinTest, CtrlClickOnTheHeadingFitsTheColumns) {
     EXPECT_EQ(g->ColWidth(12), fm.horizontalAdvance("TX Pwr") + 10);
 }
 
+// The fit reads each line's bytes and decodes only the cells that may be the widest: every
+// column still ends as wide as its widest trimmed cell as drawn, heading included, plus 10.
+TEST(LogGridFit, EveryColumnFitsItsWidestDrawnCell) {
+    const QByteArray nbsp("\xA0"), undefined("\x81\x85");
+    const QByteArray longField(1500, 'W');
+    std::vector<QByteArray> lines;
+    for (int i = 0; i < 60; ++i) {
+        QByteArray l = QByteArray::number(i + 1);
+        l += ";" + QByteArray(i % 11, 'm') + (i % 3 ? " " : "\t") + nbsp;                 // trailing blanks
+        l += ";" + nbsp + " " + QByteArray(i % 9, 'i') + QByteArray(i % 4, 'W');            // leading blanks
+        l += ";20m;" + (i == 7 ? undefined + "WWW" : QByteArray("CW"));
+        l += ";" + QByteArray(i % 6, 'W') + "/" + QByteArray::number(i);
+        l += ";599;599;;" + (i == 20 ? longField : QByteArray("Hans"));
+        l += ";Berlin;JO62QM;100W;";
+        if (i % 5 == 0) l += "#13#10" + QByteArray(i / 5, 'W') + "#13#10";                   // breaks at both ends
+        else l += QByteArray(i % 8, 'o') + "#1";
+        if (i % 7) l += ";01.01.2024;";                                                     // some lines end early
+        lines.push_back(l);
+    }
+    TLogListModel m;
+    m.Refill(0, [&] { for (const QByteArray& l : lines) m.AddLine(l.constData(), l.size()); });
+    TLogGrid grid("g");
+    grid.SetLogModel(&m);
+    grid.FitColumnsToContent();
+    const QFontMetrics fm(grid.font());
+    for (int col = 0; col < kTdsFields; ++col) {
+        int widest = fm.horizontalAdvance(TLogListModel::Headings()[col]);
+        for (int r = 1; r <= m.RecordCount(); ++r) widest = std::max(widest, fm.horizontalAdvance(m.Cell(r, col + 1).trimmed()));
+        EXPECT_EQ(grid.ColWidth(col), widest + 10) << "column " << col;
+    }
+}
+
 TEST_F(MainWinTest, LowerListFollowsTheUpperOne) {
     WriteLog("dl.log", kThree);
     WriteIni({"[Allgemein]", "LastLogFileName=dl.log", "UtcDiffAuto=0"});
