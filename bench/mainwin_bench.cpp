@@ -150,6 +150,7 @@ void Run(const QString& folder, int qsos, int runs) {
     const double refillMs = bench::TimeMs([&] { form.ListeNeuFuellen(); }, runs);
     const double refillPeak = bench::PeakGrowthMb([&] { form.ListeNeuFuellen(); });
     const double fitMs = bench::TimeMs([&] { form.ListeStringGrid->FitColumnsToContent(); }, 1);
+    const double fitPeak = bench::PeakGrowthMb([&] { form.ListeStringGrid->FitColumnsToContent(); });
 
     // A search every QSO answers: the page holds as many hits as the log has QSOs.
     form.Logbook->QueryBuilder->SetQuery(SearchQuery::Of({Cond(sfCall, soNotEquals, "")}));
@@ -170,11 +171,12 @@ void Run(const QString& folder, int qsos, int runs) {
     bench::Report(what, drawnMs, "bare Qt table, lazy cells", bareMs, 1.2);
     line("switching to the log from the menu", switchMs, 2);
     line("Listen neu laden (both lists)", refillMs, 2);
-    line("Ctrl+click on the heading: fit 16 columns", fitMs, 0);
     line("search page: Call ist nicht empty (all hit)", searchMs, 3);
     const char* size = qsos == 1000000 ? "1M" : qsos == 100000 ? "100k" : "";
     std::snprintf(what, sizeof what, "refill of both log lists, %s", size);
     bench::ReportRow(what, refillMs, refillPeak, readMs, fileMb, 1000);
+    std::snprintf(what, sizeof what, "fitting the 16 columns (Ctrl+click), %s", size);
+    bench::ReportRow(what, fitMs, fitPeak, readMs, fileMb, 1000);
     std::snprintf(what, sizeof what, "search that every QSO answers, %s", size);
     bench::ReportRow(what, searchMs, searchPeak, readMs, fileMb, 1000);
     std::snprintf(what, sizeof what, "memory of both lists, %d QSOs", qsos);
