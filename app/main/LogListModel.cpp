@@ -56,7 +56,7 @@ const QStringList& TLogListModel::Headings() {
     return h;
 }
 
-qint64 TLogListModel::SaveRoom(qint64 fileSize) { return fileSize / 64 + 65536; }
+qint64 TLogListModel::PoolRoom(qint64 fileSize) { return fileSize + fileSize / 64 + 65536; }
 
 void TLogListModel::ClearRows(qint64 sizeHint) {
     emit LinesAboutToChange();
@@ -73,9 +73,8 @@ void TLogListModel::ClearRows(qint64 sizeHint) {
     index_.Clear();
     sharedLines_ = false;
     if (sizeHint > 0 && sizeHint < std::numeric_limits<quint32>::max()) {
-        // The file's bytes, line ends and all, and room for the QSOs saved next: the first
-        // saves after a refill do not move the whole pool (a copy into fresh pages, 0.3 s at 1M).
-        pool_.reserve(qsizetype(sizeHint + SaveRoom(sizeHint)));
+        // The file's bytes, line ends and all, and room for the QSOs saved next.
+        pool_.reserve(qsizetype(PoolRoom(sizeHint)));
         rows_.reserve(size_t(sizeHint / 64));  // a record line is rarely shorter
         platform::AdviseLargePages(pool_.data(), size_t(pool_.capacity()));
         platform::AdviseLargePages(rows_.data(), rows_.capacity() * sizeof(Row));
@@ -86,7 +85,7 @@ void TLogListModel::ClearRows(qint64 sizeHint) {
 void TLogListModel::FinishRefill() {
     // The room reserved for the QSOs saved next stays; only a reservation far too large (a
     // file that shrank while it was read) is given back. Shared lines are not copied for it.
-    if (!sharedLines_ && pool_.capacity() - pool_.size() > pool_.size() / 4 + SaveRoom(pool_.size())) pool_.squeeze();
+    if (!sharedLines_ && pool_.capacity() > PoolRoom(pool_.size()) + pool_.size() / 4) pool_.squeeze();
     // Shared rows (the reference list, filled anew on every key) keep their room for the next.
     if (!sharedLines_ && rows_.capacity() > 2 * rows_.size() + 1024) rows_.shrink_to_fit();
     filling_ = false;
@@ -99,19 +98,39 @@ void TLogListModel::FinishRefill() {
     endResetModel();
 }
 
-void TLogListModel::AddLine(const char* data, qsizetype size) {
-    if (quint64(pool_.size()) + quint64(size) > std::numeric_limits<quint32>::max() || quint64(size) > kSizeMask)
+void TLogListModel::CheckRoom(quint64 bytes, quint64 size) {
+    if (bytes + size > std::numeric_limits<quint32>::max() || size > kSizeMask)
         throw platform::ERangeError("Die Liste kann nicht mehr als 4 GB an QSOs aufnehmen");
+}
+
+void TLogListModel::AddLine(const char* data, qsizetype size) {
+    CheckRoom(quint64(pool_.size()), quint64(size));
     rows_.push_back({quint32(pool_.size()), quint32(size)});
     pool_.append(data, size);
     if (!filling_) IndexRow(RecordCount());
 }
 
+void TLogListModel::AdoptLines(QByteArray&& bytes, std::vector<Row>&& rows) {
+    pool_ = std::move(bytes);
+    rows_ = std::move(rows);
+    if (!filling_) RebuildIndex();
+}
+
+void TLogListModel::ReadLog(const QString& fileName, QByteArray& bytes, std::vector<Row>& rows) {
+    // The file's bytes become the rows' bytes as they stand, line ends and all: the rows point
+    // at their lines in them, and nothing is copied a second time.
+    if (bytes.isEmpty() && rows.empty() && ReadWholeLog(fileName, bytes, rows)) return;
+    ReadRecordLines(fileName, [&](const char* data, qsizetype size) {
+        CheckRoom(quint64(bytes.size()), quint64(size));
+        rows.push_back({quint32(bytes.size()), quint32(size)});
+        bytes.append(data, size);
+    });
+}
+
 void TLogListModel::AddLogFile(const QString& fileName) {
-    // The file's bytes become the pool as they stand, line ends and all: the rows point at their
-    // lines in it, and nothing is copied a second time.
-    if (pool_.isEmpty() && !sharedLines_ && ReadWholeLog(fileName, pool_, rows_)) return;
-    ReadRecordLines(fileName, [this](const char* data, qsizetype size) { AddLine(data, size); });
+    if (sharedLines_) Unshare();
+    ReadLog(fileName, pool_, rows_);
+    if (!filling_) RebuildIndex();
 }
 
 void TLogListModel::IndexRow(int n) {

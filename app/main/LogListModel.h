@@ -32,9 +32,22 @@ public:
     }
     // Inside Refill: one record line as the file holds it (without its line end).
     void AddLine(const char* data, qsizetype size);
-    // Inside Refill, before any line: the records of the log file, read whole into the rows'
-    // bytes (ReadWholeLog); the errors of ReadRecordLines, the lines before an error added.
+    // Where a record line lies in the bytes that hold it, its line end left out.
+    using Row = TLineSpan;
+    // The error of lines of `bytes` bytes taking `size` more: the rows address at most 4 GB.
+    static void CheckRoom(quint64 bytes, quint64 size);
+    // Inside Refill, before any line: lines read elsewhere, their bytes taken over, not copied
+    // (each row within bytes and shorter than 512 MB, as the log reader gives them).
+    void AdoptLines(QByteArray&& bytes, std::vector<Row>&& rows);
+    // The records of a log file into empty bytes and rows as AdoptLines takes them: the file
+    // read whole into bytes (ReadWholeLog), or line by line past the rows' 4 GB. The errors of
+    // ReadRecordLines, the lines before an error kept.
+    static void ReadLog(const QString& fileName, QByteArray& bytes, std::vector<Row>& rows);
+    // Inside Refill, before any line: the records of the log file read by ReadLog.
     void AddLogFile(const QString& fileName);
+    // The room for a log's bytes and the QSOs saved after they are read: the first saves do
+    // not move the whole pool (a copy into fresh pages, 0.3 s at 1M QSOs).
+    static qint64 PoolRoom(qint64 fileSize);
 
     // The rows anew as lines of bytes held elsewhere (the reference table's blocks, at most
     // eight): the bytes are shared, not copied, and stay alive while the rows show them; fill
@@ -106,8 +119,7 @@ signals:
     void LinesAboutToChange();
 
 private:
-    // size holds the line's length; its top bits the shared block that holds it (0: pool_).
-    using Row = TLineSpan;
+    // A row's size holds the line's length; its top bits the shared block that holds it (0: pool_).
     static constexpr int kBlockShift = 29;
     static constexpr quint32 kSizeMask = (1u << kBlockShift) - 1;
     std::string_view LineOf(const Row& r) const {
@@ -116,8 +128,6 @@ private:
     }
     void ShareBlocks(const std::vector<QByteArray>& blocks);
     void ReserveRows(size_t rows);
-    // The pool's room beyond a log's bytes, for the QSOs saved after a refill.
-    static qint64 SaveRoom(qint64 fileSize);
     void ClearRows(qint64 sizeHint);
     void FinishRefill();
     // Runs a refill's fill and tells the views, also when fill throws (the rows added so far stay).
