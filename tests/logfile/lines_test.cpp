@@ -160,8 +160,9 @@ TEST(LogLines, FilesThatCannotBeReadGiveTheSameErrors) {
     const QString locked = dir.file("locked.log");
     testutil::WriteFile(locked, kHeader + kRecord);
     QFile::setPermissions(locked, QFileDevice::WriteOwner);
-    if (::access(QFile::encodeName(locked).constData(), R_OK) != 0)  // root reads it all the same
+    if (::access(QFile::encodeName(locked).constData(), R_OK) != 0) {  // root reads it all the same
         EXPECT_EQ(Whole(locked, {}), OneByOne(locked));
+    }
 }
 
 TEST(LogLines, ALogChangingWhileItIsReadGivesItsLinesSoFar) {
@@ -179,7 +180,9 @@ TEST(LogLines, ALogChangingWhileItIsReadGivesItsLinesSoFar) {
         ASSERT_TRUE(o.error.isEmpty()) << o.error.toStdString();
         ASSERT_LE(o.lines.size(), records.size());
         for (size_t i = 0; i + 1 < o.lines.size(); ++i) ASSERT_EQ(o.lines[i], records[i]);
-        if (!o.lines.empty()) ASSERT_TRUE(records[o.lines.size() - 1].startsWith(o.lines.back()));
+        if (!o.lines.empty()) {
+            ASSERT_TRUE(records[o.lines.size() - 1].startsWith(o.lines.back()));
+        }
     };
     for (const bool growing : {true, false}) {
         SCOPED_TRACE(growing ? "growing" : "shrinking");
