@@ -2,6 +2,7 @@
 
 #include "parallel.h"
 #include "platform/codec.h"
+#include "platform/memory.h"
 #include "platform/sysutils.h"
 
 #include <QFileInfo>
@@ -237,6 +238,26 @@ size_t TErgTable::EncodedSize(const char* p, int cells) {
 }
 
 TErgTable::Ref TErgTable::Store(const char* bytes, size_t size) {
+    const Ref ref = Reserve(size);
+    if (size != 0) std::memcpy(blocks_.back().data.get() + ref.offset, bytes, size);
+    return ref;
+}
+
+char* TErgTable::Room(int row, size_t size, bool numbers, qint32 pkt, qint32 mlt) {
+    if (row < 0 || row > RowCount()) return nullptr;
+    Ref ref = Reserve(size);
+    if (numbers) {
+        ref.pkt = pkt;
+        ref.mlt = mlt;
+    } else {
+        ref.block |= kTextTotals;
+    }
+    if (row < RowCount()) rows_[size_t(row)] = ref;
+    else rows_.push_back(ref);
+    return blocks_[ref.block & ~kTextTotals].data.get() + ref.offset;
+}
+
+TErgTable::Ref TErgTable::Reserve(size_t size) {
     if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < size) {
         if (blocks_.size() >= kTextTotals - 1) throw std::bad_alloc();
         Block b;
@@ -247,7 +268,6 @@ TErgTable::Ref TErgTable::Store(const char* bytes, size_t size) {
         blocks_.push_back(std::move(b));
     }
     Block& b = blocks_.back();
-    if (size != 0) std::memcpy(b.data.get() + b.size, bytes, size);
     const Ref ref{quint32(blocks_.size() - 1), quint32(b.size), 0, 0};
     b.size += size;
     return ref;
@@ -395,6 +415,12 @@ void TErgTable::Truncate(int rows) {
     TErgTable kept;
     for (int r = 0; r < rows; ++r) kept.SetRow(r, Row(r));
     *this = std::move(kept);
+}
+
+void TErgTable::ReserveRows(size_t rows) {
+    if (rows <= rows_.capacity()) return;
+    rows_.reserve(rows);
+    AdviseLargePages(rows_.data(), rows_.capacity() * sizeof(Ref));  // filled right away
 }
 
 qint64 TErgTable::MemoryBytes() const {
@@ -695,24 +721,72 @@ bool FillErgRowQuiet(ErgRow& row, const TDS& ds, const QString& ownLocator, cons
     return true;
 }
 
-// FillErgRowQuiet taking the record's texts into the row rather than copying them, so that no
-// count of references is shared with the thread reading the records; GiveBack returns them.
-bool FillErgRowTaking(ErgRow& row, TDS& ds, const QString& ownLocator, const TContestLookups& lookups, bool& taken) {
-    QString distance;
-    if (!DistanceWithoutMessage(ds[dsLocator], ownLocator, lookups, distance)) return false;
-    for (int c = 0; c < 12; ++c) std::swap(row[size_t(c)], ds[c + 1]);
-    std::swap(row[ecComments], ds[dsComments]);
-    taken = true;
-    FillComputedColumns(row, DistanceText(row, std::move(distance), ownLocator, lookups), ownLocator, lookups);
-    return true;
+// The fields of a log line (at most 16) as byte ranges; those past its end are empty.
+using LineFields = std::array<std::string_view, kTdsFields>;
+void SplitFields(std::string_view line, LineFields& fields) {
+    size_t start = 0;
+    int f = 0;
+    for (;;) {
+        const size_t semi = line.find(';', start);
+        if (semi == std::string_view::npos || f == kTdsFields - 1) {
+            fields[size_t(f)] = line.substr(start);
+            break;
+        }
+        fields[size_t(f++)] = line.substr(start, semi - start);
+        start = semi + 1;
+    }
+    for (int i = f + 1; i < kTdsFields; ++i) fields[size_t(i)] = std::string_view();
 }
 
-void GiveBack(ErgRow& row, TDS& ds) {
-    for (int c = 0; c < 12; ++c) std::swap(row[size_t(c)], ds[c + 1]);
-    std::swap(row[ecComments], ds[dsComments]);
+// The record field of a row's column (0 to 12).
+int FieldOfColumn(int column) { return column == ecComments ? dsComments : column + 1; }
+
+bool PlainAscii(std::string_view bytes) {
+    unsigned char any = 0;
+    for (unsigned char b : bytes) any |= b;
+    return any < 0x80;
+}
+
+// A field's text as TLogFile::SplitLine decodes it.
+void DecodeField(QString& text, std::string_view bytes, bool comments) {
+    AssignAnsi(text, bytes);
+    static const QString kBreak = QStringLiteral("#13#10"), kCrLf = QStringLiteral("\r\n");
+    if (comments && text.contains(kBreak)) text.replace(kBreak, kCrLf);
+}
+
+// A field's cell straight from its bytes: plain ASCII is its own Latin-1; anything else goes
+// through the decoder.
+void EncodeField(std::string_view bytes, bool comments, std::string& out, QString& scratch) {
+    if (PlainAscii(bytes) && !(comments && bytes.find("#13#10") != std::string_view::npos)) {
+        PutLength(out, quint64(bytes.size()) << 1);
+        out.append(bytes.data(), bytes.size());
+        return;
+    }
+    DecodeField(scratch, bytes, comments);
+    EncodeCell(scratch, out);
 }
 
 }  // namespace
+
+bool FillErgRowFromLine(std::string_view line, quint32 columns, const QString& ownLocator, const TContestLookups& lookups,
+                        ErgRow& row, std::string& out) {
+    LineFields fields;
+    SplitFields(line, fields);
+    const std::string_view loc = fields[size_t(dsLocator - 1)];
+    QString distance;
+    if (loc.size() == 6) {
+        DecodeField(row[ecLocator], loc, false);
+        if (!DistanceWithoutMessage(row[ecLocator], ownLocator, lookups, distance)) return false;
+    }
+    columns |= (quint32(1) << ecCall) | (quint32(1) << ecLocator);
+    for (int c = 0; c <= ecComments; ++c)
+        if (columns & (quint32(1) << c)) DecodeField(row[size_t(c)], fields[size_t(FieldOfColumn(c) - 1)], c == ecComments);
+    FillComputedColumns(row, DistanceText(row, std::move(distance), ownLocator, lookups), ownLocator, lookups);
+    QString scratch;
+    for (int c = 0; c <= ecComments; ++c) EncodeField(fields[size_t(FieldOfColumn(c) - 1)], c == ecComments, out, scratch);
+    for (int c = ecDistance; c < ecPkt; ++c) EncodeCell(row[size_t(c)], out);
+    return true;
+}
 
 namespace {
 
@@ -890,12 +964,14 @@ quint64 Scramble(quint64 x) {
     return x;
 }
 
-// Numbers other than 0, each kept once; seeded per run, so no log can make them collide.
+// Numbers other than 0, each kept once; seeded per run, so no log can make them collide. Codes
+// below 2^32 take half the room.
+template <class Code>
 class TCodeSet {
 public:
     explicit TCodeSet(size_t capacity = 1024) : slots_(capacity, 0) {}
     // True when the code was not there before.
-    bool Insert(quint64 code) {
+    bool Insert(Code code) {
         if (2 * (count_ + 1) > slots_.size()) Grow();
         const size_t mask = slots_.size() - 1;
         for (size_t i = Hash(code) & mask;; i = (i + 1) & mask) {
@@ -918,15 +994,15 @@ public:
     }
 
 private:
-    size_t Hash(quint64 code) const { return size_t(Scramble(code ^ seed_)); }
+    size_t Hash(Code code) const { return size_t(Scramble(quint64(code) ^ seed_)); }
     void Grow() {
-        std::vector<quint64> old(slots_.size() * 2, 0);
+        std::vector<Code> old(slots_.size() * 2, 0);
         old.swap(slots_);
         count_ = 0;
-        for (quint64 c : old)
+        for (Code c : old)
             if (c != 0) Insert(c);
     }
-    std::vector<quint64> slots_;
+    std::vector<Code> slots_;
     size_t count_ = 0;
     quint64 seed_ = quint64(QHashSeed::globalSeed()) * 0x9e3779b97f4a7c15ULL + 1;
 };
@@ -986,7 +1062,8 @@ void FindNewRows(const std::vector<const std::vector<quint32>*>& ids, const std:
         masks[size_t(j)] = mask;
         if (j > 0) present[mask] = true;
     }
-    TCodeSet seen;
+    TCodeSet<quint32> seen32;
+    TCodeSet<quint64> seen64;
     for (int mask = 1; mask < 256; ++mask) {
         if (!present[mask]) continue;
         std::vector<size_t> chosen;
@@ -1021,12 +1098,16 @@ void FindNewRows(const std::vector<const std::vector<quint32>*>& ids, const std:
             for (size_t i = 0; i < chosen.size(); ++i) c += quint64((*ids[chosen[i]])[size_t(j)]) * strides[i];
             return c;
         };
-        const bool small = space <= (quint64(1) << 25);
+        // A bit for every code where that takes no more than a few bytes a row, else a table.
+        const bool small = space <= std::max<quint64>(quint64(1) << 16, quint64(32) * quint64(n));
         std::vector<quint64> bits(small ? size_t(space / 64 + 1) : 0);
+        const bool narrow = space <= std::numeric_limits<quint32>::max();
         if (!small) {
             size_t rows = 0;  // at most that many codes
             for (int j = 0; j < n; ++j) rows += (masks[size_t(j)] & mask) == mask;
-            seen.Clear(size_t(std::min<quint64>(rows, space)));
+            const size_t expected = size_t(std::min<quint64>(rows, space));
+            seen32.Clear(narrow ? expected : 0);
+            seen64.Clear(narrow ? 0 : expected);
         }
         for (int j = 0; j < n; ++j) {
             if ((masks[size_t(j)] & mask) != mask) continue;
@@ -1037,7 +1118,7 @@ void FindNewRows(const std::vector<const std::vector<quint32>*>& ids, const std:
                 inserted = !(w & (quint64(1) << (c % 64)));
                 w |= quint64(1) << (c % 64);
             } else {
-                inserted = seen.Insert(c);
+                inserted = narrow ? seen32.Insert(quint32(c)) : seen64.Insert(c);
             }
             if (inserted && masks[size_t(j)] == mask) fresh[size_t(j) / 64] |= quint64(1) << (j % 64);
         }
@@ -1052,6 +1133,7 @@ struct Emitted {
 struct EmittedRow {
     int buffer = 0;
     size_t at = 0, size = 0;
+    char* to = nullptr;  // its room in the table
     bool numbers = false;
     qint32 pkt = 0, mlt = 0;
 };
@@ -1156,28 +1238,46 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
     TWorkers workers;
     {
         LogCloser closer{log};
-        log.OpenForRead();
+        log.CloseFile();
+        // The lines are read as bytes, the next slice while this one is worked on; each row is
+        // made from its line's bytes by the thread that works on it.
+        TLogFile::LineReader lines(log.FileName());
+        {
+            const char* d;
+            qsizetype size;
+            lines.Next(d, size);  // the header, unread
+        }
         const bool parallel = bool(lookups.DistanceQuiet);
         constexpr int kSlice = 8192, kChunk = 256, kChunks = kSlice / kChunk;
-        // The next slice is read while this one is worked on.
+        // A slice also ends after a 64th of the file's bytes (64 kB to 1 MB): a short log's
+        // buffers stay small beside it, and long lines end a slice sooner.
+        const size_t sliceBytes = size_t(std::clamp<qint64>(QFileInfo(log.FileName()).size() / 64, qint64(64) << 10, qint64(1) << 20));
         struct Slice {
-            std::vector<TDS> records = std::vector<TDS>(kSlice);
+            std::string bytes;             // the lines one after another
+            std::vector<size_t> starts{0};  // line i is bytes[starts[i], starts[i + 1])
             int count = 0;
-            qint64 bytes = 0;
             bool more = true;
             std::exception_ptr error;
+            std::string_view Line(int i) const {
+                return std::string_view(bytes).substr(starts[size_t(i)], starts[size_t(i) + 1] - starts[size_t(i)]);
+            }
         };
         Slice slices[2];
         qint64 bytesRead = 0;  // of the first slice
-        auto read = [&log](Slice& sl) {
+        auto read = [&lines, &log, sliceBytes](Slice& sl) {
             sl.count = 0;
-            sl.bytes = 0;
+            sl.bytes.clear();
+            sl.starts.assign(1, 0);
             sl.error = nullptr;
             try {
-                std::string_view line;
-                while (sl.count < kSlice && (sl.more = log.ReadNext(sl.records[size_t(sl.count)], line))) {
+                const char* d;
+                qsizetype size;
+                while (sl.count < kSlice && sl.bytes.size() < sliceBytes && (sl.more = lines.Next(d, size))) {
+                    if (TLogFile::CountSeparators(d, size) >= kTdsFields)
+                        throw ERangeError(TLogFile::TooManyFieldsText(log.FileName(), lines.LineNumber()));
+                    sl.bytes.append(d, size_t(size));
+                    sl.starts.push_back(sl.bytes.size());
                     ++sl.count;
-                    sl.bytes += qint64(line.size()) + 2;
                 }
             } catch (...) {
                 sl.error = std::current_exception();
@@ -1194,19 +1294,32 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
         read(slices[0]);
         int current = 0;
         // Each row is filled, encoded and its keys evaluated by one thread, into the buffers of
-        // its chunk of rows, kept from slice to slice: a row's texts are made and let go by the
-        // same thread, and no row holds a record's text when the next slice is read into it.
+        // its chunk of rows, kept from slice to slice.
         std::vector<Emitted> out(kChunks + 1);  // the last: rows filled in turn
-        std::vector<EmittedRow> rowOut(kSlice);
-        std::vector<KeySpan> spans(size_t(kSlice) * std::max<size_t>(keyCount, 1));
-        std::vector<char> state(kSlice);  // 0 emitted, 1 to be filled in turn, 2 failed
-        std::vector<std::exception_ptr> errors(kSlice);
-        std::vector<ErgRow> failed(kSlice);
-        constexpr int kShards = 4;
+        std::vector<EmittedRow> rowOut;  // as many as the longest slice so far
+        std::vector<KeySpan> spans;
+        std::vector<char> state;  // 0 emitted, 1 to be filled in turn, 2 failed
+        // The first row of each chunk that failed, with its error and as far as it got.
+        struct Failure {
+            std::exception_ptr error;
+            ErgRow row;
+        };
+        std::vector<Failure> failures(kChunks);
+        quint32 keyColumns = 0;
+        for (const FastKey& k : plan.keys) keyColumns |= k.expr.Columns();
+        constexpr int kShards = 8;
         std::vector<std::unique_ptr<TValueIds>> values;
         for (size_t k = 0; k < keyCount * kShards; ++k) values.push_back(std::make_unique<TValueIds>());
         std::vector<std::exception_ptr> keyErrors(keyCount * kShards);
         std::atomic<bool> shortOfMemory{false};
+        auto putKeys = [&](const ErgRow& row, int i, int buffer, QString& scratch) {
+            Emitted& o = out[size_t(buffer)];
+            for (size_t k = 0; k < keyCount; ++k) {
+                const QStringView v = plan.keys[k].expr.View(row, scratch);
+                spans[size_t(i) * keyCount + k] = {o.chars.size(), size_t(v.size()), v.isEmpty() ? 0 : TValueIds::HashOf(v)};
+                o.chars.insert(o.chars.end(), v.utf16(), v.utf16() + v.size());
+            }
+        };
         auto put = [&](const ErgRow& row, int i, int buffer, QString& scratch) {
             Emitted& o = out[size_t(buffer)];
             EmittedRow& r = rowOut[size_t(i)];
@@ -1214,20 +1327,20 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
             r.at = o.bytes.size();
             TErgTable::EncodeRow(row, o.bytes, r.numbers, r.pkt, r.mlt);
             r.size = o.bytes.size() - r.at;
-            for (size_t k = 0; k < keyCount; ++k) {
-                const QStringView v = plan.keys[k].expr.View(row, scratch);
-                spans[size_t(i) * keyCount + k] = {o.chars.size(), size_t(v.size()), v.isEmpty() ? 0 : TValueIds::HashOf(v)};
-                o.chars.insert(o.chars.end(), v.utf16(), v.utf16() + v.size());
-            }
+            putKeys(row, i, buffer, scratch);
         };
         for (bool more = true; more && !stop;) {
             reader.Join();
             Slice& sl = slices[current];
-            std::vector<TDS>& records = sl.records;
             const int count = sl.count;
+            if (rowOut.size() < size_t(count)) {
+                rowOut.resize(size_t(count));
+                spans.resize(size_t(count) * keyCount);
+                state.resize(size_t(count));
+            }
             const std::exception_ptr readError = sl.error;
             more = sl.more;
-            if (n == 0) bytesRead = sl.bytes;
+            if (n == 0) bytesRead = qint64(sl.bytes.size()) + 2 * qint64(count);
             if (more) {
                 Slice& next = slices[1 - current];
                 try {
@@ -1244,26 +1357,44 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
             workers.Run((count + kChunk - 1) / kChunk, [&](int chunk) {
                 ErgRow row;
                 QString scratch;
+                Emitted& o = out[size_t(chunk)];
+                failures[size_t(chunk)] = Failure{};
                 const int end = std::min(count, (chunk + 1) * kChunk);
                 for (int i = chunk * kChunk; i < end; ++i) {
-                    row = ErgRow{};
                     state[size_t(i)] = 1;
                     if (!parallel) continue;
-                    TDS& ds = records[size_t(i)];
-                    bool taken = false;
+                    EmittedRow& r = rowOut[size_t(i)];
+                    r.buffer = chunk;
+                    r.at = o.bytes.size();
                     try {
-                        if (!FillErgRowTaking(row, ds, ownLocator, lookups, taken)) continue;
-                        put(row, i, chunk, scratch);
+                        if (!FillErgRowFromLine(sl.Line(i), keyColumns, ownLocator, lookups, row, o.bytes)) continue;
+                        r.size = o.bytes.size() - r.at;
+                        r.numbers = true;  // PKT and MLT "0"
+                        r.pkt = r.mlt = 0;
+                        putKeys(row, i, chunk, scratch);
                         state[size_t(i)] = 0;
                     } catch (const std::bad_alloc&) {
                         shortOfMemory = true;
                         return;
                     } catch (...) {
+                        // The whole row as far as it got, as the record fills it; the rows
+                        // after it are not used.
+                        Failure& f = failures[size_t(chunk)];
+                        f.error = std::current_exception();
+                        TDS ds;
+                        const std::string_view line = sl.Line(i);
+                        TLogFile::SplitLine(line.data(), qsizetype(line.size()), ds);
+                        try {
+                            FillErgRowQuiet(f.row, ds, ownLocator, lookups);
+                        } catch (const std::bad_alloc&) {
+                            shortOfMemory = true;
+                            return;
+                        } catch (...) {
+                            f.error = std::current_exception();
+                        }
                         state[size_t(i)] = 2;
-                        errors[size_t(i)] = std::current_exception();
-                        failed[size_t(i)] = row;
+                        return;
                     }
-                    if (taken) GiveBack(row, ds);
                 }
             });
             if (shortOfMemory) throw std::bad_alloc();
@@ -1271,13 +1402,13 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
             {
                 ErgRow row;
                 QString scratch;
+                TDS ds;
                 for (int i = 0; i < count; ++i) {
                     if (state[size_t(i)] == 0) continue;
                     if (state[size_t(i)] == 2) {
-                        stop = errors[size_t(i)];
-                        errors[size_t(i)] = nullptr;
-                        failing = std::move(failed[size_t(i)]);
-                        failed[size_t(i)] = ErgRow{};
+                        Failure& f = failures[size_t(i / kChunk)];
+                        stop = f.error;
+                        failing = std::move(f.row);
                         stopRow = true;
                         good = i;
                         break;
@@ -1288,7 +1419,9 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
                     }
                     row = ErgRow{};
                     try {
-                        FillErgRow(row, records[size_t(i)], ownLocator, lookups);
+                        const std::string_view line = sl.Line(i);
+                        TLogFile::SplitLine(line.data(), qsizetype(line.size()), ds);
+                        FillErgRow(row, ds, ownLocator, lookups);
                     } catch (const std::bad_alloc&) {
                         throw;
                     } catch (...) {
@@ -1301,15 +1434,19 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
                     put(row, i, kChunks, scratch);
                 }
             }
-            for (int i = good; i < count; ++i)
-                if (state[size_t(i)] == 2) {
-                    errors[size_t(i)] = nullptr;
-                    failed[size_t(i)] = ErgRow{};
-                }
+            for (Failure& f : failures) f = Failure{};
+            // The rows' room taken here, their bytes copied on all cores.
             for (int i = 0; i < good; ++i) {
-                const EmittedRow& r = rowOut[size_t(i)];
-                table.SetEncoded(n + i, out[size_t(r.buffer)].bytes.data() + r.at, r.size, r.numbers, r.pkt, r.mlt);
+                EmittedRow& r = rowOut[size_t(i)];
+                r.to = table.Room(n + i, r.size, r.numbers, r.pkt, r.mlt);
             }
+            workers.Run((good + kChunk - 1) / kChunk, [&](int chunk) {
+                const int end = std::min(good, (chunk + 1) * kChunk);
+                for (int i = chunk * kChunk; i < end; ++i) {
+                    const EmittedRow& r = rowOut[size_t(i)];
+                    if (r.size != 0) std::memcpy(r.to, out[size_t(r.buffer)].bytes.data() + r.at, r.size);
+                }
+            });
             // Each key's values numbered in shards by their hash, each shard on its own
             // thread; a number is the shard's own times kShards plus the shard.
             if (n == 0 && more && good > 0) {
@@ -1318,7 +1455,11 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
                 const qint64 fileBytes = QFileInfo(log.FileName()).size();
                 const double perRow = double(std::max<qint64>(bytesRead, 1)) / good;
                 const double rows = std::min(double(fileBytes) / perRow * 1.02 + 1024, 4.0e9);
-                for (std::vector<quint32>& v : ids) v.reserve(size_t(rows));
+                for (std::vector<quint32>& v : ids) {
+                    v.reserve(size_t(rows));
+                    AdviseLargePages(v.data(), v.capacity() * sizeof(quint32));
+                }
+                table.ReserveRows(size_t(rows));
             }
             for (std::vector<quint32>& v : ids) v.resize(size_t(n + good));
             workers.Run(int(keyCount) * kShards, [&](int task) {
