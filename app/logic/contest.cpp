@@ -192,6 +192,28 @@ void EncodeCell(const QString& c, std::string& out) {
     }
 }
 
+// The same, written at d, which has room for 3 + 2 * c.size() bytes; the end returned.
+char* PutLengthAt(char* d, quint64 v) {
+    while (v >= 0x80) {
+        *d++ = char(0x80 | (v & 0x7f));
+        v >>= 7;
+    }
+    *d++ = char(v);
+    return d;
+}
+
+char* EncodeCellAt(const QString& c, char* d) {
+    if (FitsLatin1(c)) {
+        d = PutLengthAt(d, quint64(c.size()) << 1);
+        for (QChar ch : c) *d++ = char(ch.unicode());
+        return d;
+    }
+    const size_t bytes = size_t(c.size()) * sizeof(char16_t);
+    d = PutLengthAt(d, (quint64(bytes) << 1) | 1);
+    std::memcpy(d, c.utf16(), bytes);
+    return d + bytes;
+}
+
 }  // namespace
 
 void TErgTable::FreeBlock::operator()(char* p) const { std::free(p); }
@@ -754,16 +776,16 @@ void DecodeField(QString& text, std::string_view bytes, bool comments) {
     if (comments && text.contains(kBreak)) text.replace(kBreak, kCrLf);
 }
 
-// A field's cell straight from its bytes: plain ASCII is its own Latin-1; anything else goes
-// through the decoder.
-void EncodeField(std::string_view bytes, bool comments, std::string& out, QString& scratch) {
+// A field's cell straight from its bytes, written at d with room for 3 + 2 * bytes.size():
+// plain ASCII is its own Latin-1; anything else goes through the decoder.
+char* EncodeFieldAt(std::string_view bytes, bool comments, char* d, QString& scratch) {
     if (PlainAscii(bytes) && !(comments && bytes.find("#13#10") != std::string_view::npos)) {
-        PutLength(out, quint64(bytes.size()) << 1);
-        out.append(bytes.data(), bytes.size());
-        return;
+        d = PutLengthAt(d, quint64(bytes.size()) << 1);
+        std::memcpy(d, bytes.data(), bytes.size());
+        return d + bytes.size();
     }
     DecodeField(scratch, bytes, comments);
-    EncodeCell(scratch, out);
+    return EncodeCellAt(scratch, d);
 }
 
 }  // namespace
@@ -782,9 +804,17 @@ bool FillErgRowFromLine(std::string_view line, quint32 columns, const QString& o
     for (int c = 0; c <= ecComments; ++c)
         if (columns & (quint32(1) << c)) DecodeField(row[size_t(c)], fields[size_t(FieldOfColumn(c) - 1)], c == ecComments);
     FillComputedColumns(row, DistanceText(row, std::move(distance), ownLocator, lookups), ownLocator, lookups);
+    // Room for the longest the cells can be, then cut to what they took.
+    size_t room = 3 * (ecPkt) + 2 * line.size();
+    for (int c = ecDistance; c < ecPkt; ++c) room += 2 * size_t(row[size_t(c)].size());
+    const size_t at = out.size();
+    out.resize(at + room);
+    char* const begin = out.data() + at;
+    char* d = begin;
     QString scratch;
-    for (int c = 0; c <= ecComments; ++c) EncodeField(fields[size_t(FieldOfColumn(c) - 1)], c == ecComments, out, scratch);
-    for (int c = ecDistance; c < ecPkt; ++c) EncodeCell(row[size_t(c)], out);
+    for (int c = 0; c <= ecComments; ++c) d = EncodeFieldAt(fields[size_t(FieldOfColumn(c) - 1)], c == ecComments, d, scratch);
+    for (int c = ecDistance; c < ecPkt; ++c) d = EncodeCellAt(row[size_t(c)], d);
+    out.resize(at + size_t(d - begin));
     return true;
 }
 
@@ -1142,7 +1172,9 @@ struct KeySpan {
 };
 
 // Threads kept for one evaluation: each Run hands the indices out to them and to the calling
-// thread, as ParallelFor does, without starting threads anew for every slice.
+// thread, as ParallelFor does, without starting threads anew for every slice. A Run ends when
+// its indices are done, not when every thread has come by: a thread the system lets wait keeps
+// no Run waiting, and finds nothing left of it when it comes.
 class TWorkers {
 public:
     TWorkers() {
@@ -1169,27 +1201,39 @@ public:
             for (int i = 0; i < n; ++i) fn(i);
             return;
         }
+        quint32 generation;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             job_ = &fn;
             count_ = n;
-            next_ = 0;
-            busy_ = threads_.size();
-            ++generation_;
+            generation = ++generation_;
+            done_.store(0);
+            next_.store(quint64(generation) << 32);
         }
         wake_.notify_all();
-        Work(fn, n);
+        Work(generation, fn, n);
         std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [this] { return busy_ == 0; });
-        job_ = nullptr;
+        finished_.wait(lock, [&] { return done_.load() >= n; });
     }
 
 private:
-    void Work(const std::function<void(int)>& fn, int n) {
-        for (int i; (i = next_.fetch_add(1)) < n;) fn(i);
+    // The indices of one Run: the generation in the high half of next_ keeps a thread that is
+    // late from taking those of the next one.
+    void Work(quint32 generation, const std::function<void(int)>& fn, int n) {
+        quint64 v = next_.load();
+        for (;;) {
+            if (quint32(v >> 32) != generation || int(quint32(v)) >= n) return;
+            if (!next_.compare_exchange_weak(v, v + 1)) continue;
+            fn(int(quint32(v)));
+            if (done_.fetch_add(1) + 1 == n) {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                finished_.notify_one();
+            }
+            v = next_.load();
+        }
     }
     void Loop() {
-        quint64 seen = 0;
+        quint32 seen = 0;
         for (;;) {
             const std::function<void(int)>* job;
             int n;
@@ -1201,20 +1245,18 @@ private:
                 job = job_;
                 n = count_;
             }
-            Work(*job, n);
-            const std::lock_guard<std::mutex> lock(mutex_);
-            if (--busy_ == 0) done_.notify_one();
+            Work(seen, *job, n);
         }
     }
 
     std::vector<std::thread> threads_;
     std::mutex mutex_;
-    std::condition_variable wake_, done_;
+    std::condition_variable wake_, finished_;
     const std::function<void(int)>* job_ = nullptr;
     int count_ = 0;
-    std::atomic<int> next_{0};
-    size_t busy_ = 0;
-    quint64 generation_ = 0;
+    quint32 generation_ = 0;
+    std::atomic<quint64> next_{0};
+    std::atomic<int> done_{0};
     bool quit_ = false;
 };
 
@@ -1435,23 +1477,9 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
                 }
             }
             for (Failure& f : failures) f = Failure{};
-            // The rows' room taken here, their bytes copied on all cores.
-            for (int i = 0; i < good; ++i) {
-                EmittedRow& r = rowOut[size_t(i)];
-                r.to = table.Room(n + i, r.size, r.numbers, r.pkt, r.mlt);
-            }
-            workers.Run((good + kChunk - 1) / kChunk, [&](int chunk) {
-                const int end = std::min(good, (chunk + 1) * kChunk);
-                for (int i = chunk * kChunk; i < end; ++i) {
-                    const EmittedRow& r = rowOut[size_t(i)];
-                    if (r.size != 0) std::memcpy(r.to, out[size_t(r.buffer)].bytes.data() + r.at, r.size);
-                }
-            });
-            // Each key's values numbered in shards by their hash, each shard on its own
-            // thread; a number is the shard's own times kShards plus the shard.
             if (n == 0 && more && good > 0) {
-                // Room for the numbers of the whole log, from the size of the file and of the
-                // lines so far, so that they are not copied as they grow.
+                // Room for the rows and the numbers of the whole log, from the size of the file
+                // and of the lines so far, so that they are not copied as they grow.
                 const qint64 fileBytes = QFileInfo(log.FileName()).size();
                 const double perRow = double(std::max<qint64>(bytesRead, 1)) / good;
                 const double rows = std::min(double(fileBytes) / perRow * 1.02 + 1024, 4.0e9);
@@ -1461,8 +1489,27 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
                 }
                 table.ReserveRows(size_t(rows));
             }
+            // The rows' room taken here; their bytes copied and their keys' values numbered on
+            // all cores, in one go.
+            for (int i = 0; i < good; ++i) {
+                EmittedRow& r = rowOut[size_t(i)];
+                r.to = table.Room(n + i, r.size, r.numbers, r.pkt, r.mlt);
+            }
             for (std::vector<quint32>& v : ids) v.resize(size_t(n + good));
-            workers.Run(int(keyCount) * kShards, [&](int task) {
+            const int keyTasks = int(keyCount) * kShards;
+            // Each key's values are numbered in shards by their hash, each shard on its own
+            // thread; a number is the shard's own times kShards plus the shard. The key tasks
+            // come first, being the longest.
+            workers.Run(keyTasks + (good + kChunk - 1) / kChunk, [&](int task) {
+                if (task >= keyTasks) {
+                    const int chunk = task - keyTasks;
+                    const int end = std::min(good, (chunk + 1) * kChunk);
+                    for (int i = chunk * kChunk; i < end; ++i) {
+                        const EmittedRow& r = rowOut[size_t(i)];
+                        if (r.size != 0) std::memcpy(r.to, out[size_t(r.buffer)].bytes.data() + r.at, r.size);
+                    }
+                    return;
+                }
                 const size_t k = size_t(task / kShards);
                 const size_t shard = size_t(task % kShards);
                 try {

@@ -248,8 +248,11 @@ TEST(Contest, RowFromTheLineIsTheRowOfItsRecord) {
                 continue;
             }
             EXPECT_EQ(got, "before" + want);
-            for (int c = 0; c < ecPkt; ++c)
-                if ((columns & (1u << c)) || c >= ecDistance || c == ecCall || c == ecLocator) EXPECT_EQ(row[size_t(c)], expected[size_t(c)]) << c;
+            for (int c = 0; c < ecPkt; ++c) {
+                if ((columns & (1u << c)) || c >= ecDistance || c == ecCall || c == ecLocator) {
+                    EXPECT_EQ(row[size_t(c)], expected[size_t(c)]) << c;
+                }
+            }
         }
     }
 }
