@@ -746,17 +746,16 @@ bool FillErgRowQuiet(ErgRow& row, const TDS& ds, const QString& ownLocator, cons
 // The fields of a log line (at most 16) as byte ranges; those past its end are empty.
 using LineFields = std::array<std::string_view, kTdsFields>;
 void SplitFields(std::string_view line, LineFields& fields) {
+    const char* const p = line.data();
+    const size_t n = line.size();
     size_t start = 0;
     int f = 0;
-    for (;;) {
-        const size_t semi = line.find(';', start);
-        if (semi == std::string_view::npos || f == kTdsFields - 1) {
-            fields[size_t(f)] = line.substr(start);
-            break;
-        }
-        fields[size_t(f++)] = line.substr(start, semi - start);
-        start = semi + 1;
+    for (size_t i = 0; i < n && f < kTdsFields - 1; ++i) {
+        if (p[i] != ';') continue;
+        fields[size_t(f++)] = std::string_view(p + start, i - start);
+        start = i + 1;
     }
+    fields[size_t(f)] = std::string_view(p + start, n - start);
     for (int i = f + 1; i < kTdsFields; ++i) fields[size_t(i)] = std::string_view();
 }
 
@@ -1167,8 +1166,10 @@ struct EmittedRow {
     bool numbers = false;
     qint32 pkt = 0, mlt = 0;
 };
+// A key's value in its chunk's characters, and the shard that numbers it (kNoShard: empty).
 struct KeySpan {
-    size_t at = 0, size = 0, hash = 0;
+    size_t hash = 0;
+    quint32 at = 0, size = 0;
 };
 
 // Threads kept for one evaluation: each Run hands the indices out to them and to the calling
@@ -1339,7 +1340,11 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
         // its chunk of rows, kept from slice to slice.
         std::vector<Emitted> out(kChunks + 1);  // the last: rows filled in turn
         std::vector<EmittedRow> rowOut;  // as many as the longest slice so far
+        // Each key's values, key by key, so that each shard's thread reads its key's alone.
         std::vector<KeySpan> spans;
+        std::vector<quint8> shardOf;
+        size_t stride = 0;  // of a key's values in both
+        constexpr quint8 kNoShard = 0xff;
         std::vector<char> state;  // 0 emitted, 1 to be filled in turn, 2 failed
         // The first row of each chunk that failed, with its error and as far as it got.
         struct Failure {
@@ -1358,7 +1363,10 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
             Emitted& o = out[size_t(buffer)];
             for (size_t k = 0; k < keyCount; ++k) {
                 const QStringView v = plan.keys[k].expr.View(row, scratch);
-                spans[size_t(i) * keyCount + k] = {o.chars.size(), size_t(v.size()), v.isEmpty() ? 0 : TValueIds::HashOf(v)};
+                const size_t hash = v.isEmpty() ? 0 : TValueIds::HashOf(v);
+                const size_t at = k * stride + size_t(i);
+                spans[at] = {hash, quint32(o.chars.size()), quint32(v.size())};
+                shardOf[at] = v.isEmpty() ? kNoShard : quint8((hash >> 40) & (kShards - 1));
                 o.chars.insert(o.chars.end(), v.utf16(), v.utf16() + v.size());
             }
         };
@@ -1377,7 +1385,9 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
             const int count = sl.count;
             if (rowOut.size() < size_t(count)) {
                 rowOut.resize(size_t(count));
-                spans.resize(size_t(count) * keyCount);
+                stride = size_t(count);
+                spans.assign(stride * keyCount, KeySpan{});
+                shardOf.assign(stride * keyCount, 0);
                 state.resize(size_t(count));
             }
             const std::exception_ptr readError = sl.error;
@@ -1515,13 +1525,13 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
                 try {
                     quint32* to = ids[k].data() + n;
                     TValueIds& numbers = *values[k * kShards + shard];
+                    const quint8* shards = shardOf.data() + k * stride;
                     for (int i = 0; i < good; ++i) {
-                        const KeySpan& span = spans[size_t(i) * keyCount + k];
-                        if (span.size == 0) {
-                            if (shard == 0) to[i] = 0;
+                        if (shards[i] != shard) {
+                            if (shards[i] == kNoShard && shard == 0) to[i] = 0;
                             continue;
                         }
-                        if (((span.hash >> 40) & (kShards - 1)) != shard) continue;
+                        const KeySpan& span = spans[k * stride + size_t(i)];
                         const std::vector<char16_t>& chars = out[size_t(rowOut[size_t(i)].buffer)].chars;
                         const quint32 id = numbers.Intern(QStringView(chars.data() + span.at, qsizetype(span.size)), span.hash);
                         if (id > (std::numeric_limits<quint32>::max() - kShards) / kShards) throw std::bad_alloc();
