@@ -780,7 +780,7 @@ void DecodeField(QString& text, std::string_view bytes, bool comments) {
 char* EncodeFieldAt(std::string_view bytes, bool comments, char* d, QString& scratch) {
     if (PlainAscii(bytes) && !(comments && bytes.find("#13#10") != std::string_view::npos)) {
         d = PutLengthAt(d, quint64(bytes.size()) << 1);
-        std::memcpy(d, bytes.data(), bytes.size());
+        if (!bytes.empty()) std::memcpy(d, bytes.data(), bytes.size());  // a missing field has no bytes at all
         return d + bytes.size();
     }
     DecodeField(scratch, bytes, comments);
@@ -1178,8 +1178,9 @@ struct KeySpan {
 // no Run waiting, and finds nothing left of it when it comes.
 class TWorkers {
 public:
-    TWorkers() {
-        for (int t = 1; t < kivo::WorkerCount(); ++t) {
+    // `threads` in all, the calling one included.
+    explicit TWorkers(int threads) {
+        for (int t = 1; t < threads; ++t) {
             try {
                 threads_.emplace_back([this] { Loop(); });
             } catch (...) {
@@ -1278,7 +1279,9 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
     std::exception_ptr stop;  // the error that ended the reading
     bool stopRow = false;     // it came with a row, as far as it got
     ErgRow failing;
-    TWorkers workers;
+    // A thread for every 256 kB of the log, up to one a core: a short log is done on this one.
+    const qint64 logBytes = QFileInfo(log.FileName()).size();
+    TWorkers workers(int(std::clamp<qint64>(logBytes >> 18, 1, kivo::WorkerCount())));
     {
         LogCloser closer{log};
         log.CloseFile();
@@ -1294,7 +1297,7 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
         constexpr int kSlice = 8192, kChunk = 256, kChunks = kSlice / kChunk;
         // A slice also ends after a 64th of the file's bytes (64 kB to 1 MB): a short log's
         // buffers stay small beside it, and long lines end a slice sooner.
-        const size_t sliceBytes = size_t(std::clamp<qint64>(QFileInfo(log.FileName()).size() / 64, qint64(64) << 10, qint64(1) << 20));
+        const size_t sliceBytes = size_t(std::clamp<qint64>(logBytes / 64, qint64(64) << 10, qint64(1) << 20));
         struct Slice {
             std::string bytes;             // the lines one after another
             std::vector<size_t> starts{0};  // line i is bytes[starts[i], starts[i + 1])
@@ -1490,7 +1493,7 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
             if (n == 0 && more && good > 0) {
                 // Room for the rows and the numbers of the whole log, from the size of the file
                 // and of the lines so far, so that they are not copied as they grow.
-                const qint64 fileBytes = QFileInfo(log.FileName()).size();
+                const qint64 fileBytes = logBytes;
                 const double perRow = double(std::max<qint64>(bytesRead, 1)) / good;
                 const double rows = std::min(double(fileBytes) / perRow * 1.02 + 1024, 4.0e9);
                 for (std::vector<quint32>& v : ids) {
