@@ -21,9 +21,11 @@
 #include <QMenu>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -101,22 +103,35 @@ void Run(const QString& folder, int qsos, int runs) {
     }, runs);
 
     // Start-up to a drawn list beside the bare table over the same file, timed alike: built,
-    // shown and painted once.
-    const double bareMs = bench::TimeMs([&] {
-        BareLogModel model(folder + name);
-        QTableView view;
-        view.setModel(&model);
-        view.resize(1000, 700);
-        view.show();
-        QCoreApplication::processEvents();
-        if (model.rowCount() != qsos) std::abort();
-    }, runs);
-    const double drawnMs = bench::TimeMs([&] {
-        TMainForm form;
-        form.show();
-        QCoreApplication::processEvents();
-        if (form.Liste2StringGrid->RowCount() != qsos + 1) std::abort();
-    }, runs);
+    // shown and painted once; the clock stops when the list is drawn, before either goes.
+    auto untilDrawn = [&](auto build) {
+        return bench::BestMs([&] {
+            const auto t0 = std::chrono::steady_clock::now();
+            auto shown = build();
+            QCoreApplication::processEvents();
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        }, runs);
+    };
+    const double bareMs = untilDrawn([&] {
+        struct Bare {
+            explicit Bare(const QString& path) : model(path) {
+                view.setModel(&model);
+                view.resize(1000, 700);
+                view.show();
+            }
+            BareLogModel model;
+            QTableView view;
+        };
+        auto bare = std::make_unique<Bare>(folder + name);
+        if (bare->model.rowCount() != qsos) std::abort();
+        return bare;
+    });
+    const double drawnMs = untilDrawn([&] {
+        auto form = std::make_unique<TMainForm>();
+        form->show();
+        if (form->Liste2StringGrid->RowCount() != qsos + 1) std::abort();
+        return form;
+    });
 
     qint64 memory = 0;
     WriteIni(folder, "small.log");
@@ -135,6 +150,7 @@ void Run(const QString& folder, int qsos, int runs) {
     const double refillMs = bench::TimeMs([&] { form.ListeNeuFuellen(); }, runs);
     const double refillPeak = bench::PeakGrowthMb([&] { form.ListeNeuFuellen(); });
     const double fitMs = bench::TimeMs([&] { form.ListeStringGrid->FitColumnsToContent(); }, 1);
+    const double fitPeak = bench::PeakGrowthMb([&] { form.ListeStringGrid->FitColumnsToContent(); });
 
     // A search every QSO answers: the page holds as many hits as the log has QSOs.
     form.Logbook->QueryBuilder->SetQuery(SearchQuery::Of({Cond(sfCall, soNotEquals, "")}));
@@ -155,11 +171,12 @@ void Run(const QString& folder, int qsos, int runs) {
     bench::Report(what, drawnMs, "bare Qt table, lazy cells", bareMs, 1.2);
     line("switching to the log from the menu", switchMs, 2);
     line("Listen neu laden (both lists)", refillMs, 2);
-    line("Ctrl+click on the heading: fit 16 columns", fitMs, 0);
     line("search page: Call ist nicht empty (all hit)", searchMs, 3);
     const char* size = qsos == 1000000 ? "1M" : qsos == 100000 ? "100k" : "";
     std::snprintf(what, sizeof what, "refill of both log lists, %s", size);
     bench::ReportRow(what, refillMs, refillPeak, readMs, fileMb, 1000);
+    std::snprintf(what, sizeof what, "fitting the 16 columns (Ctrl+click), %s", size);
+    bench::ReportRow(what, fitMs, fitPeak, readMs, fileMb, 1000);
     std::snprintf(what, sizeof what, "search that every QSO answers, %s", size);
     bench::ReportRow(what, searchMs, searchPeak, readMs, fileMb, 1000);
     std::snprintf(what, sizeof what, "memory of both lists, %d QSOs", qsos);

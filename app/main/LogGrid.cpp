@@ -28,23 +28,62 @@ void SetUpGridView(QTableView& view) {
 TLogGrid::TLogGrid(const QString& name, QWidget* parent) : QTableView(parent) {
     setObjectName(name);
     SetUpGridView(*this);
+    widths_.fill(horizontalHeader()->defaultSectionSize());
     horizontalHeader()->viewport()->installEventFilter(this);
     SetEnabledColor(this, QPalette::Base, color_);
 }
 
 void TLogGrid::SetLogModel(TLogListModel* model) {
     if (model == model_) return;
-    QList<int> widths;
-    for (int c = 0; c < kTdsFields; ++c) widths << columnWidth(c);
-    const bool hadModel = model_ != nullptr;
+    const bool now = attached_ || isVisible();
+    if (attached_) {
+        // The widths stay as they are when the view changes its rows.
+        for (int c = 0; c < kTdsFields; ++c) widths_[size_t(c)] = columnWidth(c);
+        attached_ = false;
+    }
     model_ = model;
-    setModel(model);
-    if (hadModel)
-        for (int c = 0; c < kTdsFields; ++c) setColumnWidth(c, widths[c]);
+    if (!model_) setModel(nullptr);  // an empty view, as before any rows
+    else if (now) Attach();
+}
+
+void TLogGrid::Attach() {
+    if (attached_ || !model_) return;
+    attached_ = true;
+    setModel(model_);
+    for (int c = 0; c < kTdsFields; ++c) setColumnWidth(c, widths_[size_t(c)]);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
                 if (current.isValid()) emit SelectCell(current.column() < 0 ? 0 : current.column(), current.row() + 1);
             });
+    if (scroll_) {
+        const PendingScroll s = *scroll_;
+        scroll_.reset();
+        if (s.row < model_->rowCount()) QTableView::scrollTo(model_->index(s.row, 0), s.hint);
+    }
+}
+
+void TLogGrid::showEvent(QShowEvent* event) {
+    Attach();
+    QTableView::showEvent(event);
+}
+
+void TLogGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!attached_ && model_ && index.model() == model_) {
+        scroll_ = PendingScroll{index.row(), hint};
+        return;
+    }
+    QTableView::scrollTo(index, hint);
+}
+
+int TLogGrid::ColWidth(int col) const {
+    if (col < 0 || col >= kTdsFields) return 0;
+    return attached_ ? columnWidth(col) : widths_[size_t(col)];
+}
+
+void TLogGrid::SetColWidth(int col, int width) {
+    if (col < 0 || col >= kTdsFields) return;
+    widths_[size_t(col)] = width;
+    if (attached_) setColumnWidth(col, width);
 }
 
 void TLogGrid::SetColor(const QColor& color) {
@@ -68,10 +107,16 @@ int TLogGrid::Row() const {
 
 void TLogGrid::SetRow(int row) {
     if (!model_ || row < 1 || row > model_->rowCount()) return;
+    Attach();
     const QModelIndex i = model_->index(row - 1, std::max(0, currentIndex().column()));
     selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(i);
 }
+
+namespace {
+// What QString::trimmed takes off a cell, as the bytes of the log's code page.
+bool IsBlankByte(unsigned char b) { return b == ' ' || (b >= 0x09 && b <= 0x0D) || b == 0xA0; }
+}  // namespace
 
 void TLogGrid::FitColumnsToContent() {
     const QFontMetrics fm(font());
@@ -84,26 +129,63 @@ void TLogGrid::FitColumnsToContent() {
         adv[size_t(b)] = fm.horizontalAdvance(s);
     }
     constexpr int kCandidates = 8;
+    struct Candidate {
+        int est;
+        QString text;
+        QByteArray bytes;  // the text in the log's code page
+    };
+    using Candidates = std::vector<Candidate>;  // widest first
+    std::array<Candidates, kTdsFields> best;
+    auto consider = [&](Candidates& b, const QString& text) {
+        const QString t = text.trimmed();
+        int est = 0;
+        QByteArray bytes = platform::ToAnsi(t);
+        for (char c : bytes) est += adv[size_t(uchar(c))];
+        if (int(b.size()) == kCandidates && est <= b.back().est) return;
+        for (const auto& e : b) if (e.text == t) return;
+        b.push_back({est, t, std::move(bytes)});
+        std::sort(b.begin(), b.end(), [](const auto& x, const auto& y) { return x.est > y.est; });
+        if (int(b.size()) > kCandidates) b.pop_back();
+    };
+    for (int col = 0; col < kTdsFields; ++col) consider(best[size_t(col)], TLogListModel::Headings()[col]);
     const int records = model_ ? model_->RecordCount() : 0;
+    for (int r = 1; r <= records; ++r) {
+        // The line is split once; a cell whose estimate cannot enter its column's candidates
+        // is never decoded. The code page maps every byte to one character and back, so the
+        // estimate of the bytes is the estimate of the text the cell draws.
+        const std::string_view line = model_->Line(r);
+        size_t pos = 0;
+        for (int col = 0; col < kTdsFields; ++col) {
+            std::string_view field;
+            if (pos <= line.size()) {
+                const size_t semi = line.find(';', pos);
+                field = line.substr(pos, semi == std::string_view::npos ? std::string_view::npos : semi - pos);
+                pos = semi == std::string_view::npos ? line.size() + 1 : semi + 1;
+            }
+            Candidates& b = best[size_t(col)];
+            const bool plain = field.size() <= size_t(TLogListModel::kMaxCellChars) &&
+                               (col + 1 != dsComments || field.find('#') == std::string_view::npos);
+            if (plain) {
+                size_t from = 0, to = field.size();
+                while (from < to && IsBlankByte(uchar(field[from]))) ++from;
+                while (to > from && IsBlankByte(uchar(field[to - 1]))) --to;
+                const std::string_view text = field.substr(from, to - from);
+                int est = 0;
+                for (char c : text) est += adv[size_t(uchar(c))];
+                if (int(b.size()) == kCandidates && est <= b.back().est) continue;
+                if (std::any_of(b.begin(), b.end(), [&](const Candidate& e) {
+                        return std::string_view(e.bytes.constData(), size_t(e.bytes.size())) == text;
+                    }))
+                    continue;  // a text it has already
+            }
+            consider(b, model_->Cell(r, col + 1));  // what the cell draws
+        }
+    }
     for (int col = 0; col < kTdsFields; ++col) {
-        std::vector<std::pair<int, QString>> best;  // (estimate, text), widest first
-        auto consider = [&](const QString& text) {
-            const QString t = text.trimmed();
-            int est = 0;
-            const QByteArray bytes = platform::ToAnsi(t);
-            for (char c : bytes) est += adv[size_t(uchar(c))];
-            if (int(best.size()) == kCandidates && est <= best.back().first) return;
-            for (const auto& b : best) if (b.second == t) return;
-            best.emplace_back(est, t);
-            std::sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-            if (int(best.size()) > kCandidates) best.pop_back();
-        };
-        consider(TLogListModel::Headings()[col]);
-        for (int r = 1; r <= records; ++r) consider(model_->Cell(r, col + 1));  // what the cells draw
         int width = 0;
-        for (const auto& b : best) width = std::max(width, fm.horizontalAdvance(b.second));
+        for (const auto& e : best[size_t(col)]) width = std::max(width, fm.horizontalAdvance(e.text));
         width += 10;
-        if (width > 0) setColumnWidth(col, width);
+        if (width > 0) SetColWidth(col, width);
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <QColor>
 #include <QTableView>
+#include <array>
+#include <optional>
 
 // The colour of the list under the entry mask while it shows the reference list.
 inline const QColor kRefListColor = QColor(255, 255, 0);
@@ -18,6 +20,9 @@ class TLogGrid : public QTableView {
 public:
     explicit TLogGrid(const QString& name, QWidget* parent = nullptr);
 
+    // The rows the grid shows. The view itself takes them when it is first shown, selected or
+    // scrolled: until then a grid on a page never opened holds nothing per row (the view's
+    // row header keeps an entry for every row, megabytes and tens of milliseconds at 1M QSOs).
     void SetLogModel(TLogListModel* model);
     TLogListModel* LogModel() const { return model_; }
 
@@ -27,14 +32,17 @@ public:
     int Row() const;               // the selected row (1 when none is)
     void SetRow(int row);          // selects row (1 .. RowCount()-1) and scrolls it into view
 
-    int ColWidth(int col) const { return columnWidth(col); }
-    void SetColWidth(int col, int width) { setColumnWidth(col, width); }
+    int ColWidth(int col) const;
+    void SetColWidth(int col, int width);
     // The background of the cells; white unless set.
     QColor Color() const { return color_; }
     void SetColor(const QColor& color);
 
     // Every column as wide as its widest trimmed text, heading included, plus 10 pixels.
     void FitColumnsToContent();
+
+    // A scroll of a grid whose view has not taken its rows yet is done when it takes them.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 signals:
     // A mouse button released over the heading row or over a data row (row >= 1).
@@ -45,8 +53,15 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Gives the view its rows if it has not got them yet.
+    void Attach();
     TLogListModel* model_ = nullptr;
+    bool attached_ = false;  // the view shows model_
+    std::array<int, kTdsFields> widths_;  // the column widths while the view has no rows
+    struct PendingScroll { int row; ScrollHint hint; };
+    std::optional<PendingScroll> scroll_;
     QColor color_ = Qt::white;
 };

@@ -96,12 +96,22 @@ void TLogListModel::FinishRefill() {
     endResetModel();
 }
 
-void TLogListModel::AddLine(const char* data, qsizetype size) {
-    if (quint64(pool_.size()) + quint64(size) > std::numeric_limits<quint32>::max() || quint64(size) > kSizeMask)
+void TLogListModel::CheckRoom(quint64 bytes, quint64 size) {
+    if (bytes + size > std::numeric_limits<quint32>::max() || size > kSizeMask)
         throw platform::ERangeError("Die Liste kann nicht mehr als 4 GB an QSOs aufnehmen");
+}
+
+void TLogListModel::AddLine(const char* data, qsizetype size) {
+    CheckRoom(quint64(pool_.size()), quint64(size));
     rows_.push_back({quint32(pool_.size()), quint32(size)});
     pool_.append(data, size);
     if (!filling_) IndexRow(RecordCount());
+}
+
+void TLogListModel::AdoptLines(QByteArray&& bytes, std::vector<Row>&& rows) {
+    pool_ = std::move(bytes);
+    rows_ = std::move(rows);
+    if (!filling_) RebuildIndex();
 }
 
 void TLogListModel::IndexRow(int n) {

@@ -31,6 +31,13 @@ public:
     }
     // Inside Refill: one record line as the file holds it (without its line end).
     void AddLine(const char* data, qsizetype size);
+    // Where a record line lies in the bytes that hold it, its line end left out.
+    struct Row { quint32 start; quint32 size; };
+    // The error of lines of `bytes` bytes taking `size` more: the rows address at most 4 GB.
+    static void CheckRoom(quint64 bytes, quint64 size);
+    // Inside Refill, before any line: lines read elsewhere, their bytes taken over, not copied
+    // (each row within bytes and shorter than 512 MB, as the log reader gives them).
+    void AdoptLines(QByteArray&& bytes, std::vector<Row>&& rows);
 
     // The rows anew as lines of bytes held elsewhere (the reference table's blocks, at most
     // eight): the bytes are shared, not copied, and stay alive while the rows show them; fill
@@ -102,8 +109,7 @@ signals:
     void LinesAboutToChange();
 
 private:
-    // size holds the line's length; its top bits the shared block that holds it (0: pool_).
-    struct Row { quint32 start; quint32 size; };
+    // A row's size holds the line's length; its top bits the shared block that holds it (0: pool_).
     static constexpr int kBlockShift = 29;
     static constexpr quint32 kSizeMask = (1u << kBlockShift) - 1;
     std::string_view LineOf(const Row& r) const {

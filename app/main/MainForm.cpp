@@ -46,6 +46,7 @@
 #include "platform/dde.h"
 #include "platform/dialogs.h"
 #include "platform/exceptions.h"
+#include "platform/memory.h"
 #include "platform/sysutils.h"
 
 #include <QActionGroup>
@@ -69,6 +70,11 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
+#include <exception>
+#include <functional>
+#include <future>
+#include <limits>
+#include <system_error>
 
 using namespace platform;
 
@@ -83,6 +89,7 @@ QString ColWidthKey(int col) { return QString("ListeStringGrid.ColWidths[%1]").a
 }  // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+    StartLogPrefetch();
     setObjectName("MainForm");
     setWindowTitle("Kivo");
     move(195, 106);
@@ -412,6 +419,7 @@ void TMainForm::FormCreate() {
     } catch (...) {
         TApplication::HandleCurrentException();
     }
+    prefetch_.reset();  // a read no refill took
     if (!complete) FinishPass();
     Logbook->HamCapObject = platform::Variant();
     Logbook->HamCapConnection = 0;
@@ -614,6 +622,68 @@ void TMainForm::LanguageSubMenuClick() {
 
 // ---- lists ---------------------------------------------------------------------------------
 
+namespace {
+// The records' lines of a log into add, the header skipped, each line checked.
+void ReadRecordLines(const QString& name, const std::function<void(const char*, qsizetype)>& add) {
+    TLogFile::LineReader reader(name);
+    const char* d;
+    qsizetype n;
+    reader.Next(d, n);  // the header, unread
+    try {
+        while (reader.Next(d, n)) {
+            if (TLogFile::CountSeparators(d, n) >= kTdsFields) reader.TooManyFields();
+            add(d, n);
+        }
+    } catch (const ERangeError&) {
+        reader.CheckIsLog();  // also a list too large for its rows: a file that is no log is told as such
+        throw;
+    }
+    reader.CheckIsLog();
+}
+}  // namespace
+
+struct TMainForm::TLogPrefetch {
+    QString path;
+    platform::FileStamp before;  // taken before the read
+    QByteArray bytes;
+    std::vector<TLogListModel::Row> lines;
+    std::future<void> done;  // its error, if the read ended with one
+};
+
+void TMainForm::StartLogPrefetch() {
+    QString path;
+    try {
+        TMemIniFile ini(GetAppPath() + "Kivo.ini");
+        const QString onDisk = FindInAppFolder(settings::ReadText(ini, "Allgemein", "LastLogFileName"), true);
+        if (onDisk.isEmpty()) return;
+        path = GetAppPath() + onDisk;
+    } catch (...) {
+        return;  // the settings pass says what is wrong
+    }
+    auto p = std::make_unique<TLogPrefetch>();
+    p->path = path;
+    p->before = platform::StampOf(path);
+    TLogPrefetch* r = p.get();
+    const qint64 size = QFileInfo(path).size();
+    try {
+        p->done = std::async(std::launch::async, [r, size] {
+            r->bytes.reserve(qsizetype(std::clamp<qint64>(size, 0, std::numeric_limits<quint32>::max())));
+            r->lines.reserve(size_t(size / 64));
+            platform::AdviseLargePages(r->bytes.data(), size_t(r->bytes.capacity()));
+            platform::AdviseLargePages(r->lines.data(), r->lines.capacity() * sizeof(TLogListModel::Row));
+            ReadRecordLines(r->path, [r](const char* d, qsizetype n) {
+                TLogListModel::CheckRoom(quint64(r->bytes.size()), quint64(n));
+                r->lines.push_back({quint32(r->bytes.size()), quint32(n)});
+                r->bytes.append(d, n);
+            });
+        });
+    } catch (const std::system_error&) {
+        return;  // read when the log opens
+    }
+    prefetch_ = std::move(p);
+}
+
+
 void TMainForm::RefillGrid(TLogListModel& rows, bool setMaskLabels) {
     if (!Logbook->LogFile) {
         rows.Clear();
@@ -622,25 +692,27 @@ void TMainForm::RefillGrid(TLogListModel& rows, bool setMaskLabels) {
     const QString name = Logbook->LogFile->FileName();
     // The stamp before the read: a file written while it is read does not count as matched.
     const bool lists = &rows == LogRows;
-    const platform::FileStamp before = lists ? platform::StampOf(name) : platform::FileStamp{};
+    std::unique_ptr<TLogPrefetch> read;
+    if (lists && prefetch_ && prefetch_->path == name) read = std::move(prefetch_);
+    prefetch_.reset();
+    const platform::FileStamp before = read ? read->before : lists ? platform::StampOf(name) : platform::FileStamp{};
     if (lists) Logbook->LogRowsStamp = {};
     try {
-        rows.Refill(QFileInfo(name).size(), [&] {
-            // Opened inside the refill: a log that cannot be read leaves empty lists, not stale rows.
-            TLogFile::LineReader reader(name);
-            const char* d;
-            qsizetype n;
-            reader.Next(d, n);  // the header, unread
-            try {
-                while (reader.Next(d, n)) {
-                    if (TLogFile::CountSeparators(d, n) >= kTdsFields) reader.TooManyFields();
-                    rows.AddLine(d, n);
+        rows.Refill(read ? 0 : QFileInfo(name).size(), [&] {
+            if (read) {
+                // What was read before an error is shown as a read of its own would show it.
+                std::exception_ptr error;
+                try {
+                    read->done.get();
+                } catch (...) {
+                    error = std::current_exception();
                 }
-            } catch (const ERangeError&) {
-                reader.CheckIsLog();  // also a list too large for its rows: a file that is no log is told as such
-                throw;
+                rows.AdoptLines(std::move(read->bytes), std::move(read->lines));
+                if (error) std::rethrow_exception(error);
+                return;
             }
-            reader.CheckIsLog();
+            // Opened inside the refill: a log that cannot be read leaves empty lists, not stale rows.
+            ReadRecordLines(name, [&](const char* d, qsizetype n) { rows.AddLine(d, n); });
         });
     } catch (const ENoLogFile& e) {
         // Nothing may write to it: it is shown nowhere and no log stays open.
@@ -714,12 +786,13 @@ void TMainForm::BuildMenu() {
     const QStringList entries = QDir(GetAppPath()).entryList(
         {"*.log"}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     QString title = UiText()[9];
+    const QIcon logImage = MenuImage(kLogImage);  // one picture shared by every log's item
     for (const QString& entry : entries) {
         auto* a = new QAction(entry, LogFileMenu);
         a->setObjectName("LogFileMenuItem");
         a->setCheckable(true);
         a->setChecked(entry == open);
-        a->setIcon(MenuImage(kLogImage));
+        a->setIcon(logImage);
         a->setProperty("ImageIndex", kLogImage);
         logGroup_->addAction(a);
         LogFileMenu->addAction(a);

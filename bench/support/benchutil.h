@@ -1,5 +1,6 @@
 #pragma once
 // Timing helpers: best of several runs, printed beside the baseline of the same run.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,14 @@ inline double TimeMs(const std::function<void()>& fn, int runs = 3) {
         const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
         if (ms < best) best = ms;
     }
+    return best;
+}
+
+// The least of `runs` figures in milliseconds that each call measures itself (for work whose
+// clock stops before its cleanup).
+inline double BestMs(const std::function<double()>& timed, int runs = 3) {
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) best = std::min(best, timed());
     return best;
 }
 

@@ -145,7 +145,7 @@ TEST_F(MainWinTest, LastLogFillsBothListsAndTheMask) {
         EXPECT_EQ(g->verticalHeader()->defaultSectionSize(), 18);
         EXPECT_EQ(g->selectionBehavior(), QAbstractItemView::SelectRows);
     }
-    EXPECT_EQ(form->ListeStringGrid->model(), form->Liste2StringGrid->model()) << "one set of rows";
+    EXPECT_EQ(form->ListeStringGrid->LogModel(), form->Liste2StringGrid->LogModel()) << "one set of rows";
     TEingabePage& e = *form->EingabeTS;
     EXPECT_EQ(e.NumberLabel->text(), "4");
     EXPECT_EQ(e.BandLabel->text(), "2m");
@@ -153,6 +153,42 @@ TEST_F(MainWinTest, LastLogFillsBothListsAndTheMask) {
     EXPECT_EQ(e.TxPwrLabel->text(), "100W") << "an empty power leaves the label";
     EXPECT_TRUE(Item(*form, "dl.log")->isChecked());
     EXPECT_EQ(form->LogFileMenu->title(), "dl.log");
+}
+
+// A list on a page not opened yet costs nothing per row: its view takes the rows when the page
+// shows, with the widths and the scroll it was given meanwhile.
+TEST_F(MainWinTest, AListTakesItsRowsWhenItsPageFirstShows) {
+    QStringList lines;
+    for (int n = 1; n <= 100; ++n) lines << QString("%1;01.01.2024;10:00:00;20m;SSB;DL%1AB;59;59;;;;;;;;").arg(n);
+    WriteLog("dl.log", lines);
+    WriteIni({"[Allgemein]", "LastLogFileName=dl.log", "UtcDiffAuto=0"});
+    auto form = Start();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    TLogGrid* upper = form->ListeStringGrid;
+    EXPECT_EQ(form->Liste2StringGrid->verticalHeader()->count(), 100) << "the list on screen shows its rows";
+    EXPECT_EQ(upper->verticalHeader()->count(), 0);
+    EXPECT_EQ(upper->RowCount(), 101);
+    EXPECT_EQ(upper->Cells(5, 100), "DL100AB");
+    EXPECT_EQ(upper->Row(), 1);
+    EXPECT_EQ(upper->selectionModel(), nullptr) << "nothing can be selected in it yet";
+
+    upper->SetColWidth(4, 111);
+    EXPECT_EQ(upper->ColWidth(4), 111);
+    upper->scrollTo(upper->LogModel()->index(99, 0), QAbstractItemView::PositionAtBottom);
+    form->MainPageControl->setCurrentWidget(form->ListeTS);
+    QApplication::processEvents();
+    EXPECT_EQ(upper->verticalHeader()->count(), 100);
+    EXPECT_EQ(upper->columnWidth(4), 111);
+    EXPECT_EQ(upper->columnWidth(1), 64);
+    EXPECT_EQ(upper->rowAt(upper->viewport()->height() - 2), 99) << "the scroll asked for meanwhile is done";
+
+    // Selecting a row in a list not shown yet gives it its rows at once.
+    form.reset();
+    form = Start();
+    form->ListeStringGrid->SetRow(7);
+    EXPECT_EQ(form->ListeStringGrid->Row(), 7);
+    EXPECT_EQ(form->ListeStringGrid->verticalHeader()->count(), 100);
 }
 
 TEST_F(MainWinTest, SwitchingLogsFromTheMenu) {
@@ -315,6 +351,38 @@ TEST_F(MainWinTest, CtrlClickOnTheHeadingFitsTheColumns) {
     EXPECT_EQ(g->ColWidth(13), fm.horizontalAdvance("zwei Zeilen") + 10);
     EXPECT_EQ(g->ColWidth(15), fm.horizontalAdvance("QSL In") + 10) << "an empty column fits its heading";
     EXPECT_EQ(g->ColWidth(12), fm.horizontalAdvance("TX Pwr") + 10);
+}
+
+// The fit reads each line's bytes and decodes only the cells that may be the widest: every
+// column still ends as wide as its widest trimmed cell as drawn, heading included, plus 10.
+TEST(LogGridFit, EveryColumnFitsItsWidestDrawnCell) {
+    const QByteArray nbsp("\xA0"), undefined("\x81\x85");
+    const QByteArray longField(1500, 'W');
+    std::vector<QByteArray> lines;
+    for (int i = 0; i < 60; ++i) {
+        QByteArray l = QByteArray::number(i + 1);
+        l += ";" + QByteArray(i % 11, 'm') + (i % 3 ? " " : "\t") + nbsp;                 // trailing blanks
+        l += ";" + nbsp + " " + QByteArray(i % 9, 'i') + QByteArray(i % 4, 'W');            // leading blanks
+        l += ";20m;" + (i == 7 ? undefined + "WWW" : QByteArray("CW"));
+        l += ";" + QByteArray(i % 6, 'W') + "/" + QByteArray::number(i);
+        l += ";599;599;;" + (i == 20 ? longField : QByteArray("Hans"));
+        l += ";Berlin;JO62QM;100W;";
+        if (i % 5 == 0) l += "#13#10" + QByteArray(i / 5, 'W') + "#13#10";                   // breaks at both ends
+        else l += QByteArray(i % 8, 'o') + "#1";
+        if (i % 7) l += ";01.01.2024;";                                                     // some lines end early
+        lines.push_back(l);
+    }
+    TLogListModel m;
+    m.Refill(0, [&] { for (const QByteArray& l : lines) m.AddLine(l.constData(), l.size()); });
+    TLogGrid grid("g");
+    grid.SetLogModel(&m);
+    grid.FitColumnsToContent();
+    const QFontMetrics fm(grid.font());
+    for (int col = 0; col < kTdsFields; ++col) {
+        int widest = fm.horizontalAdvance(TLogListModel::Headings()[col]);
+        for (int r = 1; r <= m.RecordCount(); ++r) widest = std::max(widest, fm.horizontalAdvance(m.Cell(r, col + 1).trimmed()));
+        EXPECT_EQ(grid.ColWidth(col), widest + 10) << "column " << col;
+    }
 }
 
 TEST_F(MainWinTest, LowerListFollowsTheUpperOne) {

@@ -68,7 +68,7 @@ protected:
             ASSERT_TRUE(grid->LogModel());
             ASSERT_GE(grid->LogModel()->RecordCount(), n) << grid->objectName().toStdString();
             EXPECT_EQ(grid->LogModel()->Field(n, dsCall), call) << grid->objectName().toStdString();
-            EXPECT_GE(grid->model()->rowCount(), n);
+            EXPECT_GE(grid->RowCount() - 1, n);
         }
     }
 };
