@@ -804,7 +804,7 @@ bool FillErgRowFromLine(std::string_view line, quint32 columns, const QString& o
         if (columns & (quint32(1) << c)) DecodeField(row[size_t(c)], fields[size_t(FieldOfColumn(c) - 1)], c == ecComments);
     FillComputedColumns(row, DistanceText(row, std::move(distance), ownLocator, lookups), ownLocator, lookups);
     // Room for the longest the cells can be, then cut to what they took.
-    size_t room = 3 * (ecPkt) + 2 * line.size();
+    size_t room = 3 * ecPkt + 2 * line.size();
     for (int c = ecDistance; c < ecPkt; ++c) room += 2 * size_t(row[size_t(c)].size());
     const size_t at = out.size();
     out.resize(at + room);
@@ -1166,7 +1166,7 @@ struct EmittedRow {
     bool numbers = false;
     qint32 pkt = 0, mlt = 0;
 };
-// A key's value in its chunk's characters, and the shard that numbers it (kNoShard: empty).
+// A key's value in its chunk's characters.
 struct KeySpan {
     size_t hash = 0;
     quint32 at = 0, size = 0;
@@ -1345,7 +1345,7 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
         std::vector<EmittedRow> rowOut;  // as many as the longest slice so far
         // Each key's values, key by key, so that each shard's thread reads its key's alone.
         std::vector<KeySpan> spans;
-        std::vector<quint8> shardOf;
+        std::vector<quint8> shardOf;  // the shard that numbers a value, kNoShard for an empty one
         size_t stride = 0;  // of a key's values in both
         constexpr quint8 kNoShard = 0xff;
         std::vector<char> state;  // 0 emitted, 1 to be filled in turn, 2 failed
