@@ -837,7 +837,8 @@ int EvaluateInTurn(TLogFile& log, const std::vector<TRuleRow>& rules, const QStr
         // allow it, then the rules run on the rows in order, each seeing the row before it.
         // Errors are told in the order of the QSOs, the rows before them in the table.
         const bool parallel = bool(lookups.DistanceQuiet);
-        const int slice = parallel ? 8192 : 1;
+        // Slices of up to 8192 QSOs, fewer for a short log, whose buffers stay small beside it.
+        const int slice = parallel ? int(std::clamp<qint64>(QFileInfo(log.FileName()).size() >> 12, 64, 8192)) : 1;
         const size_t sliceSize = size_t(slice);
         std::vector<TDS> records(sliceSize);
         std::vector<ErgRow> rows(sliceSize + 1);  // rows[0]: the row before the slice
