@@ -475,7 +475,9 @@ TEST(ContestTable, TotalsAsNumbersOrTexts) {
         const bool number = QString::number(QString(pkt).toInt()) == pkt;
         EXPECT_EQ(t.Total(0, ecPkt, v), number) << pkt;
         EXPECT_EQ(t.SetTotals(0, 5, 6), number) << pkt;
-        if (number) EXPECT_EQ(t.Cell(0, ecMlt), "6");
+        if (number) {
+            EXPECT_EQ(t.Cell(0, ecMlt), "6");
+        }
     }
     EXPECT_EQ(SumErgColumn(t, 1, ecMlt), 3);
 }
