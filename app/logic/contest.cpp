@@ -2,6 +2,7 @@
 
 #include "parallel.h"
 #include "platform/codec.h"
+#include "platform/memory.h"
 #include "platform/sysutils.h"
 
 #include <QFileInfo>
@@ -191,6 +192,28 @@ void EncodeCell(const QString& c, std::string& out) {
     }
 }
 
+// The same, written at d, which has room for 3 + 2 * c.size() bytes; the end returned.
+char* PutLengthAt(char* d, quint64 v) {
+    while (v >= 0x80) {
+        *d++ = char(0x80 | (v & 0x7f));
+        v >>= 7;
+    }
+    *d++ = char(v);
+    return d;
+}
+
+char* EncodeCellAt(const QString& c, char* d) {
+    if (FitsLatin1(c)) {
+        d = PutLengthAt(d, quint64(c.size()) << 1);
+        for (QChar ch : c) *d++ = char(ch.unicode());
+        return d;
+    }
+    const size_t bytes = size_t(c.size()) * sizeof(char16_t);
+    d = PutLengthAt(d, (quint64(bytes) << 1) | 1);
+    std::memcpy(d, c.utf16(), bytes);
+    return d + bytes;
+}
+
 }  // namespace
 
 void TErgTable::FreeBlock::operator()(char* p) const { std::free(p); }
@@ -237,6 +260,26 @@ size_t TErgTable::EncodedSize(const char* p, int cells) {
 }
 
 TErgTable::Ref TErgTable::Store(const char* bytes, size_t size) {
+    const Ref ref = Reserve(size);
+    if (size != 0) std::memcpy(blocks_.back().data.get() + ref.offset, bytes, size);
+    return ref;
+}
+
+char* TErgTable::Room(int row, size_t size, bool numbers, qint32 pkt, qint32 mlt) {
+    if (row < 0 || row > RowCount()) return nullptr;
+    Ref ref = Reserve(size);
+    if (numbers) {
+        ref.pkt = pkt;
+        ref.mlt = mlt;
+    } else {
+        ref.block |= kTextTotals;
+    }
+    if (row < RowCount()) rows_[size_t(row)] = ref;
+    else rows_.push_back(ref);
+    return blocks_[ref.block & ~kTextTotals].data.get() + ref.offset;
+}
+
+TErgTable::Ref TErgTable::Reserve(size_t size) {
     if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < size) {
         if (blocks_.size() >= kTextTotals - 1) throw std::bad_alloc();
         Block b;
@@ -247,7 +290,6 @@ TErgTable::Ref TErgTable::Store(const char* bytes, size_t size) {
         blocks_.push_back(std::move(b));
     }
     Block& b = blocks_.back();
-    if (size != 0) std::memcpy(b.data.get() + b.size, bytes, size);
     const Ref ref{quint32(blocks_.size() - 1), quint32(b.size), 0, 0};
     b.size += size;
     return ref;
@@ -395,6 +437,12 @@ void TErgTable::Truncate(int rows) {
     TErgTable kept;
     for (int r = 0; r < rows; ++r) kept.SetRow(r, Row(r));
     *this = std::move(kept);
+}
+
+void TErgTable::ReserveRows(size_t rows) {
+    if (rows <= rows_.capacity()) return;
+    rows_.reserve(rows);
+    AdviseLargePages(rows_.data(), rows_.capacity() * sizeof(Ref));  // filled right away
 }
 
 qint64 TErgTable::MemoryBytes() const {
@@ -695,24 +743,79 @@ bool FillErgRowQuiet(ErgRow& row, const TDS& ds, const QString& ownLocator, cons
     return true;
 }
 
-// FillErgRowQuiet taking the record's texts into the row rather than copying them, so that no
-// count of references is shared with the thread reading the records; GiveBack returns them.
-bool FillErgRowTaking(ErgRow& row, TDS& ds, const QString& ownLocator, const TContestLookups& lookups, bool& taken) {
-    QString distance;
-    if (!DistanceWithoutMessage(ds[dsLocator], ownLocator, lookups, distance)) return false;
-    for (int c = 0; c < 12; ++c) std::swap(row[size_t(c)], ds[c + 1]);
-    std::swap(row[ecComments], ds[dsComments]);
-    taken = true;
-    FillComputedColumns(row, DistanceText(row, std::move(distance), ownLocator, lookups), ownLocator, lookups);
-    return true;
+// The fields of a log line (at most 16) as byte ranges; those past its end are empty.
+using LineFields = std::array<std::string_view, kTdsFields>;
+void SplitFields(std::string_view line, LineFields& fields) {
+    const char* const p = line.data();
+    const size_t n = line.size();
+    size_t start = 0;
+    int f = 0;
+    for (size_t i = 0; i < n && f < kTdsFields - 1; ++i) {
+        if (p[i] != ';') continue;
+        fields[size_t(f++)] = std::string_view(p + start, i - start);
+        start = i + 1;
+    }
+    fields[size_t(f)] = std::string_view(p + start, n - start);
+    for (int i = f + 1; i < kTdsFields; ++i) fields[size_t(i)] = std::string_view();
 }
 
-void GiveBack(ErgRow& row, TDS& ds) {
-    for (int c = 0; c < 12; ++c) std::swap(row[size_t(c)], ds[c + 1]);
-    std::swap(row[ecComments], ds[dsComments]);
+// The record field of a row's column (0 to 12).
+int FieldOfColumn(int column) { return column == ecComments ? dsComments : column + 1; }
+
+bool PlainAscii(std::string_view bytes) {
+    unsigned char any = 0;
+    for (unsigned char b : bytes) any |= b;
+    return any < 0x80;
+}
+
+// A field's text as TLogFile::SplitLine decodes it.
+void DecodeField(QString& text, std::string_view bytes, bool comments) {
+    AssignAnsi(text, bytes);
+    static const QString kBreak = QStringLiteral("#13#10"), kCrLf = QStringLiteral("\r\n");
+    if (comments && text.contains(kBreak)) text.replace(kBreak, kCrLf);
+}
+
+// A field's cell straight from its bytes, written at d with room for 3 + 2 * bytes.size():
+// plain ASCII is its own Latin-1; anything else goes through the decoder.
+char* EncodeFieldAt(std::string_view bytes, bool comments, char* d, QString& scratch) {
+    if (PlainAscii(bytes) && !(comments && bytes.find("#13#10") != std::string_view::npos)) {
+        d = PutLengthAt(d, quint64(bytes.size()) << 1);
+        if (!bytes.empty()) std::memcpy(d, bytes.data(), bytes.size());  // a missing field has no bytes at all
+        return d + bytes.size();
+    }
+    DecodeField(scratch, bytes, comments);
+    return EncodeCellAt(scratch, d);
 }
 
 }  // namespace
+
+bool FillErgRowFromLine(std::string_view line, quint32 columns, const QString& ownLocator, const TContestLookups& lookups,
+                        ErgRow& row, std::string& out) {
+    LineFields fields;
+    SplitFields(line, fields);
+    const std::string_view loc = fields[size_t(dsLocator - 1)];
+    QString distance;
+    if (loc.size() == 6) {
+        DecodeField(row[ecLocator], loc, false);
+        if (!DistanceWithoutMessage(row[ecLocator], ownLocator, lookups, distance)) return false;
+    }
+    columns |= (quint32(1) << ecCall) | (quint32(1) << ecLocator);
+    for (int c = 0; c <= ecComments; ++c)
+        if (columns & (quint32(1) << c)) DecodeField(row[size_t(c)], fields[size_t(FieldOfColumn(c) - 1)], c == ecComments);
+    FillComputedColumns(row, DistanceText(row, std::move(distance), ownLocator, lookups), ownLocator, lookups);
+    // Room for the longest the cells can be, then cut to what they took.
+    size_t room = 3 * ecPkt + 2 * line.size();
+    for (int c = ecDistance; c < ecPkt; ++c) room += 2 * size_t(row[size_t(c)].size());
+    const size_t at = out.size();
+    out.resize(at + room);
+    char* const begin = out.data() + at;
+    char* d = begin;
+    QString scratch;
+    for (int c = 0; c <= ecComments; ++c) d = EncodeFieldAt(fields[size_t(FieldOfColumn(c) - 1)], c == ecComments, d, scratch);
+    for (int c = ecDistance; c < ecPkt; ++c) d = EncodeCellAt(row[size_t(c)], d);
+    out.resize(at + size_t(d - begin));
+    return true;
+}
 
 namespace {
 
@@ -734,7 +837,8 @@ int EvaluateInTurn(TLogFile& log, const std::vector<TRuleRow>& rules, const QStr
         // allow it, then the rules run on the rows in order, each seeing the row before it.
         // Errors are told in the order of the QSOs, the rows before them in the table.
         const bool parallel = bool(lookups.DistanceQuiet);
-        const int slice = parallel ? 8192 : 1;
+        // Slices of up to 8192 QSOs, fewer for a short log, whose buffers stay small beside it.
+        const int slice = parallel ? int(std::clamp<qint64>(QFileInfo(log.FileName()).size() >> 12, 64, 8192)) : 1;
         const size_t sliceSize = size_t(slice);
         std::vector<TDS> records(sliceSize);
         std::vector<ErgRow> rows(sliceSize + 1);  // rows[0]: the row before the slice
@@ -890,12 +994,14 @@ quint64 Scramble(quint64 x) {
     return x;
 }
 
-// Numbers other than 0, each kept once; seeded per run, so no log can make them collide.
+// Numbers other than 0, each kept once; seeded per run, so no log can make them collide. Codes
+// below 2^32 take half the room.
+template <class Code>
 class TCodeSet {
 public:
     explicit TCodeSet(size_t capacity = 1024) : slots_(capacity, 0) {}
     // True when the code was not there before.
-    bool Insert(quint64 code) {
+    bool Insert(Code code) {
         if (2 * (count_ + 1) > slots_.size()) Grow();
         const size_t mask = slots_.size() - 1;
         for (size_t i = Hash(code) & mask;; i = (i + 1) & mask) {
@@ -918,15 +1024,15 @@ public:
     }
 
 private:
-    size_t Hash(quint64 code) const { return size_t(Scramble(code ^ seed_)); }
+    size_t Hash(Code code) const { return size_t(Scramble(quint64(code) ^ seed_)); }
     void Grow() {
-        std::vector<quint64> old(slots_.size() * 2, 0);
+        std::vector<Code> old(slots_.size() * 2, 0);
         old.swap(slots_);
         count_ = 0;
-        for (quint64 c : old)
+        for (Code c : old)
             if (c != 0) Insert(c);
     }
-    std::vector<quint64> slots_;
+    std::vector<Code> slots_;
     size_t count_ = 0;
     quint64 seed_ = quint64(QHashSeed::globalSeed()) * 0x9e3779b97f4a7c15ULL + 1;
 };
@@ -986,7 +1092,8 @@ void FindNewRows(const std::vector<const std::vector<quint32>*>& ids, const std:
         masks[size_t(j)] = mask;
         if (j > 0) present[mask] = true;
     }
-    TCodeSet seen;
+    TCodeSet<quint32> seen32;
+    TCodeSet<quint64> seen64;
     for (int mask = 1; mask < 256; ++mask) {
         if (!present[mask]) continue;
         std::vector<size_t> chosen;
@@ -1021,12 +1128,16 @@ void FindNewRows(const std::vector<const std::vector<quint32>*>& ids, const std:
             for (size_t i = 0; i < chosen.size(); ++i) c += quint64((*ids[chosen[i]])[size_t(j)]) * strides[i];
             return c;
         };
-        const bool small = space <= (quint64(1) << 25);
+        // A bit for every code where that takes no more than a few bytes a row, else a table.
+        const bool small = space <= std::max<quint64>(quint64(1) << 16, quint64(32) * quint64(n));
         std::vector<quint64> bits(small ? size_t(space / 64 + 1) : 0);
+        const bool narrow = space <= std::numeric_limits<quint32>::max();
         if (!small) {
             size_t rows = 0;  // at most that many codes
             for (int j = 0; j < n; ++j) rows += (masks[size_t(j)] & mask) == mask;
-            seen.Clear(size_t(std::min<quint64>(rows, space)));
+            const size_t expected = size_t(std::min<quint64>(rows, space));
+            seen32.Clear(narrow ? expected : 0);
+            seen64.Clear(narrow ? 0 : expected);
         }
         for (int j = 0; j < n; ++j) {
             if ((masks[size_t(j)] & mask) != mask) continue;
@@ -1037,7 +1148,7 @@ void FindNewRows(const std::vector<const std::vector<quint32>*>& ids, const std:
                 inserted = !(w & (quint64(1) << (c % 64)));
                 w |= quint64(1) << (c % 64);
             } else {
-                inserted = seen.Insert(c);
+                inserted = narrow ? seen32.Insert(quint32(c)) : seen64.Insert(c);
             }
             if (inserted && masks[size_t(j)] == mask) fresh[size_t(j) / 64] |= quint64(1) << (j % 64);
         }
@@ -1052,19 +1163,25 @@ struct Emitted {
 struct EmittedRow {
     int buffer = 0;
     size_t at = 0, size = 0;
+    char* to = nullptr;  // its room in the table
     bool numbers = false;
     qint32 pkt = 0, mlt = 0;
 };
+// A key's value in its chunk's characters.
 struct KeySpan {
-    size_t at = 0, size = 0, hash = 0;
+    size_t hash = 0;
+    quint32 at = 0, size = 0;
 };
 
 // Threads kept for one evaluation: each Run hands the indices out to them and to the calling
-// thread, as ParallelFor does, without starting threads anew for every slice.
+// thread, as ParallelFor does, without starting threads anew for every slice. A Run ends when
+// its indices are done, not when every thread has come by: a thread the system lets wait keeps
+// no Run waiting, and finds nothing left of it when it comes.
 class TWorkers {
 public:
-    TWorkers() {
-        for (int t = 1; t < kivo::WorkerCount(); ++t) {
+    // `threads` in all, the calling one included.
+    explicit TWorkers(int threads) {
+        for (int t = 1; t < threads; ++t) {
             try {
                 threads_.emplace_back([this] { Loop(); });
             } catch (...) {
@@ -1087,27 +1204,39 @@ public:
             for (int i = 0; i < n; ++i) fn(i);
             return;
         }
+        quint32 generation;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             job_ = &fn;
             count_ = n;
-            next_ = 0;
-            busy_ = threads_.size();
-            ++generation_;
+            generation = ++generation_;
+            done_.store(0);
+            next_.store(quint64(generation) << 32);
         }
         wake_.notify_all();
-        Work(fn, n);
+        Work(generation, fn, n);
         std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [this] { return busy_ == 0; });
-        job_ = nullptr;
+        finished_.wait(lock, [&] { return done_.load() >= n; });
     }
 
 private:
-    void Work(const std::function<void(int)>& fn, int n) {
-        for (int i; (i = next_.fetch_add(1)) < n;) fn(i);
+    // The indices of one Run: the generation in the high half of next_ keeps a thread that is
+    // late from taking those of the next one.
+    void Work(quint32 generation, const std::function<void(int)>& fn, int n) {
+        quint64 v = next_.load();
+        for (;;) {
+            if (quint32(v >> 32) != generation || int(quint32(v)) >= n) return;
+            if (!next_.compare_exchange_weak(v, v + 1)) continue;
+            fn(int(quint32(v)));
+            if (done_.fetch_add(1) + 1 == n) {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                finished_.notify_one();
+            }
+            v = next_.load();
+        }
     }
     void Loop() {
-        quint64 seen = 0;
+        quint32 seen = 0;
         for (;;) {
             const std::function<void(int)>* job;
             int n;
@@ -1119,20 +1248,18 @@ private:
                 job = job_;
                 n = count_;
             }
-            Work(*job, n);
-            const std::lock_guard<std::mutex> lock(mutex_);
-            if (--busy_ == 0) done_.notify_one();
+            Work(seen, *job, n);
         }
     }
 
     std::vector<std::thread> threads_;
     std::mutex mutex_;
-    std::condition_variable wake_, done_;
+    std::condition_variable wake_, finished_;
     const std::function<void(int)>* job_ = nullptr;
     int count_ = 0;
-    std::atomic<int> next_{0};
-    size_t busy_ = 0;
-    quint64 generation_ = 0;
+    quint32 generation_ = 0;
+    std::atomic<quint64> next_{0};
+    std::atomic<int> done_{0};
     bool quit_ = false;
 };
 
@@ -1153,31 +1280,51 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
     std::exception_ptr stop;  // the error that ended the reading
     bool stopRow = false;     // it came with a row, as far as it got
     ErgRow failing;
-    TWorkers workers;
+    // A thread for every 256 kB of the log, up to one a core: a short log is done on this one.
+    const qint64 logBytes = QFileInfo(log.FileName()).size();
+    TWorkers workers(int(std::clamp<qint64>(logBytes >> 18, 1, kivo::WorkerCount())));
     {
         LogCloser closer{log};
-        log.OpenForRead();
+        log.CloseFile();
+        // The lines are read as bytes, the next slice while this one is worked on; each row is
+        // made from its line's bytes by the thread that works on it.
+        TLogFile::LineReader lines(log.FileName());
+        {
+            const char* d;
+            qsizetype size;
+            lines.Next(d, size);  // the header, unread
+        }
         const bool parallel = bool(lookups.DistanceQuiet);
         constexpr int kSlice = 8192, kChunk = 256, kChunks = kSlice / kChunk;
-        // The next slice is read while this one is worked on.
+        // A slice also ends after a 64th of the file's bytes (64 kB to 1 MB): a short log's
+        // buffers stay small beside it, and long lines end a slice sooner.
+        const size_t sliceBytes = size_t(std::clamp<qint64>(logBytes / 64, qint64(64) << 10, qint64(1) << 20));
         struct Slice {
-            std::vector<TDS> records = std::vector<TDS>(kSlice);
+            std::string bytes;             // the lines one after another
+            std::vector<size_t> starts{0};  // line i is bytes[starts[i], starts[i + 1])
             int count = 0;
-            qint64 bytes = 0;
             bool more = true;
             std::exception_ptr error;
+            std::string_view Line(int i) const {
+                return std::string_view(bytes).substr(starts[size_t(i)], starts[size_t(i) + 1] - starts[size_t(i)]);
+            }
         };
         Slice slices[2];
         qint64 bytesRead = 0;  // of the first slice
-        auto read = [&log](Slice& sl) {
+        auto read = [&lines, &log, sliceBytes](Slice& sl) {
             sl.count = 0;
-            sl.bytes = 0;
+            sl.bytes.clear();
+            sl.starts.assign(1, 0);
             sl.error = nullptr;
             try {
-                std::string_view line;
-                while (sl.count < kSlice && (sl.more = log.ReadNext(sl.records[size_t(sl.count)], line))) {
+                const char* d;
+                qsizetype size;
+                while (sl.count < kSlice && sl.bytes.size() < sliceBytes && (sl.more = lines.Next(d, size))) {
+                    if (TLogFile::CountSeparators(d, size) >= kTdsFields)
+                        throw ERangeError(TLogFile::TooManyFieldsText(log.FileName(), lines.LineNumber()));
+                    sl.bytes.append(d, size_t(size));
+                    sl.starts.push_back(sl.bytes.size());
                     ++sl.count;
-                    sl.bytes += qint64(line.size()) + 2;
                 }
             } catch (...) {
                 sl.error = std::current_exception();
@@ -1194,19 +1341,39 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
         read(slices[0]);
         int current = 0;
         // Each row is filled, encoded and its keys evaluated by one thread, into the buffers of
-        // its chunk of rows, kept from slice to slice: a row's texts are made and let go by the
-        // same thread, and no row holds a record's text when the next slice is read into it.
+        // its chunk of rows, kept from slice to slice.
         std::vector<Emitted> out(kChunks + 1);  // the last: rows filled in turn
-        std::vector<EmittedRow> rowOut(kSlice);
-        std::vector<KeySpan> spans(size_t(kSlice) * std::max<size_t>(keyCount, 1));
-        std::vector<char> state(kSlice);  // 0 emitted, 1 to be filled in turn, 2 failed
-        std::vector<std::exception_ptr> errors(kSlice);
-        std::vector<ErgRow> failed(kSlice);
-        constexpr int kShards = 4;
+        std::vector<EmittedRow> rowOut;  // as many as the longest slice so far
+        // Each key's values, key by key, so that each shard's thread reads its key's alone.
+        std::vector<KeySpan> spans;
+        std::vector<quint8> shardOf;  // the shard that numbers a value, kNoShard for an empty one
+        size_t stride = 0;  // of a key's values in both
+        constexpr quint8 kNoShard = 0xff;
+        std::vector<char> state;  // 0 emitted, 1 to be filled in turn, 2 failed
+        // The first row of each chunk that failed, with its error and as far as it got.
+        struct Failure {
+            std::exception_ptr error;
+            ErgRow row;
+        };
+        std::vector<Failure> failures(kChunks);
+        quint32 keyColumns = 0;
+        for (const FastKey& k : plan.keys) keyColumns |= k.expr.Columns();
+        constexpr int kShards = 8;
         std::vector<std::unique_ptr<TValueIds>> values;
         for (size_t k = 0; k < keyCount * kShards; ++k) values.push_back(std::make_unique<TValueIds>());
         std::vector<std::exception_ptr> keyErrors(keyCount * kShards);
         std::atomic<bool> shortOfMemory{false};
+        auto putKeys = [&](const ErgRow& row, int i, int buffer, QString& scratch) {
+            Emitted& o = out[size_t(buffer)];
+            for (size_t k = 0; k < keyCount; ++k) {
+                const QStringView v = plan.keys[k].expr.View(row, scratch);
+                const size_t hash = v.isEmpty() ? 0 : TValueIds::HashOf(v);
+                const size_t at = k * stride + size_t(i);
+                spans[at] = {hash, quint32(o.chars.size()), quint32(v.size())};
+                shardOf[at] = v.isEmpty() ? kNoShard : quint8((hash >> 40) & (kShards - 1));
+                o.chars.insert(o.chars.end(), v.utf16(), v.utf16() + v.size());
+            }
+        };
         auto put = [&](const ErgRow& row, int i, int buffer, QString& scratch) {
             Emitted& o = out[size_t(buffer)];
             EmittedRow& r = rowOut[size_t(i)];
@@ -1214,20 +1381,22 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
             r.at = o.bytes.size();
             TErgTable::EncodeRow(row, o.bytes, r.numbers, r.pkt, r.mlt);
             r.size = o.bytes.size() - r.at;
-            for (size_t k = 0; k < keyCount; ++k) {
-                const QStringView v = plan.keys[k].expr.View(row, scratch);
-                spans[size_t(i) * keyCount + k] = {o.chars.size(), size_t(v.size()), v.isEmpty() ? 0 : TValueIds::HashOf(v)};
-                o.chars.insert(o.chars.end(), v.utf16(), v.utf16() + v.size());
-            }
+            putKeys(row, i, buffer, scratch);
         };
         for (bool more = true; more && !stop;) {
             reader.Join();
             Slice& sl = slices[current];
-            std::vector<TDS>& records = sl.records;
             const int count = sl.count;
+            if (rowOut.size() < size_t(count)) {
+                rowOut.resize(size_t(count));
+                stride = size_t(count);
+                spans.assign(stride * keyCount, KeySpan{});
+                shardOf.assign(stride * keyCount, 0);
+                state.resize(size_t(count));
+            }
             const std::exception_ptr readError = sl.error;
             more = sl.more;
-            if (n == 0) bytesRead = sl.bytes;
+            if (n == 0) bytesRead = qint64(sl.bytes.size()) + 2 * qint64(count);
             if (more) {
                 Slice& next = slices[1 - current];
                 try {
@@ -1244,26 +1413,44 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
             workers.Run((count + kChunk - 1) / kChunk, [&](int chunk) {
                 ErgRow row;
                 QString scratch;
+                Emitted& o = out[size_t(chunk)];
+                failures[size_t(chunk)] = Failure{};
                 const int end = std::min(count, (chunk + 1) * kChunk);
                 for (int i = chunk * kChunk; i < end; ++i) {
-                    row = ErgRow{};
                     state[size_t(i)] = 1;
                     if (!parallel) continue;
-                    TDS& ds = records[size_t(i)];
-                    bool taken = false;
+                    EmittedRow& r = rowOut[size_t(i)];
+                    r.buffer = chunk;
+                    r.at = o.bytes.size();
                     try {
-                        if (!FillErgRowTaking(row, ds, ownLocator, lookups, taken)) continue;
-                        put(row, i, chunk, scratch);
+                        if (!FillErgRowFromLine(sl.Line(i), keyColumns, ownLocator, lookups, row, o.bytes)) continue;
+                        r.size = o.bytes.size() - r.at;
+                        r.numbers = true;  // PKT and MLT "0"
+                        r.pkt = r.mlt = 0;
+                        putKeys(row, i, chunk, scratch);
                         state[size_t(i)] = 0;
                     } catch (const std::bad_alloc&) {
                         shortOfMemory = true;
                         return;
                     } catch (...) {
+                        // The whole row as far as it got, as the record fills it; the rows
+                        // after it are not used.
+                        Failure& f = failures[size_t(chunk)];
+                        f.error = std::current_exception();
+                        TDS ds;
+                        const std::string_view line = sl.Line(i);
+                        TLogFile::SplitLine(line.data(), qsizetype(line.size()), ds);
+                        try {
+                            FillErgRowQuiet(f.row, ds, ownLocator, lookups);
+                        } catch (const std::bad_alloc&) {
+                            shortOfMemory = true;
+                            return;
+                        } catch (...) {
+                            f.error = std::current_exception();
+                        }
                         state[size_t(i)] = 2;
-                        errors[size_t(i)] = std::current_exception();
-                        failed[size_t(i)] = row;
+                        return;
                     }
-                    if (taken) GiveBack(row, ds);
                 }
             });
             if (shortOfMemory) throw std::bad_alloc();
@@ -1271,13 +1458,13 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
             {
                 ErgRow row;
                 QString scratch;
+                TDS ds;
                 for (int i = 0; i < count; ++i) {
                     if (state[size_t(i)] == 0) continue;
                     if (state[size_t(i)] == 2) {
-                        stop = errors[size_t(i)];
-                        errors[size_t(i)] = nullptr;
-                        failing = std::move(failed[size_t(i)]);
-                        failed[size_t(i)] = ErgRow{};
+                        Failure& f = failures[size_t(i / kChunk)];
+                        stop = f.error;
+                        failing = std::move(f.row);
                         stopRow = true;
                         good = i;
                         break;
@@ -1288,7 +1475,9 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
                     }
                     row = ErgRow{};
                     try {
-                        FillErgRow(row, records[size_t(i)], ownLocator, lookups);
+                        const std::string_view line = sl.Line(i);
+                        TLogFile::SplitLine(line.data(), qsizetype(line.size()), ds);
+                        FillErgRow(row, ds, ownLocator, lookups);
                     } catch (const std::bad_alloc&) {
                         throw;
                     } catch (...) {
@@ -1301,39 +1490,52 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
                     put(row, i, kChunks, scratch);
                 }
             }
-            for (int i = good; i < count; ++i)
-                if (state[size_t(i)] == 2) {
-                    errors[size_t(i)] = nullptr;
-                    failed[size_t(i)] = ErgRow{};
-                }
-            for (int i = 0; i < good; ++i) {
-                const EmittedRow& r = rowOut[size_t(i)];
-                table.SetEncoded(n + i, out[size_t(r.buffer)].bytes.data() + r.at, r.size, r.numbers, r.pkt, r.mlt);
-            }
-            // Each key's values numbered in shards by their hash, each shard on its own
-            // thread; a number is the shard's own times kShards plus the shard.
+            for (Failure& f : failures) f = Failure{};
             if (n == 0 && more && good > 0) {
-                // Room for the numbers of the whole log, from the size of the file and of the
-                // lines so far, so that they are not copied as they grow.
-                const qint64 fileBytes = QFileInfo(log.FileName()).size();
+                // Room for the rows and the numbers of the whole log, from the size of the file
+                // and of the lines so far, so that they are not copied as they grow.
+                const qint64 fileBytes = logBytes;
                 const double perRow = double(std::max<qint64>(bytesRead, 1)) / good;
                 const double rows = std::min(double(fileBytes) / perRow * 1.02 + 1024, 4.0e9);
-                for (std::vector<quint32>& v : ids) v.reserve(size_t(rows));
+                for (std::vector<quint32>& v : ids) {
+                    v.reserve(size_t(rows));
+                    AdviseLargePages(v.data(), v.capacity() * sizeof(quint32));
+                }
+                table.ReserveRows(size_t(rows));
+            }
+            // The rows' room taken here; their bytes copied and their keys' values numbered on
+            // all cores, in one go.
+            for (int i = 0; i < good; ++i) {
+                EmittedRow& r = rowOut[size_t(i)];
+                r.to = table.Room(n + i, r.size, r.numbers, r.pkt, r.mlt);
             }
             for (std::vector<quint32>& v : ids) v.resize(size_t(n + good));
-            workers.Run(int(keyCount) * kShards, [&](int task) {
+            const int keyTasks = int(keyCount) * kShards;
+            // Each key's values are numbered in shards by their hash, each shard on its own
+            // thread; a number is the shard's own times kShards plus the shard. The key tasks
+            // come first, being the longest.
+            workers.Run(keyTasks + (good + kChunk - 1) / kChunk, [&](int task) {
+                if (task >= keyTasks) {
+                    const int chunk = task - keyTasks;
+                    const int end = std::min(good, (chunk + 1) * kChunk);
+                    for (int i = chunk * kChunk; i < end; ++i) {
+                        const EmittedRow& r = rowOut[size_t(i)];
+                        if (r.size != 0) std::memcpy(r.to, out[size_t(r.buffer)].bytes.data() + r.at, r.size);
+                    }
+                    return;
+                }
                 const size_t k = size_t(task / kShards);
                 const size_t shard = size_t(task % kShards);
                 try {
                     quint32* to = ids[k].data() + n;
                     TValueIds& numbers = *values[k * kShards + shard];
+                    const quint8* shards = shardOf.data() + k * stride;
                     for (int i = 0; i < good; ++i) {
-                        const KeySpan& span = spans[size_t(i) * keyCount + k];
-                        if (span.size == 0) {
-                            if (shard == 0) to[i] = 0;
+                        if (shards[i] != shard) {
+                            if (shards[i] == kNoShard && shard == 0) to[i] = 0;
                             continue;
                         }
-                        if (((span.hash >> 40) & (kShards - 1)) != shard) continue;
+                        const KeySpan& span = spans[k * stride + size_t(i)];
                         const std::vector<char16_t>& chars = out[size_t(rowOut[size_t(i)].buffer)].chars;
                         const quint32 id = numbers.Intern(QStringView(chars.data() + span.at, qsizetype(span.size)), span.hash);
                         if (id > (std::numeric_limits<quint32>::max() - kShards) / kShards) throw std::bad_alloc();

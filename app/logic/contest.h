@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One rule row: "NEU" keys, "WERT" value, "ART" PKT or MLT, "BEDINGUNGEN".
@@ -87,6 +88,8 @@ public:
     void Clear();
     // The first `rows` rows stay (at least one), the memory of the others is given back.
     void Truncate(int rows);
+    // Room for `rows` rows in all, taken before they are set.
+    void ReserveRows(size_t rows);
     // Bytes held for the rows.
     qint64 MemoryBytes() const;
 
@@ -101,6 +104,10 @@ public:
     // SetRow takes the texts.
     static void EncodeRow(const ErgRow& cells, std::string& out, bool& numbers, qint32& pkt, qint32& mlt);
     void SetEncoded(int row, const char* bytes, size_t size, bool numbers, qint32 pkt, qint32 mlt);
+    // SetEncoded without the bytes: the place where row `row`'s `size` bytes go, for the caller
+    // to write (on any thread, rows apart at once) before the row is read; null where there is
+    // no row `row` to set.
+    char* Room(int row, size_t size, bool numbers, qint32 pkt, qint32 mlt);
 
 private:
     static constexpr quint32 kTextTotals = 0x80000000u;  // in Ref::block: PKT, MLT in the bytes
@@ -109,6 +116,7 @@ private:
     struct FreeBlock { void operator()(char* p) const; };
     struct Block { std::unique_ptr<char, FreeBlock> data; size_t size = 0, capacity = 0; };
     Ref Store(const char* bytes, size_t size);
+    Ref Reserve(size_t size);
     void Put(int row, const Encoded& e);
     const char* RowData(int row) const;
     static int CellsOf(const Ref& r) { return (r.block & kTextTotals) ? kErgColumns : ecPkt; }
@@ -148,6 +156,14 @@ private:
 // Columns 0 to 16 of a result row from one QSO, PKT and MLT "0". A locator of other than
 // 6 characters gives fDistance and fGrdDistance "0".
 void FillErgRow(ErgRow& row, const TDS& ds, const QString& ownLocator, const TContestLookups& lookups);
+
+// FillErgRow's row of a log line's record (the line without its line end, of at most 16
+// fields), for the lookups that fill rows on all cores: its bytes as TErgTable::EncodeRow gives
+// them appended to `out`; in `row` the columns that `columns` names (bits, 1 << column), the
+// call, the locator and the computed ones; its other cells stay as they were. False, nothing
+// appended and nothing shown, where the distance has a message.
+bool FillErgRowFromLine(std::string_view line, quint32 columns, const QString& ownLocator, const TContestLookups& lookups,
+                        ErgRow& row, std::string& out);
 
 // The evaluation: the table is emptied to one empty row, then holds one row per QSO of the log in
 // file order; the number of QSOs read. Any error ends it with its exception, the rows filled so

@@ -200,6 +200,92 @@ TEST(Contest, RowsFilledOnAllCoresGiveTheSameTableMessagesAndErrors) {
     }
 }
 
+// A row made from a line's bytes is the row of the line's record, cell for cell and byte for
+// byte in the table: plain, Latin-1 and Windows-1252 texts, line breaks in the comment, short
+// lines, empty fields, a distance with a message and a locator without a ring distance.
+TEST(Contest, RowFromTheLineIsTheRowOfItsRecord) {
+    const QByteArray lines[] = {
+        "1;05.03.2024;13:05:00;20m;CW;DL1ABC;599;599;B01;Hans;Berlin;JO62QM;100W;Zeile 1#13#10Zeile 2;N;N",
+        "2;;;40m;SSB;W1AW",
+        "3;x;y;20m;CW;DL2\xfc;5;5;\x80;J\xfcrgen \x93M\x94;K\xf6ln;JO30;;#13#10#13#10;;",
+        "4;a;b;c;d;DL1\x81\x8d\x9d;e;f;g;h;i;JO31AB;j;\x9f#13#10\xe4#13#1;k;l",
+        ";;;;;;;;;;;;;;;",
+        "",
+        "5;;;;;W2XX;;;;;;XX99XX;;;;",
+        "6;;;;;W2XX;;;;;;JOA1AB;;;;",
+    };
+    TContestLookups l = Lookups();
+    l.DistanceQuiet = [](const QString&, const QString& other) { return other != "XX99XX"; };
+    for (const QByteArray& line : lines) {
+        SCOPED_TRACE(line.constData());
+        TDS ds;
+        ASSERT_TRUE(TLogFile::SplitLine(line.constData(), line.size(), ds));
+        ErgRow expected;
+        QString expectedError;
+        std::string want;
+        try {
+            FillErgRow(expected, ds, "JO31AB", l);
+            bool numbers;
+            qint32 pkt, mlt;
+            TErgTable::EncodeRow(expected, want, numbers, pkt, mlt);
+        } catch (const EConvertError& e) {
+            expectedError = e.Message();
+        }
+        for (const quint32 columns : {0u, (1u << ecPkt) - 1}) {
+            ErgRow row;
+            std::string got = "before";
+            QString error;
+            bool quiet = false;
+            try {
+                quiet = FillErgRowFromLine(std::string_view(line.constData(), size_t(line.size())), columns, "JO31AB", l, row, got);
+            } catch (const EConvertError& e) {
+                error = e.Message();
+            }
+            EXPECT_EQ(error, expectedError);
+            EXPECT_EQ(quiet, expectedError.isEmpty() && ds[dsLocator] != "XX99XX");
+            if (!quiet) {
+                EXPECT_EQ(got, "before");
+                continue;
+            }
+            EXPECT_EQ(got, "before" + want);
+            for (int c = 0; c < ecPkt; ++c) {
+                if ((columns & (1u << c)) || c >= ecDistance || c == ecCall || c == ecLocator) {
+                    EXPECT_EQ(row[size_t(c)], expected[size_t(c)]) << c;
+                }
+            }
+        }
+    }
+}
+
+// A line of more than 16 fields ends the evaluation with the reader's message, the rows before
+// it in the table, whether the rows are filled on all cores, one by one or the rules run in turn.
+TEST(Contest, LineWithTooManyFieldsEndsTheEvaluation) {
+    LogFixture f({Qso("DL1ABC"), Qso("W1AW")});
+    QFile file(f.log.FileName());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("3;;;;;G4ABC;;;;;;;;;;;\r\n4;;;;;G4XYZ\r\n");
+    file.close();
+    const QString message = TLogFile::TooManyFieldsText(f.log.FileName(), 4);
+    TContestLookups parallel = Lookups();
+    parallel.DistanceQuiet = [](const QString&, const QString&) { return true; };
+    const std::vector<TRuleRow> passes = {{"fCall", "1", "PKT", ""}};
+    const std::vector<TRuleRow> inTurn = {{"PKT", "1", "PKT", ""}};
+    for (const auto& [lookups, rules] : {std::pair{parallel, passes}, std::pair{Lookups(), passes}, std::pair{parallel, inTurn}}) {
+        TErgTable table;
+        int rows = -1;
+        try {
+            EvaluateContest(f.log, rules, "JO31AB", lookups, table, &rows);
+            ADD_FAILURE() << "no error";
+        } catch (const ERangeError& e) {
+            EXPECT_EQ(e.Message(), message);
+        }
+        EXPECT_EQ(rows, 2);
+        ASSERT_EQ(table.RowCount(), 2);
+        EXPECT_EQ(table.Cell(1, ecCall), "W1AW");
+        EXPECT_EQ(table.Cell(1, ecPkt), "1");
+    }
+}
+
 TEST(Contest, TotalsOverflowIsAnError) {
     LogFixture f({Qso("DL1ABC"), Qso("W1AW")});
     EXPECT_THROW(Evaluate(f, {{"", "2147483647", "PKT", ""}}), EIntOverflow);
@@ -389,7 +475,9 @@ TEST(ContestTable, TotalsAsNumbersOrTexts) {
         const bool number = QString::number(QString(pkt).toInt()) == pkt;
         EXPECT_EQ(t.Total(0, ecPkt, v), number) << pkt;
         EXPECT_EQ(t.SetTotals(0, 5, 6), number) << pkt;
-        if (number) EXPECT_EQ(t.Cell(0, ecMlt), "6");
+        if (number) {
+            EXPECT_EQ(t.Cell(0, ecMlt), "6");
+        }
     }
     EXPECT_EQ(SumErgColumn(t, 1, ecMlt), 3);
 }

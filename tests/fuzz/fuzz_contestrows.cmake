@@ -1,0 +1,1 @@
+kivo_add_fuzzer(fuzz_contestrows fuzz_contestrows.cpp LIBS kivo_applogic)
