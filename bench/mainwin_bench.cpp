@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMenu>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -129,7 +130,8 @@ void Run(const QString& folder, int qsos, int runs) {
     const double drawnMs = untilDrawn([&] {
         auto form = std::make_unique<TMainForm>();
         form->show();
-        if (form->Liste2StringGrid->RowCount() != qsos + 1) std::abort();
+        // The list on screen has taken every row into its view.
+        if (form->Liste2StringGrid->verticalHeader()->count() != qsos) std::abort();
         return form;
     });
 
