@@ -659,7 +659,6 @@ void TMainForm::StartLogPrefetch() {
     prefetch_ = std::move(p);
 }
 
-
 void TMainForm::RefillGrid(TLogListModel& rows, bool setMaskLabels) {
     if (!Logbook->LogFile) {
         rows.Clear();
