@@ -82,8 +82,12 @@ int TLogGrid::ColWidth(int col) const {
 
 void TLogGrid::SetColWidth(int col, int width) {
     if (col < 0 || col >= kTdsFields) return;
-    widths_[size_t(col)] = width;
-    if (attached_) setColumnWidth(col, width);
+    if (attached_) {
+        setColumnWidth(col, width);
+        return;
+    }
+    // The heading's own rule: a width below 0 or beyond its largest is not taken.
+    if (width >= 0 && width <= horizontalHeader()->maximumSectionSize()) widths_[size_t(col)] = width;
 }
 
 void TLogGrid::SetColor(const QColor& color) {

@@ -19,6 +19,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
+#include <iterator>
+#include <limits>
 
 #include "platform/exceptions.h"
 
@@ -379,6 +381,25 @@ TEST_F(MainWinTest, CtrlClickOnTheHeadingFitsTheColumns) {
     EXPECT_EQ(g->ColWidth(13), fm.horizontalAdvance("zwei Zeilen") + 10);
     EXPECT_EQ(g->ColWidth(15), fm.horizontalAdvance("QSL In") + 10) << "an empty column fits its heading";
     EXPECT_EQ(g->ColWidth(12), fm.horizontalAdvance("TX Pwr") + 10);
+}
+
+// A list whose view has no rows yet keeps the widths its view would keep, hand-edited ones too.
+TEST(LogGridWidths, AListNotShownTakesTheWidthsItsViewWouldTake) {
+    TLogListModel m;
+    TLogGrid shown("a"), hidden("b");
+    shown.SetLogModel(&m);
+    hidden.SetLogModel(&m);
+    shown.show();
+    ASSERT_GT(shown.verticalHeader()->count(), 0);
+    ASSERT_EQ(hidden.verticalHeader()->count(), 0);
+    const int widths[] = {120, -5, 0, 1, 1 << 24, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+    for (int c = 0; c < int(std::size(widths)); ++c) {
+        shown.SetColWidth(c, widths[c]);
+        hidden.SetColWidth(c, widths[c]);
+        EXPECT_EQ(hidden.ColWidth(c), shown.ColWidth(c)) << widths[c];
+    }
+    hidden.show();
+    for (int c = 0; c < kTdsFields; ++c) EXPECT_EQ(hidden.columnWidth(c), shown.columnWidth(c)) << c;
 }
 
 // The fit reads each line's bytes and decodes only the cells that may be the widest: every
