@@ -248,6 +248,21 @@ std::string_view TLogFile::FieldOfLine(std::string_view line, int field) {
     return line.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
 }
 
+void TLogFile::SplitFields(std::string_view line, LineFields& fields) {
+    size_t pos = 0;
+    int f = 0;
+    while (f < kTdsFields) {
+        const size_t semi = line.find(';', pos);
+        if (semi == std::string_view::npos) {
+            fields[size_t(f++)] = line.substr(pos);
+            break;
+        }
+        fields[size_t(f++)] = line.substr(pos, semi - pos);
+        pos = semi + 1;
+    }
+    while (f < kTdsFields) fields[size_t(f++)] = std::string_view();
+}
+
 qsizetype TLogFile::CountSeparators(const char* data, qsizetype size) {
     constexpr quint64 kOnes = 0x0101010101010101ull;
     constexpr quint64 kLow7 = kOnes * 0x7F;

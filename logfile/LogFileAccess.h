@@ -110,6 +110,9 @@ public:
     // Field (1..16) of a line (without its line end) as its bytes, not decoded; empty for a
     // field past the line's end.
     static std::string_view FieldOfLine(std::string_view line, int field);
+    // Every field of a line at once, each as FieldOfLine gives it.
+    using LineFields = std::array<std::string_view, kTdsFields>;
+    static void SplitFields(std::string_view line, LineFields& fields);
     // The ";" of a line, counted eight bytes at a time (every line of a log is checked).
     static qsizetype CountSeparators(const char* data, qsizetype size);
     // The name from which ReplaceRecord's copy beside the log takes its own (platform/fileio.h).

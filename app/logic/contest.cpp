@@ -743,22 +743,6 @@ bool FillErgRowQuiet(ErgRow& row, const TDS& ds, const QString& ownLocator, cons
     return true;
 }
 
-// The fields of a log line (at most 16) as byte ranges; those past its end are empty.
-using LineFields = std::array<std::string_view, kTdsFields>;
-void SplitFields(std::string_view line, LineFields& fields) {
-    const char* const p = line.data();
-    const size_t n = line.size();
-    size_t start = 0;
-    int f = 0;
-    for (size_t i = 0; i < n && f < kTdsFields - 1; ++i) {
-        if (p[i] != ';') continue;
-        fields[size_t(f++)] = std::string_view(p + start, i - start);
-        start = i + 1;
-    }
-    fields[size_t(f)] = std::string_view(p + start, n - start);
-    for (int i = f + 1; i < kTdsFields; ++i) fields[size_t(i)] = std::string_view();
-}
-
 // The record field of a row's column (0 to 12).
 int FieldOfColumn(int column) { return column == ecComments ? dsComments : column + 1; }
 
@@ -791,8 +775,8 @@ char* EncodeFieldAt(std::string_view bytes, bool comments, char* d, QString& scr
 
 bool FillErgRowFromLine(std::string_view line, quint32 columns, const QString& ownLocator, const TContestLookups& lookups,
                         ErgRow& row, std::string& out) {
-    LineFields fields;
-    SplitFields(line, fields);
+    TLogFile::LineFields fields;
+    TLogFile::SplitFields(line, fields);
     const std::string_view loc = fields[size_t(dsLocator - 1)];
     QString distance;
     if (loc.size() == 6) {

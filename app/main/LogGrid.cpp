@@ -140,11 +140,15 @@ void TLogGrid::FitColumnsToContent() {
     };
     using Candidates = std::vector<Candidate>;  // widest first
     std::array<Candidates, kTdsFields> best;
+    auto estimate = [&](std::string_view bytes) {
+        int est = 0;
+        for (char c : bytes) est += adv[size_t(uchar(c))];
+        return est;
+    };
     auto consider = [&](Candidates& b, const QString& text) {
         const QString t = text.trimmed();
-        int est = 0;
         QByteArray bytes = platform::ToAnsi(t);
-        for (char c : bytes) est += adv[size_t(uchar(c))];
+        const int est = estimate(std::string_view(bytes.constData(), size_t(bytes.size())));
         if (int(b.size()) == kCandidates && est <= b.back().est) return;
         for (const auto& e : b) if (e.text == t) return;
         b.push_back({est, t, std::move(bytes)});
@@ -153,19 +157,14 @@ void TLogGrid::FitColumnsToContent() {
     };
     for (int col = 0; col < kTdsFields; ++col) consider(best[size_t(col)], TLogListModel::Headings()[col]);
     const int records = model_ ? model_->RecordCount() : 0;
+    TLogFile::LineFields fields;
     for (int r = 1; r <= records; ++r) {
         // The line is split once; a cell whose estimate cannot enter its column's candidates
         // is never decoded. The code page maps every byte to one character and back, so the
         // estimate of the bytes is the estimate of the text the cell draws.
-        const std::string_view line = model_->Line(r);
-        size_t pos = 0;
+        TLogFile::SplitFields(model_->Line(r), fields);
         for (int col = 0; col < kTdsFields; ++col) {
-            std::string_view field;
-            if (pos <= line.size()) {
-                const size_t semi = line.find(';', pos);
-                field = line.substr(pos, semi == std::string_view::npos ? std::string_view::npos : semi - pos);
-                pos = semi == std::string_view::npos ? line.size() + 1 : semi + 1;
-            }
+            const std::string_view field = fields[size_t(col)];
             Candidates& b = best[size_t(col)];
             const bool plain = field.size() <= size_t(TLogListModel::kMaxCellChars) &&
                                (col + 1 != dsComments || field.find('#') == std::string_view::npos);
@@ -174,9 +173,7 @@ void TLogGrid::FitColumnsToContent() {
                 while (from < to && IsBlankByte(uchar(field[from]))) ++from;
                 while (to > from && IsBlankByte(uchar(field[to - 1]))) --to;
                 const std::string_view text = field.substr(from, to - from);
-                int est = 0;
-                for (char c : text) est += adv[size_t(uchar(c))];
-                if (int(b.size()) == kCandidates && est <= b.back().est) continue;
+                if (int(b.size()) == kCandidates && estimate(text) <= b.back().est) continue;
                 if (std::any_of(b.begin(), b.end(), [&](const Candidate& e) {
                         return std::string_view(e.bytes.constData(), size_t(e.bytes.size())) == text;
                     }))

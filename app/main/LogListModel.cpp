@@ -72,14 +72,17 @@ void TLogListModel::ClearRows(qint64 sizeHint) {
     rows_.clear();
     index_.Clear();
     sharedLines_ = false;
-    if (sizeHint > 0 && sizeHint < std::numeric_limits<quint32>::max()) {
-        // The file's bytes, line ends and all, and room for the QSOs saved next.
-        pool_.reserve(qsizetype(PoolRoom(sizeHint)));
-        rows_.reserve(size_t(sizeHint / 64));  // a record line is rarely shorter
-        platform::AdviseLargePages(pool_.data(), size_t(pool_.capacity()));
-        platform::AdviseLargePages(rows_.data(), rows_.capacity() * sizeof(Row));
-        index_.Reserve(size_t(sizeHint / 64));
-    }
+    ReserveForLog(sizeHint, pool_, rows_);
+    if (sizeHint > 0 && sizeHint < std::numeric_limits<quint32>::max()) index_.Reserve(size_t(sizeHint / 64));
+}
+
+void TLogListModel::ReserveForLog(qint64 fileSize, QByteArray& bytes, std::vector<Row>& rows) {
+    if (fileSize <= 0 || fileSize >= std::numeric_limits<quint32>::max()) return;
+    // The file's bytes, line ends and all, and room for the QSOs saved next.
+    bytes.reserve(qsizetype(PoolRoom(fileSize)));
+    rows.reserve(size_t(fileSize / 64));  // a record line is rarely shorter
+    platform::AdviseLargePages(bytes.data(), size_t(bytes.capacity()));
+    platform::AdviseLargePages(rows.data(), rows.capacity() * sizeof(Row));
 }
 
 void TLogListModel::FinishRefill() {

@@ -48,6 +48,8 @@ public:
     // The room for a log's bytes and the QSOs saved after they are read: the first saves do
     // not move the whole pool (a copy into fresh pages, 0.3 s at 1M QSOs).
     static qint64 PoolRoom(qint64 fileSize);
+    // Room in bytes and rows for a log of fileSize bytes (none past the rows' 4 GB), on large pages.
+    static void ReserveForLog(qint64 fileSize, QByteArray& bytes, std::vector<Row>& rows);
 
     // The rows anew as lines of bytes held elsewhere (the reference table's blocks, at most
     // eight): the bytes are shared, not copied, and stay alive while the rows show them; fill

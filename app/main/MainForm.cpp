@@ -46,7 +46,6 @@
 #include "platform/dde.h"
 #include "platform/dialogs.h"
 #include "platform/exceptions.h"
-#include "platform/memory.h"
 #include "platform/sysutils.h"
 
 #include <QActionGroup>
@@ -73,7 +72,6 @@
 #include <exception>
 #include <functional>
 #include <future>
-#include <limits>
 #include <system_error>
 
 using namespace platform;
@@ -647,10 +645,7 @@ void TMainForm::StartLogPrefetch() {
     const qint64 size = QFileInfo(path).size();
     try {
         p->done = std::async(std::launch::async, [r, size] {
-            r->bytes.reserve(qsizetype(std::clamp<qint64>(TLogListModel::PoolRoom(size), 0, std::numeric_limits<quint32>::max())));
-            r->lines.reserve(size_t(size / 64));
-            platform::AdviseLargePages(r->bytes.data(), size_t(r->bytes.capacity()));
-            platform::AdviseLargePages(r->lines.data(), r->lines.capacity() * sizeof(TLogListModel::Row));
+            TLogListModel::ReserveForLog(size, r->bytes, r->lines);
             TLogListModel::ReadLog(r->path, r->bytes, r->lines);
         });
     } catch (const std::system_error&) {

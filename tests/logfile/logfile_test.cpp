@@ -137,6 +137,17 @@ TEST(LogFile, SeparatorsAreCountedAsOneByOne) {
     }
 }
 
+TEST(LogFile, AllFieldsAtOnceAreTheFieldsOneByOne) {
+    const std::string lines[] = {"", ";", "a", "a;", ";b", "1;2;3", "1;;3;;", std::string(15, ';'),
+                                 "1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16", "1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18"};
+    TLogFile::LineFields fields;
+    for (const std::string& line : lines) {
+        TLogFile::SplitFields(line, fields);
+        for (int f = 1; f <= kTdsFields; ++f)
+            EXPECT_EQ(fields[size_t(f - 1)], TLogFile::FieldOfLine(line, f)) << "\"" << line << "\" field " << f;
+    }
+}
+
 TEST(LogFile, TooManyFieldsIsARangeErrorNamingFileAndLine) {
     testutil::TempAppDir dir;
     dir.write("a.log", kHeader + Line("1", "OK1") + "1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17\r\n");
