@@ -2,6 +2,7 @@
 
 #include "Logbook.h"
 #include "NamedWidgets.h"
+#include "SettingsKeys.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -51,13 +52,8 @@ void TQslOptionsTab::qslQsoRadioBtnClick() {
         b->setEnabled(qslFirstQsoRadioBtn->isChecked());
 }
 
-kivo::QslCardOptions ReadQslCardOptions(const platform::TMemIniFile& ini) {
-    return {ini.ReadBool("QSL", "FirstQso", false), ini.ReadBool("QSL", "Band", false),
-            ini.ReadBool("QSL", "Mode", false), ini.ReadBool("QSL", "Day", false), ini.ReadBool("QSL", "Year", false)};
-}
-
 void TQslOptionsTab::ShowOptions(const platform::TMemIniFile& ini) {
-    const kivo::QslCardOptions o = ReadQslCardOptions(ini);
+    const kivo::QslCardOptions o = settings::ReadQslCardOptions(ini);
     (o.firstQso ? qslFirstQsoRadioBtn : qslQsoRadioBtn)->setChecked(true);
     qslBandChkBox->setChecked(o.band);
     qslModeChkBox->setChecked(o.mode);

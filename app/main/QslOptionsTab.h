@@ -1,6 +1,5 @@
 #pragma once
 // Options "QSL": which QSOs get a card.
-#include "app/logic/qslcards.h"
 
 #include <QWidget>
 
@@ -32,5 +31,3 @@ private:
     TLogbook& book_;
 };
 
-// Section "QSL" of the settings, a missing key off.
-kivo::QslCardOptions ReadQslCardOptions(const platform::TMemIniFile& ini);

@@ -6,7 +6,7 @@
 #include "DateEdit.h"
 #include "LogListModel.h"
 #include "QslCardList.h"
-#include "QslOptionsTab.h"
+#include "SettingsKeys.h"
 #include "StringGrid.h"
 #include "app/language/UiText.h"
 #include "app/logic/editpage.h"
@@ -126,7 +126,7 @@ void TQslTab::qslCreateListBtnClick() {
     // The lists were just read from the log: their rows are its lines, read once, and the cards
     // share their bytes.
     const TLogListModel& rows = *book_.LogRows;
-    const std::vector<int> positions = kivo::QslCardPositions(ReadQslCardOptions(*book_.Ini), rows.RecordCount(),
+    const std::vector<int> positions = kivo::QslCardPositions(settings::ReadQslCardOptions(*book_.Ini), rows.RecordCount(),
                                                               [&rows](int n) { return rows.Line(n); });
     // Each card keeps its record's position: the "#" is only a label.
     cards.Refill([&] {

@@ -155,4 +155,9 @@ QRect ReadMainFormGeometry(const platform::TMemIniFile& ini) {
                  WindowSizeFromSettings(ReadInt(ini, "Positionen", "MainForm.Width")),
                  WindowSizeFromSettings(ReadInt(ini, "Positionen", "MainForm.Height")));
 }
+kivo::QslCardOptions ReadQslCardOptions(const platform::TMemIniFile& ini) {
+    return {ini.ReadBool("QSL", "FirstQso", false), ini.ReadBool("QSL", "Band", false),
+            ini.ReadBool("QSL", "Mode", false), ini.ReadBool("QSL", "Day", false), ini.ReadBool("QSL", "Year", false)};
+}
+
 }  // namespace settings

@@ -2,6 +2,7 @@
 // Every section and key of "Kivo.ini" with its type and default, in one table. Every reader
 // goes through it, so a default is written down once; asking for a key that is not in the
 // table is a programming error (std::logic_error).
+#include "app/logic/qslcards.h"
 #include "platform/inifile.h"
 
 #include <QRect>
@@ -34,4 +35,6 @@ int ReadInt(const platform::TMemIniFile& ini, const QString& section, const QStr
 double ReadFloat(const platform::TMemIniFile& ini, const QString& section, const QString& key);
 // The main window's place and size (section Positionen), within what a window can take.
 QRect ReadMainFormGeometry(const platform::TMemIniFile& ini);
+// Section "QSL": which QSOs the card list shows, a missing key off.
+kivo::QslCardOptions ReadQslCardOptions(const platform::TMemIniFile& ini);
 }  // namespace settings

@@ -3,6 +3,7 @@
 // that two units would need from each other becomes a declaration or a small header of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -61,6 +62,38 @@ TEST(Includes, NoTwoUnitsIncludeEachOther) {
     EXPECT_TRUE(pairs.empty()) << ::testing::PrintToString(pairs);
 }
 
+
+// The names the widget module's headers go by (QWidget, QLabel, ...), read from its include folder.
+std::set<std::string> WidgetHeaders() {
+    std::set<std::string> names;
+    std::string dirs = KIVO_QT_WIDGETS_INCLUDE_DIR;
+    for (size_t start = 0; start <= dirs.size();) {
+        const size_t end = std::min(dirs.find('|', start), dirs.size());
+        const fs::path dir = dirs.substr(start, end - start);
+        start = end + 1;
+        if (dir.filename() != "QtWidgets" || !fs::is_directory(dir)) continue;
+        for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// Each include of a source file as it is written, with its line number.
+std::vector<std::pair<int, std::string>> Includes(const fs::path& file) {
+    static const std::regex include(R"re(^\s*#\s*include\s*[<"]([^>"]+)[>"])re");
+    std::vector<std::pair<int, std::string>> found;
+    std::ifstream in(file);
+    std::string line;
+    std::smatch m;
+    for (int n = 1; std::getline(in, line); ++n)
+        if (std::regex_search(line, m, include)) found.emplace_back(n, m[1].str());
+    return found;
+}
+
+bool IsSource(const fs::directory_entry& entry) {
+    const std::string ext = entry.path().extension().string();
+    return entry.is_regular_file() && (ext == ".cpp" || ext == ".h" || ext == ".c");
+}
+
 }  // namespace
 
 // QTest's own checks (QVERIFY, QCOMPARE, QTRY_...) report to QTest's log, which a gtest program
@@ -83,4 +116,54 @@ TEST(Tests, UseNoCheckOfQTestsOwn) {
         }
     }
     EXPECT_TRUE(uses.empty()) << ::testing::PrintToString(uses);
+}
+
+// The logic, the reference data, the links, the log file and the file formats run and are tested
+// without a window: they include no widget header and nothing of the windows above them.
+TEST(Layers, TheLayersBelowTheWindowsIncludeNoWidgetAndNoWindow) {
+    const fs::path root = fs::canonical(KIVO_SOURCE_DIR);
+    const std::set<std::string> widgets = WidgetHeaders();
+    ASSERT_TRUE(widgets.count("QWidget")) << KIVO_QT_WIDGETS_INCLUDE_DIR;
+    std::vector<std::string> breaks;
+    for (const char* folder : {"app/logic", "app/reference", "app/links", "logfile", "formats"}) {
+        if (!fs::is_directory(root / folder)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            if (!IsSource(entry)) continue;
+            for (const auto& [n, name] : Includes(entry.path())) {
+                const std::string base = fs::path(name).filename().string();
+                const bool widget = name.rfind("QtWidgets/", 0) == 0 || (name.find('/') == std::string::npos && widgets.count(base));
+                const bool window = name.rfind("app/main/", 0) == 0 || name.rfind("app/windows/", 0) == 0;
+                if (widget || window)
+                    breaks.push_back(fs::relative(entry.path(), root).generic_string() + ":" + std::to_string(n) + " " + name);
+            }
+        }
+    }
+    EXPECT_TRUE(breaks.empty()) << ::testing::PrintToString(breaks);
+}
+
+// A page or tab reaches another through TLogbook or a signal that the main window connects,
+// never through its header. The two pages that hold tabs make them, and the evaluation tabs share
+// their base.
+TEST(Layers, APageIncludesNoOtherPage) {
+    const fs::path main = fs::canonical(KIVO_SOURCE_DIR) / "app" / "main";
+    const std::regex page(R"re(^(?:app/main/)?([A-Za-z]+(?:Page|Tab))\.h$)re");
+    auto isPage = [](const std::string& unit) {
+        return unit.size() > 4 && (unit.compare(unit.size() - 4, 4, "Page") == 0 || unit.compare(unit.size() - 3, 3, "Tab") == 0);
+    };
+    std::vector<std::string> breaks;
+    for (const auto& entry : fs::directory_iterator(main)) {
+        if (!IsSource(entry)) continue;
+        const std::string unit = entry.path().stem().string();
+        if (!isPage(unit)) continue;
+        const bool holdsTabs = unit == "AuswertungenPage" || unit == "OptionenPage";
+        for (const auto& [n, name] : Includes(entry.path())) {
+            std::smatch m;
+            if (!std::regex_match(name, m, page)) continue;
+            const std::string other = m[1].str();
+            const bool tab = other.compare(other.size() - 3, 3, "Tab") == 0;
+            if (other == unit || other == "EvalTab" || (holdsTabs && tab)) continue;
+            breaks.push_back(entry.path().filename().string() + ":" + std::to_string(n) + " " + name);
+        }
+    }
+    EXPECT_TRUE(breaks.empty()) << ::testing::PrintToString(breaks);
 }
