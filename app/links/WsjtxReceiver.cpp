@@ -2,7 +2,6 @@
 
 #include "platform/application.h"
 
-#include <QNetworkDatagram>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -68,37 +67,48 @@ bool TWsjtxReceiver::Start(const TWsjtxSettings& settings) {
     const bool multicast = address.isMulticast();
     socket_ = Bind(address, quint16(settings.Port), multicast, error_);
     if (!socket_) return false;
-    connect(socket_, &QUdpSocket::readyRead, this, [this] { ReadPending(socket_, false); });
+    connect(socket_, &QUdpSocket::readyRead, this, [this] { ReadPending(socket_, false, true); });
     if (settings.AdifPort > 0) {
         adifSocket_ = Bind(address, quint16(settings.AdifPort), multicast, error_);
         if (!adifSocket_) {
             Stop();
             return false;
         }
-        connect(adifSocket_, &QUdpSocket::readyRead, this, [this] { ReadPending(adifSocket_, true); });
+        connect(adifSocket_, &QUdpSocket::readyRead, this, [this] { ReadPending(adifSocket_, true, true); });
     }
     return true;
 }
 
-void TWsjtxReceiver::ReadPending(QUdpSocket* socket, bool adif) {
-    for (int n = 0; socket && n < kDatagramsPerTurn && socket->hasPendingDatagrams(); ++n) {
-        const qint64 size = socket->pendingDatagramSize();
+void TWsjtxReceiver::ReadPending(QUdpSocket* socket, bool adif, bool notified) {
+    // A QSO taken may have stopped the link (closed, not yet deleted).
+    auto bound = [socket] { return socket->state() == QAbstractSocket::BoundState; };
+    if (!socket || !bound()) return;
+    // Qt takes a readyRead as "data waiting" until the next read and stays silent meanwhile; a
+    // readyRead whose datagrams the last turn has taken already must still read once, or the
+    // socket never reports again.
+    bool mustRead = notified;
+    for (int n = 0; n < kDatagramsPerTurn && bound() && (mustRead || socket->hasPendingDatagrams()); ++n) {
+        mustRead = false;
         QHostAddress from;
         quint16 fromPort = 0;
-        if (size > wsjtx::kMaxDatagram) {
-            socket->readDatagram(nullptr, 0, &from, &fromPort);  // dropped unread
+        // One byte more than a datagram may hold: a longer one is cut there and known by it.
+        if (buffer_.size() != wsjtx::kMaxDatagram + 1) buffer_ = QByteArray(wsjtx::kMaxDatagram + 1, Qt::Uninitialized);
+        const qint64 got = socket->readDatagram(buffer_.data(), buffer_.size(), &from, &fromPort);
+        if (got < 0) break;
+        if (got > wsjtx::kMaxDatagram) {
             emit Ignored(wsjtx::RejectText(wsjtx::TReject::TooLong, QString(), English()), Where(from, fromPort));
             continue;
         }
-        QByteArray bytes(qMax<qint64>(size, 0), Qt::Uninitialized);
-        const qint64 got = socket->readDatagram(bytes.data(), bytes.size(), &from, &fromPort);
-        if (got < 0) break;
-        bytes.truncate(got);
-        Take(bytes, adif, Where(from, fromPort));
+        Take(QByteArray(buffer_.constData(), got), adif, Where(from, fromPort));
     }
     // More than one turn's worth: the rest after the window's events.
-    if (socket && socket->hasPendingDatagrams())
-        QTimer::singleShot(0, this, [this, adif] { ReadPending(adif ? adifSocket_ : socket_, adif); });
+    if (bound() && socket->hasPendingDatagrams() && !continuing_[adif]) {
+        continuing_[adif] = true;
+        QTimer::singleShot(0, this, [this, adif] {
+            continuing_[adif] = false;
+            ReadPending(adif ? adifSocket_ : socket_, adif, false);
+        });
+    }
 }
 
 void TWsjtxReceiver::Take(const QByteArray& bytes, bool adif, const QString& from) {

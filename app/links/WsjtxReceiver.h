@@ -4,7 +4,7 @@
 // ADIF datagrams on a second port. It only moves bytes: each datagram is read by the wire
 // reader (app/logic/wsjtxwire.h) and what it carries is handed on by signal. Reading never
 // blocks the window: datagrams are taken as the event loop reports them, at most a bounded
-// number per turn.
+// number per turn, and the rest on the next turn however many wait.
 #include "app/links/LinkSettings.h"
 #include "app/logic/wsjtxwire.h"
 
@@ -49,7 +49,8 @@ signals:
     void SenderClosed(const QString& id);
 
 private:
-    void ReadPending(QUdpSocket* socket, bool adif);
+    // `notified`: called for the socket's readyRead.
+    void ReadPending(QUdpSocket* socket, bool adif, bool notified);
     void Take(const QByteArray& bytes, bool adif, const QString& from);
     bool AlreadyTaken(const wsjtx::TLinkQso& q, const QString& source);
     QUdpSocket* Bind(const QHostAddress& address, quint16 port, bool multicast, QString& why);
@@ -57,6 +58,8 @@ private:
     QUdpSocket* socket_ = nullptr;
     QUdpSocket* adifSocket_ = nullptr;
     QString error_;
+    QByteArray buffer_;
+    bool continuing_[2] = {false, false};  // the rest of a turn is asked for (WSJT-X, ADIF)
     // The QSOs taken lately, to know the second message of one QSO; a few are enough.
     struct Taken {
         wsjtx::TLinkQso qso;

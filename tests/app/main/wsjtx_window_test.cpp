@@ -157,6 +157,35 @@ TEST_F(WsjtxWindowTest, BadDatagramsAreIgnoredWithTheirReasonAndTheNextGoodOneIs
     EXPECT_EQ(FileRecords()[1][dsMode], "FT4");
 }
 
+// A busy FT8 period: WSJT-X sends a Decode for every signal, hundreds at once. Every datagram
+// is read however many wait (the receiver takes a bounded number a turn), and the QSO after
+// the burst is logged. The system's buffer holds a few hundred: sent 100 at a time, all 1,000
+// arrive; sent at once, what the system dropped is gone, but the link keeps listening.
+TEST_F(WsjtxWindowTest, AQsoAfterABurstOfDecodesIsLogged) {
+    Open();
+    auto* socket = form->WsjtxLink->Receiver->findChild<QUdpSocket*>();
+    ASSERT_TRUE(socket);
+    const QByteArray decode = DatagramCase("decode-not-taken").bytes;
+    QUdpSocket out;
+    auto burst = [&](int count) {
+        for (int i = 0; i < count; ++i) ASSERT_EQ(out.writeDatagram(decode, QHostAddress::LocalHost, port), decode.size());
+    };
+    for (int chunk = 0; chunk < 10; ++chunk) {
+        SCOPED_TRACE(chunk);
+        burst(100);
+        ASSERT_EVENTUALLY(!socket->hasPendingDatagrams(), kWait);
+    }
+    Send("qso-logged-ft4");
+    ASSERT_EVENTUALLY_EQ(Rows(), 2, kWait);
+    EXPECT_EQ(FileRecords()[1][dsCall], "SP9AAA");
+
+    burst(1000);
+    ASSERT_EVENTUALLY(!socket->hasPendingDatagrams(), kWait);
+    Send("qso-logged-schema2-utc");
+    ASSERT_EVENTUALLY_EQ(Rows(), 3, kWait);
+    EXPECT_EQ(FileRecords()[2][dsCall], "DL1ABC");
+}
+
 TEST_F(WsjtxWindowTest, ADuplicateIsLoggedAndTheStatusBarSaysSo) {
     Open({"1;01.05.2026;09:00:00;20m;FT8;DL1ABC;-01;-02;;;;;100W;;;"});
     Send("qso-logged-schema2-utc");
