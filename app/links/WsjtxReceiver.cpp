@@ -5,6 +5,11 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#ifdef Q_OS_LINUX
+#include <netinet/in.h>
+#include <sys/socket.h>
+#endif
+
 namespace links {
 
 namespace {
@@ -34,21 +39,63 @@ void TWsjtxReceiver::Stop() {
         (*s)->deleteLater();
         *s = nullptr;
     }
+    joined_ = QNetworkInterface();
 }
 
-QUdpSocket* TWsjtxReceiver::Bind(const QHostAddress& address, quint16 port, bool multicast, QString& why) {
+QNetworkInterface TWsjtxReceiver::MulticastInterface(const QString& name, QString& why) {
+    if (!name.trimmed().isEmpty()) {
+        const QNetworkInterface named = QNetworkInterface::interfaceFromName(name.trimmed());
+        if (!named.isValid())
+            why = QString(English() ? "no network interface \"%1\"" : "keine Netzwerkschnittstelle \"%1\"").arg(name.trimmed());
+        return named;
+    }
+    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces())
+        if ((i.flags() & QNetworkInterface::IsLoopBack) && (i.flags() & QNetworkInterface::IsUp)) return i;
+    why = English() ? "no loopback interface" : "keine Loopback-Schnittstelle";
+    return {};
+}
+
+namespace {
+// A group's datagrams only from the interface joined: by default Linux hands a socket the
+// groups any program has joined on any interface (224.0.0.1 on every one).
+void OnlyJoinedGroups(QUdpSocket* s, bool ipv6) {
+#ifdef Q_OS_LINUX
+    const int off = 0;
+    if (ipv6) {
+#ifdef IPV6_MULTICAST_ALL
+        ::setsockopt(int(s->socketDescriptor()), IPPROTO_IPV6, IPV6_MULTICAST_ALL, &off, sizeof off);
+#endif
+    } else {
+        ::setsockopt(int(s->socketDescriptor()), IPPROTO_IP, IP_MULTICAST_ALL, &off, sizeof off);
+    }
+#else
+    Q_UNUSED(s);
+    Q_UNUSED(ipv6);
+#endif
+}
+}  // namespace
+
+QUdpSocket* TWsjtxReceiver::Bind(const QHostAddress& address, quint16 port, const QNetworkInterface* group,
+                                 QString& why) {
     auto* s = new QUdpSocket(this);
     bool ok;
-    if (multicast) {
-        // Other programs (GridTracker, JTAlert) listen to the same group and port.
-        const QHostAddress any = address.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress(QHostAddress::AnyIPv6)
-                                                                                     : QHostAddress(QHostAddress::AnyIPv4);
-        ok = s->bind(any, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint) && s->joinMulticastGroup(address);
+    if (group) {
+        // Other programs (GridTracker, JTAlert) listen to the same group and port. Bound to the
+        // group, not to every address, the socket takes no unicast from the network; where the
+        // system refuses that, to every address.
+        const auto share = QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint;
+        const bool ipv6 = address.protocol() == QAbstractSocket::IPv6Protocol;
+        ok = s->bind(address, port, share) ||
+             s->bind(ipv6 ? QHostAddress(QHostAddress::AnyIPv6) : QHostAddress(QHostAddress::AnyIPv4), port, share);
+        if (ok) {
+            OnlyJoinedGroups(s, ipv6);
+            ok = s->joinMulticastGroup(address, *group);
+        }
     } else {
         ok = s->bind(address, port);
     }
     if (!ok) {
-        why = Where(address, port) + ": " + s->errorString();
+        why = Where(address, port) + (group ? " (" + group->name() + ")" : QString()) + ": " + s->errorString();
         delete s;
         return nullptr;
     }
@@ -65,11 +112,17 @@ bool TWsjtxReceiver::Start(const TWsjtxSettings& settings) {
         return false;
     }
     const bool multicast = address.isMulticast();
-    socket_ = Bind(address, quint16(settings.Port), multicast, error_);
+    joined_ = QNetworkInterface();
+    if (multicast) {
+        joined_ = MulticastInterface(settings.Schnittstelle, error_);
+        if (!joined_.isValid()) return false;
+    }
+    const QNetworkInterface* group = multicast ? &joined_ : nullptr;
+    socket_ = Bind(address, quint16(settings.Port), group, error_);
     if (!socket_) return false;
     connect(socket_, &QUdpSocket::readyRead, this, [this] { ReadPending(socket_, false, true); });
     if (settings.AdifPort > 0) {
-        adifSocket_ = Bind(address, quint16(settings.AdifPort), multicast, error_);
+        adifSocket_ = Bind(address, quint16(settings.AdifPort), group, error_);
         if (!adifSocket_) {
             Stop();
             return false;
