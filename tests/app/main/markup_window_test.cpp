@@ -6,11 +6,13 @@
 // message box, shows plain text.
 #include "mainwin_fixture.h"
 
+#include "app/links/RotatorClient.h"
 #include "app/links/WsjtxReceiver.h"
 #include "app/main/EditierenPage.h"
 #include "app/main/EingabePage.h"
 #include "app/main/WsjtxLink.h"
 #include "app/windows/DxCluster.h"
+#include "app/windows/DxccInfo.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "support/eventually.h"
@@ -127,7 +129,7 @@ QByteArray WithSenderId(const QString& name, const QString& id) {
 }  // namespace
 
 // What a datagram or a peer brings: a WSJT-X sender id on the status bar and in the notice of
-// a QSO kept for later, and the DX cluster's state line.
+// a QSO kept for later, the DX cluster's state line and the rotator's error beside the bearing.
 TEST_F(MainWinTest, MarkupFromADatagramOrAPeerDrawsAsPlainText) {
     const QString sender = "<font color=red size=7>BIG</font><img src=x>";
     quint16 port = 0;
@@ -159,5 +161,10 @@ TEST_F(MainWinTest, MarkupFromADatagramOrAPeerDrawsAsPlainText) {
     for (const QString& m : kMarkup) {
         cluster.ShowState(m);
         EXPECT_EQ(MarkupLabels(&cluster), QStringList{});
+    }
+    TDxccInfoForm info;
+    for (const QString& m : kMarkup) {
+        emit info.Rotor->Failed(m);
+        EXPECT_EQ(MarkupLabels(&info), QStringList{});
     }
 }
