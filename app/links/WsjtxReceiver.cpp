@@ -119,7 +119,10 @@ bool TWsjtxReceiver::Start(const TWsjtxSettings& settings) {
     }
     const QNetworkInterface* group = multicast ? &joined_ : nullptr;
     socket_ = Bind(address, quint16(settings.Port), group, error_);
-    if (!socket_) return false;
+    if (!socket_) {
+        joined_ = QNetworkInterface();
+        return false;
+    }
     connect(socket_, &QUdpSocket::readyRead, this, [this] { ReadPending(socket_, false, true); });
     if (settings.AdifPort > 0) {
         adifSocket_ = Bind(address, quint16(settings.AdifPort), group, error_);
