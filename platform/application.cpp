@@ -22,6 +22,7 @@ void ShowException(const QString& message) {
         return;
     }
     QMessageBox box(QMessageBox::Critical, ApplicationTitle(), message, QMessageBox::NoButton, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);  // a message naming a file or a field shows it as it is
     box.addButton("OK", QMessageBox::AcceptRole);
     box.exec();
 }

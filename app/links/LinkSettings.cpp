@@ -22,6 +22,7 @@ TWsjtxSettings ReadWsjtxSettings(const platform::TMemIniFile& ini) {
     s.Port = ReadPort(ini, kWsjtxSection, kKeyPort, kWsjtxDefaultPort);
     const int adif = ini.ReadInteger(kWsjtxSection, kKeyAdifPort, 0);
     s.AdifPort = IsPort(adif) ? adif : 0;
+    s.Schnittstelle = ini.ReadString(kWsjtxSection, kKeySchnittstelle, "").trimmed();
     return s;
 }
 
@@ -46,6 +47,7 @@ void WriteWsjtxSettings(platform::TMemIniFile& ini, const TWsjtxSettings& s) {
     ini.WriteString(kWsjtxSection, kKeyAdresse, s.Adresse.trimmed());
     ini.WriteInteger(kWsjtxSection, kKeyPort, s.Port);
     ini.WriteInteger(kWsjtxSection, kKeyAdifPort, s.AdifPort);
+    ini.WriteString(kWsjtxSection, kKeySchnittstelle, s.Schnittstelle.trimmed());
 }
 
 void WriteDxClusterSettings(platform::TMemIniFile& ini, const TDxClusterSettings& s) {

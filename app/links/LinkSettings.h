@@ -18,6 +18,7 @@ inline constexpr const char* kKeyAdresse = "Adresse";
 inline constexpr const char* kKeyHost = "Host";
 inline constexpr const char* kKeyPort = "Port";
 inline constexpr const char* kKeyAdifPort = "AdifPort";
+inline constexpr const char* kKeySchnittstelle = "Schnittstelle";
 
 inline constexpr const char* kWsjtxDefaultAddress = "127.0.0.1";
 inline constexpr int kWsjtxDefaultPort = 2237;        // WSJT-X's own default
@@ -32,6 +33,9 @@ struct TWsjtxSettings {
     QString Adresse = kWsjtxDefaultAddress;  // a unicast address to listen on, or a multicast group
     int Port = kWsjtxDefaultPort;
     int AdifPort = 0;  // plain ADIF datagrams; 0 = off
+    // The network interface a multicast group is joined on ("eth0"); empty: the loopback
+    // interface, so only programs on this computer reach the group.
+    QString Schnittstelle;
 };
 
 struct TDxClusterSettings {

@@ -2,9 +2,13 @@
 
 #include "platform/application.h"
 
-#include <QNetworkDatagram>
 #include <QTimer>
 #include <QUdpSocket>
+
+#ifdef Q_OS_LINUX
+#include <netinet/in.h>
+#include <sys/socket.h>
+#endif
 
 namespace links {
 
@@ -35,21 +39,63 @@ void TWsjtxReceiver::Stop() {
         (*s)->deleteLater();
         *s = nullptr;
     }
+    joined_ = QNetworkInterface();
 }
 
-QUdpSocket* TWsjtxReceiver::Bind(const QHostAddress& address, quint16 port, bool multicast, QString& why) {
+QNetworkInterface TWsjtxReceiver::MulticastInterface(const QString& name, QString& why) {
+    if (!name.trimmed().isEmpty()) {
+        const QNetworkInterface named = QNetworkInterface::interfaceFromName(name.trimmed());
+        if (!named.isValid())
+            why = QString(English() ? "no network interface \"%1\"" : "keine Netzwerkschnittstelle \"%1\"").arg(name.trimmed());
+        return named;
+    }
+    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces())
+        if ((i.flags() & QNetworkInterface::IsLoopBack) && (i.flags() & QNetworkInterface::IsUp)) return i;
+    why = English() ? "no loopback interface" : "keine Loopback-Schnittstelle";
+    return {};
+}
+
+namespace {
+// A group's datagrams only from the interface joined: by default Linux hands a socket the
+// groups any program has joined on any interface (224.0.0.1 on every one).
+void OnlyJoinedGroups(QUdpSocket* s, bool ipv6) {
+#ifdef Q_OS_LINUX
+    const int off = 0;
+    if (ipv6) {
+#ifdef IPV6_MULTICAST_ALL
+        ::setsockopt(int(s->socketDescriptor()), IPPROTO_IPV6, IPV6_MULTICAST_ALL, &off, sizeof off);
+#endif
+    } else {
+        ::setsockopt(int(s->socketDescriptor()), IPPROTO_IP, IP_MULTICAST_ALL, &off, sizeof off);
+    }
+#else
+    Q_UNUSED(s);
+    Q_UNUSED(ipv6);
+#endif
+}
+}  // namespace
+
+QUdpSocket* TWsjtxReceiver::Bind(const QHostAddress& address, quint16 port, const QNetworkInterface* group,
+                                 QString& why) {
     auto* s = new QUdpSocket(this);
     bool ok;
-    if (multicast) {
-        // Other programs (GridTracker, JTAlert) listen to the same group and port.
-        const QHostAddress any = address.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress(QHostAddress::AnyIPv6)
-                                                                                     : QHostAddress(QHostAddress::AnyIPv4);
-        ok = s->bind(any, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint) && s->joinMulticastGroup(address);
+    if (group) {
+        // Other programs (GridTracker, JTAlert) listen to the same group and port. Bound to the
+        // group, not to every address, the socket takes no unicast from the network; where the
+        // system refuses that, to every address.
+        const auto share = QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint;
+        const bool ipv6 = address.protocol() == QAbstractSocket::IPv6Protocol;
+        ok = s->bind(address, port, share) ||
+             s->bind(ipv6 ? QHostAddress(QHostAddress::AnyIPv6) : QHostAddress(QHostAddress::AnyIPv4), port, share);
+        if (ok) {
+            OnlyJoinedGroups(s, ipv6);
+            ok = s->joinMulticastGroup(address, *group);
+        }
     } else {
         ok = s->bind(address, port);
     }
     if (!ok) {
-        why = Where(address, port) + ": " + s->errorString();
+        why = Where(address, port) + (group ? " (" + group->name() + ")" : QString()) + ": " + s->errorString();
         delete s;
         return nullptr;
     }
@@ -66,39 +112,59 @@ bool TWsjtxReceiver::Start(const TWsjtxSettings& settings) {
         return false;
     }
     const bool multicast = address.isMulticast();
-    socket_ = Bind(address, quint16(settings.Port), multicast, error_);
-    if (!socket_) return false;
-    connect(socket_, &QUdpSocket::readyRead, this, [this] { ReadPending(socket_, false); });
+    joined_ = QNetworkInterface();
+    if (multicast) {
+        joined_ = MulticastInterface(settings.Schnittstelle, error_);
+        if (!joined_.isValid()) return false;
+    }
+    const QNetworkInterface* group = multicast ? &joined_ : nullptr;
+    socket_ = Bind(address, quint16(settings.Port), group, error_);
+    if (!socket_) {
+        joined_ = QNetworkInterface();
+        return false;
+    }
+    connect(socket_, &QUdpSocket::readyRead, this, [this] { ReadPending(socket_, false, true); });
     if (settings.AdifPort > 0) {
-        adifSocket_ = Bind(address, quint16(settings.AdifPort), multicast, error_);
+        adifSocket_ = Bind(address, quint16(settings.AdifPort), group, error_);
         if (!adifSocket_) {
             Stop();
             return false;
         }
-        connect(adifSocket_, &QUdpSocket::readyRead, this, [this] { ReadPending(adifSocket_, true); });
+        connect(adifSocket_, &QUdpSocket::readyRead, this, [this] { ReadPending(adifSocket_, true, true); });
     }
     return true;
 }
 
-void TWsjtxReceiver::ReadPending(QUdpSocket* socket, bool adif) {
-    for (int n = 0; socket && n < kDatagramsPerTurn && socket->hasPendingDatagrams(); ++n) {
-        const qint64 size = socket->pendingDatagramSize();
+void TWsjtxReceiver::ReadPending(QUdpSocket* socket, bool adif, bool notified) {
+    // A QSO taken may have stopped the link (closed, not yet deleted).
+    auto bound = [socket] { return socket->state() == QAbstractSocket::BoundState; };
+    if (!socket || !bound()) return;
+    // Qt takes a readyRead as "data waiting" until the next read and stays silent meanwhile; a
+    // readyRead whose datagrams the last turn has taken already must still read once, or the
+    // socket never reports again.
+    bool mustRead = notified;
+    for (int n = 0; n < kDatagramsPerTurn && bound() && (mustRead || socket->hasPendingDatagrams()); ++n) {
+        mustRead = false;
         QHostAddress from;
         quint16 fromPort = 0;
-        if (size > wsjtx::kMaxDatagram) {
-            socket->readDatagram(nullptr, 0, &from, &fromPort);  // dropped unread
+        // One byte more than a datagram may hold: a longer one is cut there and known by it.
+        if (buffer_.size() != wsjtx::kMaxDatagram + 1) buffer_ = QByteArray(wsjtx::kMaxDatagram + 1, Qt::Uninitialized);
+        const qint64 got = socket->readDatagram(buffer_.data(), buffer_.size(), &from, &fromPort);
+        if (got < 0) break;
+        if (got > wsjtx::kMaxDatagram) {
             emit Ignored(wsjtx::RejectText(wsjtx::TReject::TooLong, QString(), English()), Where(from, fromPort));
             continue;
         }
-        QByteArray bytes(qMax<qint64>(size, 0), Qt::Uninitialized);
-        const qint64 got = socket->readDatagram(bytes.data(), bytes.size(), &from, &fromPort);
-        if (got < 0) break;
-        bytes.truncate(got);
-        Take(bytes, adif, Where(from, fromPort));
+        Take(QByteArray(buffer_.constData(), got), adif, Where(from, fromPort));
     }
     // More than one turn's worth: the rest after the window's events.
-    if (socket && socket->hasPendingDatagrams())
-        QTimer::singleShot(0, this, [this, adif] { ReadPending(adif ? adifSocket_ : socket_, adif); });
+    if (bound() && socket->hasPendingDatagrams() && !continuing_[adif]) {
+        continuing_[adif] = true;
+        QTimer::singleShot(0, this, [this, adif] {
+            continuing_[adif] = false;
+            ReadPending(adif ? adifSocket_ : socket_, adif, false);
+        });
+    }
 }
 
 void TWsjtxReceiver::Take(const QByteArray& bytes, bool adif, const QString& from) {

@@ -1,14 +1,15 @@
 #pragma once
 // The socket side of the WSJT-X/JTDX link: listens for WSJT-X's network protocol on one UDP
-// port (joining the group when the address is a multicast group) and, when asked, for plain
-// ADIF datagrams on a second port. It only moves bytes: each datagram is read by the wire
-// reader (app/logic/wsjtxwire.h) and what it carries is handed on by signal. Reading never
-// blocks the window: datagrams are taken as the event loop reports them, at most a bounded
-// number per turn.
+// port (a multicast group joined on the loopback interface, or on the one the settings name)
+// and, when asked, for plain ADIF datagrams on a second port. It only moves bytes: each
+// datagram is read by the wire reader (app/logic/wsjtxwire.h) and what it carries is handed on
+// by signal. Reading never blocks the window: datagrams are taken as the event loop reports
+// them, at most a bounded number per turn, and the rest on the next turn however many wait.
 #include "app/links/LinkSettings.h"
 #include "app/logic/wsjtxwire.h"
 
 #include <QHostAddress>
+#include <QNetworkInterface>
 #include <QObject>
 #include <QString>
 #include <deque>
@@ -33,6 +34,11 @@ public:
     // The ports really bound (a port of 0 in the settings binds a free one, for the tests).
     quint16 Port() const;
     quint16 AdifPort() const;
+    // The interface a multicast group was joined on; none for a unicast address.
+    const QNetworkInterface& JoinedInterface() const { return joined_; }
+    // The interface named in the settings, or the loopback interface for none; invalid, with
+    // `why`, when there is no such interface.
+    static QNetworkInterface MulticastInterface(const QString& name, QString& why);
 
     // How a sender's local time is placed in UTC: the logbook's offset in days, asked for
     // each datagram (the operator may change it while the link runs).
@@ -49,14 +55,19 @@ signals:
     void SenderClosed(const QString& id);
 
 private:
-    void ReadPending(QUdpSocket* socket, bool adif);
+    // `notified`: called for the socket's readyRead.
+    void ReadPending(QUdpSocket* socket, bool adif, bool notified);
     void Take(const QByteArray& bytes, bool adif, const QString& from);
     bool AlreadyTaken(const wsjtx::TLinkQso& q, const QString& source);
-    QUdpSocket* Bind(const QHostAddress& address, quint16 port, bool multicast, QString& why);
+    // `group`: the interface to join `address` on, for a multicast group.
+    QUdpSocket* Bind(const QHostAddress& address, quint16 port, const QNetworkInterface* group, QString& why);
 
     QUdpSocket* socket_ = nullptr;
     QUdpSocket* adifSocket_ = nullptr;
     QString error_;
+    QByteArray buffer_;
+    QNetworkInterface joined_;
+    bool continuing_[2] = {false, false};  // the rest of a turn is asked for (WSJT-X, ADIF)
     // The QSOs taken lately, to know the second message of one QSO; a few are enough.
     struct Taken {
         wsjtx::TLinkQso qso;

@@ -38,8 +38,12 @@ TLinksTab::TLinksTab(TLogbook& book, QWidget* parent) : QWidget(parent), book_(b
     WsjtxPortSpin = PortSpin(WsjtxGroupBox, "WsjtxPortSpin", 1);
     WsjtxAdifPortLabel = MakeLabel(WsjtxGroupBox, "WsjtxAdifPortLabel", QString());
     WsjtxAdifPortSpin = PortSpin(WsjtxGroupBox, "WsjtxAdifPortSpin", 0);
+    WsjtxSchnittstelleLabel = MakeLabel(WsjtxGroupBox, "WsjtxSchnittstelleLabel", QString());
+    WsjtxSchnittstelleEdit = Make<QLineEdit>(WsjtxGroupBox, "WsjtxSchnittstelleEdit");
     WsjtxHintLabel = MakeLabel(WsjtxGroupBox, "WsjtxHintLabel", QString());
     WsjtxHintLabel->setWordWrap(true);
+    WsjtxSendersLabel = MakeLabel(WsjtxGroupBox, "WsjtxSendersLabel", QString());
+    WsjtxSendersLabel->setWordWrap(true);
     w->addWidget(WsjtxAktivChkBox, 0, 0, 1, 6);
     w->addWidget(WsjtxAdresseLabel, 1, 0);
     w->addWidget(WsjtxAdresseEdit, 1, 1);
@@ -47,7 +51,10 @@ TLinksTab::TLinksTab(TLogbook& book, QWidget* parent) : QWidget(parent), book_(b
     w->addWidget(WsjtxPortSpin, 1, 3);
     w->addWidget(WsjtxAdifPortLabel, 1, 4);
     w->addWidget(WsjtxAdifPortSpin, 1, 5);
-    w->addWidget(WsjtxHintLabel, 2, 0, 1, 6);
+    w->addWidget(WsjtxSchnittstelleLabel, 2, 0);
+    w->addWidget(WsjtxSchnittstelleEdit, 2, 1);
+    w->addWidget(WsjtxHintLabel, 3, 0, 1, 6);
+    w->addWidget(WsjtxSendersLabel, 4, 0, 1, 6);
     w->setColumnStretch(1, 1);
     page->addWidget(WsjtxGroupBox);
 
@@ -78,6 +85,7 @@ TLinksTab::TLinksTab(TLogbook& book, QWidget* parent) : QWidget(parent), book_(b
     page->addStretch(1);
     const std::pair<QLabel*, QWidget*> buddies[] = {
         {WsjtxAdresseLabel, WsjtxAdresseEdit}, {WsjtxPortLabel, WsjtxPortSpin}, {WsjtxAdifPortLabel, WsjtxAdifPortSpin},
+        {WsjtxSchnittstelleLabel, WsjtxSchnittstelleEdit},
         {ClusterHostLabel, ClusterHostEdit},   {ClusterPortLabel, ClusterPortSpin}, {RotorHostLabel, RotorHostEdit},
         {RotorPortLabel, RotorPortSpin}};
     for (const auto& [label, field] : buddies) label->setBuddy(field);
@@ -85,6 +93,7 @@ TLinksTab::TLinksTab(TLogbook& book, QWidget* parent) : QWidget(parent), book_(b
 
     connect(WsjtxAktivChkBox, &QCheckBox::toggled, this, [this] { WsjtxChange(); });
     connect(WsjtxAdresseEdit, &QLineEdit::editingFinished, this, [this] { WsjtxChange(); });
+    connect(WsjtxSchnittstelleEdit, &QLineEdit::editingFinished, this, [this] { WsjtxChange(); });
     connect(WsjtxPortSpin, &QSpinBox::valueChanged, this, [this] { WsjtxChange(); });
     connect(WsjtxAdifPortSpin, &QSpinBox::valueChanged, this, [this] { WsjtxChange(); });
     connect(ClusterAktivChkBox, &QCheckBox::toggled, this, [this] { ClusterChange(); });
@@ -112,6 +121,20 @@ void TLinksTab::ShowTexts() {
                                  "\"Accept UDP requests\" not needed."
                                : "In WSJT-X: Settings, Reporting, UDP Server: diese Adresse und dieser Port; "
                                  "\"Accept UDP requests\" ist nicht n\u00f6tig.");
+    WsjtxSchnittstelleLabel->setText(en ? "Interface" : "Schnittstelle");
+    WsjtxSchnittstelleEdit->setPlaceholderText(en ? "loopback" : "Loopback");
+    WsjtxSchnittstelleEdit->setToolTip(en ? "For a multicast group only: the network interface it is joined on (eth0, say); "
+                                            "empty: the loopback interface"
+                                          : "Nur f\u00fcr eine Multicast-Gruppe: die Netzwerkschnittstelle, auf der sie "
+                                            "empfangen wird (etwa eth0); leer: Loopback");
+    WsjtxSendersLabel->setText(
+        en ? "Who can put QSOs into the log: with 127.0.0.1 or a multicast group without an interface, every program "
+             "on this computer; with an interface, every computer on its network; with another address, every "
+             "computer that reaches it. To keep it to this computer, leave 127.0.0.1 or the interface empty."
+           : "Wer QSOs ins Log schreiben kann: mit 127.0.0.1 oder einer Multicast-Gruppe ohne Schnittstelle jedes "
+             "Programm auf diesem Rechner; mit einer Schnittstelle jeder Rechner in deren Netz; mit einer anderen "
+             "Adresse jeder Rechner, der sie erreicht. Nur dieser Rechner: 127.0.0.1 lassen oder die Schnittstelle "
+             "leer.");
     ClusterGroupBox->setTitle(en ? "DX cluster" : "DX-Cluster");
     ClusterAktivChkBox->setText(en ? "Connect to the DX cluster node" : "Mit dem DX-Cluster-Knoten verbinden");
     ClusterHostLabel->setText(en ? "Node (host)" : "Knoten (Host)");
@@ -138,6 +161,7 @@ void TLinksTab::ReadSettings() {
     WsjtxAdresseEdit->setText(w.Adresse);
     WsjtxPortSpin->setValue(w.Port);
     WsjtxAdifPortSpin->setValue(w.AdifPort);
+    WsjtxSchnittstelleEdit->setText(w.Schnittstelle);
     const links::TDxClusterSettings c = links::ReadDxClusterSettings(ini);
     ClusterAktivChkBox->setChecked(c.Aktiv);
     ClusterHostEdit->setText(c.Host);
@@ -158,8 +182,10 @@ void TLinksTab::WsjtxChange() {
     s.Port = WsjtxPortSpin->value();
     s.AdifPort = WsjtxAdifPortSpin->value();
     if (s.AdifPort == s.Port) s.AdifPort = 0;  // one port cannot take both kinds
+    s.Schnittstelle = WsjtxSchnittstelleEdit->text().trimmed();
     const links::TWsjtxSettings before = links::ReadWsjtxSettings(*book_.Ini);
-    if (before.Aktiv == s.Aktiv && before.Adresse == s.Adresse && before.Port == s.Port && before.AdifPort == s.AdifPort)
+    if (before.Aktiv == s.Aktiv && before.Adresse == s.Adresse && before.Port == s.Port && before.AdifPort == s.AdifPort &&
+        before.Schnittstelle == s.Schnittstelle)
         return;
     links::WriteWsjtxSettings(*book_.Ini, s);
     book_.SaveSettings();

@@ -26,7 +26,10 @@ public:
     QSpinBox* WsjtxPortSpin = nullptr;
     QLabel* WsjtxAdifPortLabel = nullptr;
     QSpinBox* WsjtxAdifPortSpin = nullptr;
+    QLabel* WsjtxSchnittstelleLabel = nullptr;
+    QLineEdit* WsjtxSchnittstelleEdit = nullptr;  // a multicast group's interface; empty: loopback
     QLabel* WsjtxHintLabel = nullptr;
+    QLabel* WsjtxSendersLabel = nullptr;  // who can send QSOs to the log
 
     QGroupBox* ClusterGroupBox = nullptr;
     QCheckBox* ClusterAktivChkBox = nullptr;

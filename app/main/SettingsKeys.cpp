@@ -81,6 +81,7 @@ const std::vector<TSettingKey>& SettingKeys() {
         {"WSJTX", "Adresse", T::Text, "127.0.0.1"},
         {"WSJTX", "Port", T::Integer, "2237"},
         {"WSJTX", "AdifPort", T::Integer, "0"},
+        {"WSJTX", "Schnittstelle", T::Text, ""},
         {"DXCluster", "Host", T::Text, ""},
         {"DXCluster", "Port", T::Integer, "7300"},
         {"DXCluster", "Aktiv", T::Bool, "0"},

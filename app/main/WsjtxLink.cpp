@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <cstdio>
 
 namespace {
@@ -30,6 +31,8 @@ TWsjtxLink::TWsjtxLink(TLogbook& book, TEingabePage& mask, QObject* parent)
     if (book_.StatusBar) {
         WsjtxStatusLabel = new QLabel(book_.StatusBar);
         WsjtxStatusLabel->setObjectName("WsjtxStatusLabel");
+        // A sender's id, a call and a reason come from the datagram: drawn as they are.
+        WsjtxStatusLabel->setTextFormat(Qt::PlainText);
         book_.StatusBar->addPermanentWidget(WsjtxStatusLabel);
         WsjtxStatusLabel->hide();
     }
@@ -87,7 +90,7 @@ void TWsjtxLink::ApplySettings() {
 void TWsjtxLink::Show(const QString& text) {
     if (!WsjtxStatusLabel) return;
     WsjtxStatusLabel->setText(text);
-    WsjtxStatusLabel->setToolTip(text);
+    WsjtxStatusLabel->setToolTip(Qt::convertFromPlainText(text));  // a tool tip guesses markup
     WsjtxStatusLabel->show();
 }
 
@@ -143,6 +146,7 @@ void TWsjtxLink::ShowNotice(const QString& text) {
         PendingNotice = new QMessageBox(QMessageBox::Warning, "Kivo", QString(), QMessageBox::NoButton,
                                         mask_.window());
         PendingNotice->setObjectName("WsjtxPendingNotice");
+        PendingNotice->setTextFormat(Qt::PlainText);
         PendingNotice->setModal(false);
         PendingNotice->setWindowModality(Qt::NonModal);
         PendingSaveBtn = PendingNotice->addButton(QString(), QMessageBox::AcceptRole);

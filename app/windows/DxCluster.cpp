@@ -180,6 +180,7 @@ TDxClusterForm::TDxClusterForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* top = new QHBoxLayout;
     StateLabel = new QLabel(this);
     StateLabel->setObjectName("StateLabel");
+    StateLabel->setTextFormat(Qt::PlainText);  // the node's host, its reason, the own call
     StateLabel->setWordWrap(true);
     StateLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ConnectButton = new QPushButton(this);

@@ -136,6 +136,7 @@ TDxccInfoForm::TDxccInfoForm(QWidget* parent) : QDialog(parent) {
     LongPathButton->setObjectName("LongPathButton");
     AzimuthLabel = new QLabel(RotorPanel);
     AzimuthLabel->setObjectName("AzimuthLabel");
+    AzimuthLabel->setTextFormat(Qt::PlainText);  // may hold what rotctld answered
     rotor->addWidget(ShortPathButton);
     rotor->addWidget(LongPathButton);
     rotor->addWidget(AzimuthLabel, 1);

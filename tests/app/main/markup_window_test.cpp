@@ -1,19 +1,33 @@
-// Markup in a log or a data file draws as the text it is: Qt's labels take a text that looks
-// like rich text for rich text, so a band "<font color=red size=6>20m FAKE</font>" drew large
-// and red in the mask (and the next QSO took it). Every label the main window shows after the
-// log's fields have passed through its pages, and every message box, shows plain text.
+// Markup in a log, a data file, a datagram or from a peer draws as the text it is: Qt's labels
+// take a text that looks like rich text for rich text, so a band "<font color=red size=6>20m
+// FAKE</font>" drew large and red in the mask (and the next QSO took it), and a WSJT-X sender
+// id in the status bar. Every label the main window shows after the log's fields have passed
+// through its pages, the WSJT-X link's status and notice, the DX cluster's state, and every
+// message box, shows plain text.
 #include "mainwin_fixture.h"
 
+#include "app/links/RotatorClient.h"
+#include "app/links/WsjtxReceiver.h"
 #include "app/main/EditierenPage.h"
 #include "app/main/EingabePage.h"
+#include "app/main/WsjtxLink.h"
+#include "app/windows/DxCluster.h"
+#include "app/windows/DxccInfo.h"
+#include "platform/application.h"
 #include "platform/dialogs.h"
+#include "support/eventually.h"
+#include "tests/app/links/wsjtx_support.h"
 
 #include <QApplication>
+#include <QDataStream>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QUdpSocket>
+#include <functional>
 
 namespace {
 
@@ -73,20 +87,84 @@ TEST_F(MainWinTest, MarkupFromTheLogDrawsAsPlainTextOnEveryPage) {
     EXPECT_EQ(e.BandLabel->sizeHint().height(), QLabel("20m", nullptr).sizeHint().height());
 }
 
+// The message boxes: the program's own, and the default error box of what a handler lets
+// through (a card named "<h1>qq0mk.jpg" became a heading there).
 TEST_F(MainWinTest, AMessageBoxShowsItsTextAsPlainText) {
     platform::SetDialogHook({});  // the real box
-    Qt::TextFormat format = Qt::RichText;
-    QString shown;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        format = box->textFormat();
-        shown = box->text();
-        box->close();
-    });
-    watch.start(10);
-    platform::ShowMessage("Datei \"" + kMarkup[1] + ".log\" fehlt");
-    EXPECT_EQ(format, Qt::PlainText);
-    EXPECT_EQ(shown, "Datei \"<h1>Titel</h1>.log\" fehlt");
+    const std::pair<const char*, std::function<void(const QString&)>> boxes[] = {
+        {"ShowMessage", [](const QString& t) { platform::ShowMessage(t); }},
+        {"default error box", [](const QString& t) { platform::ShowException(t); }},
+    };
+    for (const auto& [name, show] : boxes) {
+        SCOPED_TRACE(name);
+        Qt::TextFormat format = Qt::RichText;
+        QString shown;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            format = box->textFormat();
+            shown = box->text();
+            box->close();
+        });
+        watch.start(10);
+        show("Datei \"" + kMarkup[1] + "qq0mk.jpg\" fehlt");
+        EXPECT_EQ(format, Qt::PlainText);
+        EXPECT_EQ(shown, "Datei \"<h1>Titel</h1>qq0mk.jpg\" fehlt");
+    }
+}
+
+namespace {
+// A datagram of the table with another sender id.
+QByteArray WithSenderId(const QString& name, const QString& id) {
+    const QByteArray& bytes = DatagramCase(name).bytes;
+    QDataStream in(bytes.mid(12));
+    QByteArray oldId;
+    in >> oldId;
+    QByteArray out = bytes.left(12);
+    QDataStream w(&out, QIODevice::Append);
+    w << id.toUtf8();
+    return out + bytes.mid(12 + 4 + oldId.size());
+}
+}  // namespace
+
+// What a datagram or a peer brings: a WSJT-X sender id on the status bar and in the notice of
+// a QSO kept for later, the DX cluster's state line and the rotator's error beside the bearing.
+TEST_F(MainWinTest, MarkupFromADatagramOrAPeerDrawsAsPlainText) {
+    const QString sender = "<font color=red size=7>BIG</font><img src=x>";
+    quint16 port = 0;
+    {
+        QUdpSocket s;
+        s.bind(QHostAddress::LocalHost, 0);
+        port = s.localPort();
+    }
+    auto form = StartOnLog({Record(1, "x")}, {"[WSJTX]", "Aktiv=1", "Port=" + QString::number(port)});
+    ASSERT_TRUE(form->WsjtxLink->Receiver->IsListening()) << form->WsjtxLink->Receiver->Error().toStdString();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QFile::setPermissions(dir.file("dl.log"), QFileDevice::ReadOwner);  // the QSO is kept
+    QUdpSocket out;
+    out.writeDatagram(WithSenderId("qso-logged-ft4", sender), QHostAddress::LocalHost, port);
+    ASSERT_EVENTUALLY(form->WsjtxLink->PendingNotice && form->WsjtxLink->PendingNotice->isVisible(), 5000);
+    EXPECT_TRUE(form->WsjtxLink->PendingNotice->text().contains(sender));
+    EXPECT_EQ(form->WsjtxLink->PendingNotice->textFormat(), Qt::PlainText);
+    out.writeDatagram(WithSenderId("close", sender), QHostAddress::LocalHost, port);
+    QLabel* status = form->WsjtxLink->WsjtxStatusLabel;
+    ASSERT_EVENTUALLY(status->text().startsWith(sender), 5000);
+    EXPECT_EQ(MarkupLabels(form.get()), QStringList{});
+    EXPECT_EQ(status->sizeHint().height(), QLabel("WSJT-X", nullptr).sizeHint().height()) << "one line, not large";
+    EXPECT_FALSE(status->toolTip().contains("<font")) << "the tool tip shows the id as text: "
+                                                       << status->toolTip().toStdString();
+    form->WsjtxLink->PendingNotice->close();
+
+    TDxClusterForm cluster;
+    for (const QString& m : kMarkup) {
+        cluster.ShowState(m);
+        EXPECT_EQ(MarkupLabels(&cluster), QStringList{});
+    }
+    TDxccInfoForm info;
+    for (const QString& m : kMarkup) {
+        emit info.Rotor->Failed(m);
+        EXPECT_EQ(MarkupLabels(&info), QStringList{});
+    }
 }

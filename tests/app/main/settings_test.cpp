@@ -64,6 +64,7 @@ TEST(SettingsKeys, LinkSectionsReadTheirDefaults) {
     EXPECT_EQ(w.Adresse, settings::ReadText(ini, "WSJTX", "Adresse"));
     EXPECT_EQ(w.Port, settings::ReadInt(ini, "WSJTX", "Port"));
     EXPECT_EQ(w.AdifPort, settings::ReadInt(ini, "WSJTX", "AdifPort"));
+    EXPECT_EQ(w.Schnittstelle, settings::ReadText(ini, "WSJTX", "Schnittstelle"));
     const links::TDxClusterSettings c = links::ReadDxClusterSettings(ini);
     EXPECT_EQ(c.Aktiv, settings::ReadBool(ini, "DXCluster", "Aktiv"));
     EXPECT_EQ(c.Host, settings::ReadText(ini, "DXCluster", "Host"));
@@ -85,7 +86,7 @@ TEST(SettingsKeys, LinkSectionsReadTheirDefaults) {
     EXPECT_EQ(links::ReadRotorSettings(ini).Port, 4533);
     EXPECT_EQ(links::ReadDxClusterSettings(ini).Host, "dx.example.org");
 
-    links::TWsjtxSettings on{true, "224.0.0.1", 2238, 2333};
+    links::TWsjtxSettings on{true, "224.0.0.1", 2238, 2333, " eth0 "};
     links::WriteWsjtxSettings(ini, on);
     EXPECT_EQ(ini.ReadString("WSJTX", "Aktiv", ""), "1");
     const links::TWsjtxSettings back = links::ReadWsjtxSettings(ini);
@@ -93,6 +94,7 @@ TEST(SettingsKeys, LinkSectionsReadTheirDefaults) {
     EXPECT_EQ(back.Adresse, "224.0.0.1");
     EXPECT_EQ(back.Port, 2238);
     EXPECT_EQ(back.AdifPort, 2333);
+    EXPECT_EQ(back.Schnittstelle, "eth0");
     links::WriteRotorSettings(ini, {true, "rot.local", 4534});
     links::WriteDxClusterSettings(ini, {true, "node", 8000});
     EXPECT_EQ(links::ReadRotorSettings(ini).Host, "rot.local");

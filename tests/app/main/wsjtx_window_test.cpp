@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QNetworkInterface>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -157,6 +158,35 @@ TEST_F(WsjtxWindowTest, BadDatagramsAreIgnoredWithTheirReasonAndTheNextGoodOneIs
     EXPECT_EQ(FileRecords()[1][dsMode], "FT4");
 }
 
+// A busy FT8 period: WSJT-X sends a Decode for every signal, hundreds at once. Every datagram
+// is read however many wait (the receiver takes a bounded number a turn), and the QSO after
+// the burst is logged. The system's buffer holds a few hundred: sent 100 at a time, all 1,000
+// arrive; sent at once, what the system dropped is gone, but the link keeps listening.
+TEST_F(WsjtxWindowTest, AQsoAfterABurstOfDecodesIsLogged) {
+    Open();
+    auto* socket = form->WsjtxLink->Receiver->findChild<QUdpSocket*>();
+    ASSERT_TRUE(socket);
+    const QByteArray decode = DatagramCase("decode-not-taken").bytes;
+    QUdpSocket out;
+    auto burst = [&](int count) {
+        for (int i = 0; i < count; ++i) ASSERT_EQ(out.writeDatagram(decode, QHostAddress::LocalHost, port), decode.size());
+    };
+    for (int chunk = 0; chunk < 10; ++chunk) {
+        SCOPED_TRACE(chunk);
+        burst(100);
+        ASSERT_EVENTUALLY(!socket->hasPendingDatagrams(), kWait);
+    }
+    Send("qso-logged-ft4");
+    ASSERT_EVENTUALLY_EQ(Rows(), 2, kWait);
+    EXPECT_EQ(FileRecords()[1][dsCall], "SP9AAA");
+
+    burst(1000);
+    ASSERT_EVENTUALLY(!socket->hasPendingDatagrams(), kWait);
+    Send("qso-logged-schema2-utc");
+    ASSERT_EVENTUALLY_EQ(Rows(), 3, kWait);
+    EXPECT_EQ(FileRecords()[2][dsCall], "DL1ABC");
+}
+
 TEST_F(WsjtxWindowTest, ADuplicateIsLoggedAndTheStatusBarSaysSo) {
     Open({"1;01.05.2026;09:00:00;20m;FT8;DL1ABC;-01;-02;;;;;100W;;;"});
     Send("qso-logged-schema2-utc");
@@ -234,6 +264,11 @@ TEST_F(WsjtxWindowTest, TheOptionsTabSwitchesTheLinkAndWritesItsSection) {
     EXPECT_EQ(form->WsjtxLink->Receiver->Port(), port);
     Send("qso-logged-schema2-utc");
     ASSERT_EVENTUALLY_EQ(Rows(), 2, kWait);
+    EXPECT_EQ(t.WsjtxSchnittstelleEdit->text(), "");
+    EXPECT_TRUE(t.WsjtxSendersLabel->text().contains("127.0.0.1")) << "who can send QSOs is said";
+    t.WsjtxSchnittstelleEdit->setText(" lo ");
+    emit t.WsjtxSchnittstelleEdit->editingFinished();
+    EXPECT_TRUE(IniHas("Schnittstelle=lo"));
     t.WsjtxAktivChkBox->setChecked(false);
     EXPECT_FALSE(form->WsjtxLink->Receiver->IsListening());
     // The other two sections, as the cluster window and the rotator read them.
@@ -264,11 +299,92 @@ TEST_F(WsjtxWindowTest, AMulticastAddressJoinsTheGroup) {
     form = StartOnLog(kLog, {"[WSJTX]", "Aktiv=1", "Adresse=224.0.0.1", "Port=" + QString::number(port)});
     if (!form->WsjtxLink->Receiver->IsListening())
         GTEST_SKIP() << "no multicast here: " << form->WsjtxLink->Receiver->Error().toStdString();
+    // As WSJT-X sends on this computer: out of the loopback interface, where the group is joined.
     QUdpSocket out;
+    ASSERT_TRUE(out.bind(QHostAddress::AnyIPv4, 0));
+    out.setMulticastInterface(form->WsjtxLink->Receiver->JoinedInterface());
     out.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
     const QByteArray bytes = DatagramCase("qso-logged-ft4").bytes;
     if (out.writeDatagram(bytes, QHostAddress("224.0.0.1"), port) != bytes.size())
         GTEST_SKIP() << "no route for multicast here: " << out.errorString().toStdString();
     ASSERT_EVENTUALLY_EQ(Rows(), 2, kWait);
     EXPECT_EQ(FileRecords()[1][dsCall], "SP9AAA");
+}
+
+namespace {
+// Sends a datagram of the table to the group out of interface `via`, as WSJT-X does with its
+// outgoing interface set; false when the system cannot.
+bool SendToGroup(const QString& name, const QHostAddress& group, quint16 port, const QNetworkInterface& via) {
+    QUdpSocket out;
+    if (!out.bind(QHostAddress::AnyIPv4, 0)) return false;
+    out.setMulticastInterface(via);
+    out.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
+    const QByteArray& bytes = DatagramCase(name).bytes;
+    return out.writeDatagram(bytes, group, port) == bytes.size();
+}
+
+// An interface of this computer that is not the loopback one and can send to a group.
+QNetworkInterface OtherInterface() {
+    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
+        const auto f = i.flags();
+        if ((f & QNetworkInterface::IsLoopBack) || !(f & QNetworkInterface::IsUp) || !(f & QNetworkInterface::CanMulticast))
+            continue;
+        for (const QNetworkAddressEntry& e : i.addressEntries())
+            if (e.ip().protocol() == QAbstractSocket::IPv4Protocol) return i;
+    }
+    return {};
+}
+}  // namespace
+
+// Who may send QSOs: a group is joined on the loopback interface unless the settings name
+// another, so only this computer's programs reach it; datagrams of the group from another
+// interface, and unicast to the port, are not taken. Sent in one go before the receiver reads:
+// had it taken the earlier ones, they would come before the last.
+TEST(WsjtxReceiverGroup, OnlyTheInterfaceJoinedReachesTheLog) {
+    QString why;
+    const QNetworkInterface lo = links::TWsjtxReceiver::MulticastInterface("", why);
+    ASSERT_TRUE(lo.isValid()) << why.toStdString();
+    EXPECT_TRUE(lo.flags() & QNetworkInterface::IsLoopBack);
+    EXPECT_EQ(links::TWsjtxReceiver::MulticastInterface(" " + lo.name() + " ", why).name(), lo.name());
+    EXPECT_FALSE(links::TWsjtxReceiver::MulticastInterface("kein0", why).isValid());
+    EXPECT_TRUE(why.contains("\"kein0\"")) << why.toStdString();
+
+    const QHostAddress group("224.0.0.1");  // joined by every interface: the hardest case
+    const QNetworkInterface other = OtherInterface();
+    links::TWsjtxReceiver r;
+    QStringList calls;
+    QObject::connect(&r, &links::TWsjtxReceiver::QsoLogged,
+                     [&calls](const wsjtx::TLinkQso& q, const QString&) { calls << q.call; });
+    links::TWsjtxSettings s;
+    s.Aktiv = true;
+    s.Adresse = group.toString();
+    s.Port = FreePort();
+    if (!r.Start(s)) GTEST_SKIP() << "no multicast here: " << r.Error().toStdString();
+    EXPECT_EQ(r.JoinedInterface().name(), lo.name());
+    QUdpSocket unicast;
+    const QByteArray& bytes = DatagramCase("qso-logged-schema2-utc").bytes;
+    ASSERT_EQ(unicast.writeDatagram(bytes, QHostAddress::LocalHost, r.Port()), bytes.size());
+    if (other.isValid()) {
+        EXPECT_TRUE(SendToGroup("qso-logged-60m", group, r.Port(), other));
+    }
+    ASSERT_TRUE(SendToGroup("qso-logged-ft4", group, r.Port(), lo));
+    ASSERT_EVENTUALLY(!calls.isEmpty(), kWait);
+    EXPECT_EQ(calls, QStringList{"SP9AAA"}) << "unicast to the port, or the group from " << other.name().toStdString();
+
+    // An interface named: the group is joined there instead.
+    if (other.isValid()) {
+        calls.clear();
+        s.Schnittstelle = other.name();
+        ASSERT_TRUE(r.Start(s)) << r.Error().toStdString();
+        EXPECT_EQ(r.JoinedInterface().name(), other.name());
+        ASSERT_TRUE(SendToGroup("qso-logged-ft4", group, r.Port(), lo));
+        ASSERT_TRUE(SendToGroup("qso-logged-60m", group, r.Port(), other));
+        ASSERT_EVENTUALLY(!calls.isEmpty(), kWait);
+        EXPECT_EQ(calls, QStringList{"W1AW"});
+    }
+    // One that is not there: nothing is bound, and the message names it.
+    s.Schnittstelle = "kein0";
+    EXPECT_FALSE(r.Start(s));
+    EXPECT_FALSE(r.IsListening());
+    EXPECT_TRUE(r.Error().contains("kein0")) << r.Error().toStdString();
 }
