@@ -691,9 +691,10 @@ void TMainForm::RefillGrid(TLogListModel& rows, bool setMaskLabels) {
         throw ENoLogFile(e.FileName(), e.Why(), EnglishInUse());
     }
     if (lists) Logbook->LogRowsRead(before);
-    if (!setMaskLabels) return;
     TEingabePage& e = *EingabeTS;
+    // The number never lags the rows: whatever was appended behind them counts.
     e.NumberLabel->setText(QString::number(rows.RecordCount() + 1));
+    if (!setMaskLabels) return;
     if (rows.RecordCount() > 0) {
         const TDS last = rows.Record(rows.RecordCount());
         if (!last[dsBand].isEmpty()) e.BandLabel->setText(last[dsBand]);
@@ -714,6 +715,15 @@ void TMainForm::ListeNeuFuellen() {
 void TMainForm::Liste2NeuFuellen() {
     // The lower list is read from the file; it shares its rows with the upper list, whose
     // selected row is kept.
+    if (Logbook->LogFile && !QFileInfo::exists(Logbook->LogFile->FileName())) {
+        // Renamed or deleted behind the program's back while the operator types: said once,
+        // and closed as a chosen log that is missing; the mask keeps what was typed.
+        const QString name = QFileInfo(Logbook->LogFile->FileName()).fileName();
+        LogRows->Clear();
+        SetLogOpen(nullptr);
+        MessageError("\"" + name + UiText()[10]);
+        return;
+    }
     const bool selected = ListeStringGrid->currentIndex().isValid();
     const int row = ListeStringGrid->Row();
     Liste2StringGrid->SetLogModel(LogRows);

@@ -110,6 +110,7 @@ void TEingabePage::BuildRefListe() {
     // The open log's rows are brought up to date first: its part is then made from them while
     // the reference logs are read.
     if (book_.LogFile && !book_.LogRowsCurrent()) book_.Liste2NeuFuellen();
+    if (!book_.LogFile) return;  // its file was gone: the log was closed
     Liste2StringGrid->SetLogModel(RefRows);
     BuildRefTableWith(book_.RefTable, book_.RefLogs, openLog, [this]() -> std::shared_ptr<const TRefLogPart> {
         return book_.LogFile ? OpenLogRefPart() : nullptr;
@@ -142,6 +143,7 @@ void TEingabePage::RefListeCallChange() {
             ShowOpenLogInList();
             throw;
         }
+        if (!book_.LogFile) return;
         Liste2StringGrid->SetColor(kRefListColor);
     } else if (call.isEmpty()) {
         ShowOpenLogInList();
