@@ -190,8 +190,8 @@ bool TLogSession::AppendLogged(MaskValues values, unsigned dupMask) {
 
 int TLogSession::AppendAfterLast(TDS record) {
     if (!file_) throw platform::EInOutError("Keine Log-Datei ge\u00f6ffnet");
-    Follow();
-    if (!file_) throw platform::EInOutError("Keine Log-Datei ge\u00f6ffnet");
+    // The number follows what the file holds now; a file that cannot be read writes nothing.
+    if (!RowsCurrent()) Read();
     const int count = rows_->RecordCount();
     const int last = count > 0 ? platform::StrToIntDef(rows_->Record(count)[dsNr], count) : 0;
     // The next number past the range of a number is no number: nothing is written.
