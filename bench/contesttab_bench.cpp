@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
         const double readMs = bench::TimeMs([&] { if (bench::ReadAllRecords(path) != n) std::abort(); }, runs);
 
         TLogbook book;
-        book.LogFile = std::make_unique<TLogFile>(path);
+        book.Session.Keep(std::make_unique<TLogFile>(path));
         TContestTab tab(book);
         tab.resize(900, 600);
         tab.show();

@@ -459,14 +459,17 @@ void TEditierenPage::eOkBtnClick() {
         MessageError(QStringLiteral("Es ist kein Log ge\u00f6ffnet; es wurde nichts geschrieben."));
         return;
     }
-    const EditSaveResult saved = SaveEditedRecord(*book_.LogFile, loadedRecord_, ds);
+    EditSaveResult saved;
+    book_.Session.Rewrite([&](TLogFile& log) {
+        saved = SaveEditedRecord(log, loadedRecord_, ds);
+        return saved.Ok();
+    });
     if (!saved.Ok()) {
         // Nothing was written: the page keeps its values so that the edit is not lost.
         MessageError(saved.Message());
         return;
     }
     const int n = saved.recordNo;
-    book_.ListeNeuFuellen();
     book_.ListeStringGrid->SetRow(n);
     book_.Liste2StringGrid->SetRow(n);
     if (book_.LogRows && n >= 1 && n <= book_.LogRows->rowCount())

@@ -113,6 +113,10 @@ public:
     // when the duplicate check flags it. EInOutError when no log is open or the log refuses
     // the record; the log, the lists and the number are as before then.
     bool SaveLoggedQso(kivo::MaskValues values);
+    // A record appended to the open log from elsewhere (another program): the lower list shows it.
+    void FollowAppended();
+    // The open log read anew: band, mode and power of its last QSO, where it has them.
+    void TakeLastQsoLabels();
     void FieldEnter(QWidget* sender);
     void CallEditExit();
     // A call from outside (a cluster spot) as if typed into the call field and left with
@@ -176,14 +180,11 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // ---- reference logs (RefListe.cpp) ---------------------------------------------------------
-    TLogListModel* RefRows = nullptr;   // the rows of the yellow list
     // The lower list is yellow: it shows the reference list, not the open log.
     bool RefListShown() const;
     // Ctrl+R: locator, DOK, name and QTH of the first earlier QSO of the call.
     void StandartfunktionReferenzLogs();
     void BuildRefListe();
-    // The open log's entries of the reference table, over the bytes of the list's rows.
-    std::shared_ptr<const kivo::TRefLogPart> OpenLogRefPart();
     void ChangeRefListe();
     // The reference-list steps of CallEditChange.
     void RefListeCallChange();
@@ -194,13 +195,14 @@ public:
     // Another log is open: the reference list built for the last one goes, the lower list is
     // the open log's again.
     void OpenLogChanged();
+    // The open log's rows are read anew: the lower list shows them, white.
+    void ShowLogRows();
 
 signals:
     // A QSO was saved while the contest number counts: the options move to the next number.
     void ContestNumberUsed();
 
 private:
-    void AppendPlanned(const kivo::SavePlan& plan);
     void ShowLastRow();
     void BuildEntryMask();
     void BuildRefListeActions();
@@ -220,7 +222,7 @@ private:
     unsigned maskClears_ = 0;         // how often ClearMask ran, to see an Enter's move clear it
     bool backToCall_ = false;         // the duplicate notice sent the operator back to the call
     std::vector<int> refShown_;       // the reference table's entry of each yellow row
-    std::vector<kivo::TRefTable::ShownLine> refLines_;  // and where its line lies
+    bool ownSave_ = false;            // the mask's own save is appending its QSO
     kivo::TKeysDown keysDown_;        // the keys that went down in the main window
     bool FirstReceiver(QObject* watched) const;
 };

@@ -37,6 +37,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTextCursor>
 #include <QTimeEdit>
@@ -544,7 +545,7 @@ void TEingabePage::SaveQso() {
     for (QDateEdit* picker : {QslOutPicker, QslInPicker})
         if (QslChecked(picker)) TypedDate(picker);
     MaskValues v;
-    v.number = NumberLabel->text();
+    v.number = book_.Session.NextNumber();
     v.date = DateLabel->text();
     v.utc = UtcLabel->text();
     v.band = BandLabel->text();
@@ -560,7 +561,12 @@ void TEingabePage::SaveQso() {
     v.comments = CommentsMemo->toPlainText();
     if (QslChecked(QslOutPicker)) v.qslOut = QslOutPicker->date();
     if (QslChecked(QslInPicker)) v.qslIn = QslInPicker->date();
-    AppendPlanned(PlanSave(v));
+    {
+        // The lower list shows the new row once the mask is cleared, not before.
+        const QScopedValueRollback<bool> own(ownSave_, true);
+        const SavePlan plan = PlanSave(v);
+        book_.Session.Append(plan.record, plan.nextNumber);
+    }
     ClearMask();
     ShowLastRow();
     if (ContestNumbering(*book_.Ini)) {
@@ -568,27 +574,17 @@ void TEingabePage::SaveQso() {
     }
 }
 
-void TEingabePage::AppendPlanned(const SavePlan& plan) {
-    if (!book_.LogFile) throw platform::EInOutError("Keine Log-Datei ge\u00f6ffnet");
-    const bool rowsCurrent = book_.LogRowsCurrent();
-    book_.LogFile->AppendRecord(plan.record);
-    // The yellow list first: it then holds its lines on its own, and the rows' bytes it shared
-    // are not copied for the append below.
-    if (TLogListModel* lower = Liste2StringGrid->LogModel(); lower && lower != book_.LogRows)
-        lower->AppendRecord(plan.record);
-    // The rows mirror the file: the record lands after the last one the lists hold. The
-    // reference table lets go of the rows' bytes meanwhile and takes them back after: they are
-    // not copied for the append, and the lines it names in them do not change.
-    book_.RefTable.SetOpenLogLines(QByteArray());
-    try {
-        book_.LogRows->AppendRecord(plan.record);
-    } catch (...) {
-        book_.RefTable.SetOpenLogLines(book_.LogRows->Pool());
-        throw;
-    }
-    book_.RefTable.SetOpenLogLines(book_.LogRows->Pool());
-    book_.LogRowsFollowed(rowsCurrent);
-    NumberLabel->setText(plan.nextNumber);
+void TEingabePage::FollowAppended() {
+    if (!ownSave_) ShowLastRow();
+}
+
+void TEingabePage::TakeLastQsoLabels() {
+    const TLogListModel& rows = *book_.LogRows;
+    if (rows.RecordCount() == 0) return;
+    const TDS last = rows.Record(rows.RecordCount());
+    if (!last[dsBand].isEmpty()) BandLabel->setText(last[dsBand]);
+    if (!last[dsMode].isEmpty()) ModeLabel->setText(last[dsMode]);
+    if (!last[dsTxPwr].isEmpty()) TxPwrLabel->setText(last[dsTxPwr]);
 }
 
 void TEingabePage::ShowLastRow() {
@@ -600,15 +596,8 @@ void TEingabePage::ShowLastRow() {
 }
 
 bool TEingabePage::SaveLoggedQso(MaskValues v) {
-    if (!book_.LogFile) throw platform::EInOutError("Keine Log-Datei ge\u00f6ffnet");
-    const TLogDupRows rows(book_.ListeStringGrid->LogModel());
-    const bool duplicate =
-        FindDuplicate(rows, {v.call, v.band, v.mode, v.date, unsigned(book_.DupCheckMask)}) != 0;
-    v.number = NumberLabel->text();
-    AppendPlanned(PlanSave(v));
     // The operator may be typing: the focus and the mask stay; the lists follow.
-    ShowLastRow();
-    return duplicate;
+    return book_.Session.AppendLogged(std::move(v), book_.DupCheckMask);
 }
 
 void TEingabePage::ShowFromStart(std::initializer_list<QLineEdit*> fields) {

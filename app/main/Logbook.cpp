@@ -7,20 +7,9 @@
 
 #include <QTabWidget>
 
-TLogbook::TLogbook(QObject* parent) : QObject(parent) {}
-
-bool TLogbook::LogRowsCurrent() const {
-    return LogFile && LogRowsStamp.exists && platform::StampOf(LogFile->FileName()) == LogRowsStamp;
-}
-
-void TLogbook::LogRowsFollowed(bool wasCurrent) {
-    LogRowsStamp = wasCurrent && LogFile ? platform::StampOf(LogFile->FileName()) : platform::FileStamp{};
-}
-
-void TLogbook::LogRowsRead(const platform::FileStamp& before) {
-    bool recent = true;
-    const platform::FileStamp after = LogFile ? platform::StampOf(LogFile->FileName(), &recent) : platform::FileStamp{};
-    LogRowsStamp = after == before && !recent ? after : platform::FileStamp{};
+TLogbook::TLogbook(QObject* parent) : QObject(parent) {
+    LogRows = Session.Rows();
+    connect(&Session, &TLogSession::Closed, this, &TLogbook::OpenLogChanged);
 }
 
 void TLogbook::SaveSettings() {

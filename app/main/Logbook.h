@@ -8,6 +8,7 @@
 #include "app/logic/locatoreval.h"
 #include "app/logic/pagehistory.h"
 #include "app/logic/reflogs.h"
+#include "LogSession.h"
 #include "callbook/CallBookAccess.h"
 #include "logfile/LogFileAccess.h"
 #include "platform/automation.h"
@@ -36,18 +37,15 @@ public:
 
     // ---- state ------------------------------------------------------------------------------
     bool FormReady = false;                       // false while the settings pass runs
-    std::unique_ptr<TLogFile> LogFile;            // the open log; null when none is open
+    // The open log's file, as the pages read it; null when none is open. Session owns it.
+    TLogFile* LogFile = nullptr;
+    // The open log: every write to it, its rows and the next number.
+    TLogSession Session{LogFile, nullptr};
     std::unique_ptr<platform::TMemIniFile> Ini;   // "Kivo.ini", kept for the whole run
     quint8 DupCheckMask = 0;                      // bit 0 Band, bit 1 Mode, bit 2 Date
     double UtcOffsetDays = 0;                     // UTC = local time + UtcOffsetDays
     TTabellenFelder LocatorList, LocatorTable;    // the last locator evaluation's list and table
-    kivo::TRefTable RefTable;                     // the reference list's QSOs while it is shown
     kivo::TRefLogCache RefLogs;                   // the reference logs as read, until their files change
-    // The open log's entries of the reference list over LogRows' bytes, for LogRows' generation.
-    std::shared_ptr<kivo::TRefLogPart> RefOpenLog;
-    quint64 RefOpenLogGeneration = 0;
-    // The open log's file as it was when LogRows last matched it (none: they may differ).
-    platform::FileStamp LogRowsStamp;
     TPageHistory PageHistory;                     // Back/Next over (main, evaluation, option) pages
     TDS PleQso;
     platform::Variant HamCapObject;               // HamCap's automation object; empty when not attached
@@ -58,7 +56,7 @@ public:
     // ---- controls the pages share (owned by the main window or their page) ------------------
     QTabWidget* MainPageControl = nullptr;
     QStatusBar* StatusBar = nullptr;
-    TLogListModel* LogRows = nullptr;    // the rows of the open log, shared by both lists
+    TLogListModel* LogRows = nullptr;    // Session's rows of the open log, shared by both lists
     TLogGrid* ListeStringGrid = nullptr;  // the list page's grid
     TLogGrid* Liste2StringGrid = nullptr; // the list under the entry mask
     // The search page as the query builder that the received-card entry and the evaluations
@@ -66,17 +64,6 @@ public:
     SearchQueryBuilder* QueryBuilder = nullptr;
 
     // ---- operations -------------------------------------------------------------------------
-    // True when LogRows holds what the open log's file holds: nothing changed the file since
-    // the rows were read or since the last record that went to both.
-    bool LogRowsCurrent() const;
-    // After a write to the open log that LogRows followed: wasCurrent, as LogRowsCurrent said
-    // before the write, tells whether the rows still match the file.
-    void LogRowsFollowed(bool wasCurrent);
-    // After LogRows was read from the open log: before, the file's stamp taken before the read.
-    // A file changed within the time tick before it may change again keeping its stamp: it
-    // does not count as matched.
-    void LogRowsRead(const platform::FileStamp& before);
-
     // Writes the settings file from memory; nothing while the settings pass runs. A save that
     // fails is shown once (with SaveFailedText) until one succeeds again; the settings in memory
     // stay in force either way.
@@ -96,7 +83,7 @@ public:
     // Provided by the main window; each does nothing until it is set.
     // Both lists from the open log; the next QSO number and band, mode and power of the mask.
     std::function<void()> ListeNeuFuellen = [] {};
-    // The lower list only, from the open log.
+    // The lower list only, from the open log, when its file changed behind the rows' back.
     std::function<void()> Liste2NeuFuellen = [] {};
     // Records the pages shown now in the page history.
     std::function<void()> SetHistory = [] {};

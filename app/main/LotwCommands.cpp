@@ -248,12 +248,12 @@ void TLotwCommands::ConfirmationsClick() {
         return;
     }
     confirm::TMatchResult result;
-    {
+    book_.Session.Rewrite([&](TLogFile& log) {
         WaitCursor wait;
-        result = confirm::MatchConfirmations(*book_.LogFile, report);
-        confirm::ApplyConfirmations(book_.LogFile->FileName(), report, result);
-    }
-    if (!result.confirmedNow.empty()) book_.ListeNeuFuellen();
+        result = confirm::MatchConfirmations(log, report);
+        confirm::ApplyConfirmations(log.FileName(), report, result);
+        return !result.confirmedNow.empty();
+    });
     TLotwResultDialog dialog(confirm::ResultText(report, result, English()), window_);
     ExecResultDialog(dialog);
 }

@@ -71,8 +71,6 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
-#include <future>
-#include <system_error>
 
 using namespace platform;
 
@@ -87,12 +85,12 @@ QString ColWidthKey(int col) { return QString("ListeStringGrid.ColWidths[%1]").a
 }  // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+    Logbook = new TLogbook(this);
     StartLogPrefetch();
     setObjectName("MainForm");
     setWindowTitle("Kivo");
     move(195, 106);
     resize(744, 452);
-    Logbook = new TLogbook(this);
     Logbook->ListeNeuFuellen = [this] { ListeNeuFuellen(); };
     Logbook->Liste2NeuFuellen = [this] { Liste2NeuFuellen(); };
     Logbook->SetHistory = [this] { SetHistory(); };
@@ -286,7 +284,7 @@ void TMainForm::BuildMenuBar() {
 void TMainForm::BuildLinks() {
     HamCapLink = new THamCapLink(*Logbook, {EingabeTS, ListeTS, EditierenTS, SucheTS, PleTS}, HamCapMenu, this);
     RadioLink = new TRadioLink(*Logbook, *EingabeTS, ButtonPanel, Tools1, CreateDxccMenu, this);
-    WsjtxLink = new TWsjtxLink(*Logbook, *EingabeTS, this);
+    WsjtxLink = new TWsjtxLink(*Logbook, this);
     connect(OptionenTS->LinksTS, &TLinksTab::LinkSettingsChanged, this, [this](const QString& section) {
         if (section == links::kWsjtxSection) WsjtxLink->ApplySettings();
         else if (section == links::kDxClusterSection) ClusterLink->ApplySettings();
@@ -314,10 +312,9 @@ void TMainForm::BuildPages() {
     grid->addWidget(ButtonPanel, 0, 0, Qt::AlignTop | Qt::AlignRight);
     setCentralWidget(central);
 
-    LogRows = new TLogListModel(this);
     TLogbook& book = *Logbook;
+    LogRows = book.LogRows;
     book.MainPageControl = MainPageControl;
-    book.LogRows = LogRows;
     EingabeTS = new TEingabePage(book, MainPageControl);
     ListeTS = new TListePage(book, MainPageControl);
     EditierenTS = new TEditierenPage(book, MainPageControl);
@@ -346,8 +343,17 @@ void TMainForm::BuildPages() {
     connect(OptionenTS->ClockTS, &TClockTab::ClockShowChanged, this, [](bool shown) {
         if (ClockForm) ClockForm->SetClockShown(shown);
     });
-    PleTS->NextQsoNumber = [this] { return EingabeTS->NumberLabel->text(); };
-    connect(PleTS, &TPlePage::NextQsoNumberChanged, EingabeTS->NumberLabel, &QLabel::setText);
+    // The views follow the open log.
+    TLogSession& session = book.Session;
+    session.EnglishInUse = [this] { return EnglishInUse(); };
+    connect(&session, &TLogSession::NextNumberChanged, EingabeTS->NumberLabel, &QLabel::setText);
+    connect(&session, &TLogSession::Appended, EingabeTS, &TEingabePage::FollowAppended);
+    connect(&session, &TLogSession::Reloading, EingabeTS, &TEingabePage::ShowLogRows);
+    connect(&session, &TLogSession::Reloaded, EingabeTS, &TEingabePage::TakeLastQsoLabels);
+    connect(&session, &TLogSession::Closed, this, [this] {
+        BuildMenu();
+        MainPageControl->setEnabled(Logbook->LogFile != nullptr);
+    });
     MainPageControl->addTab(EingabeTS, "Eingabe");
     MainPageControl->addTab(ListeTS, "Liste");
     MainPageControl->addTab(EditierenTS, "Editieren");
@@ -417,7 +423,7 @@ void TMainForm::FormCreate() {
     } catch (...) {
         TApplication::HandleCurrentException();
     }
-    prefetch_.reset();  // a read no refill took
+    Logbook->Session.DropPrefetch();  // a read no refill took
     if (!complete) FinishPass();
     Logbook->HamCapObject = platform::Variant();
     Logbook->HamCapConnection = 0;
@@ -499,11 +505,11 @@ void TMainForm::OpenLastLog() {
     const QString onDisk = FindInAppFolder(last, true);
     openName_ = last;
     if (onDisk.isEmpty()) {
-        Logbook->LogFile.reset();
+        Logbook->Session.Keep(nullptr);
         MainPageControl->setEnabled(false);
         return;
     }
-    Logbook->LogFile = std::make_unique<TLogFile>(GetAppPath() + onDisk);
+    Logbook->Session.Keep(std::make_unique<TLogFile>(GetAppPath() + onDisk));
     try {
         ListeNeuFuellen();
     } catch (const ENoLogFile& e) {
@@ -552,7 +558,7 @@ void TMainForm::FormDestroy() {
     Logbook->Ini->WriteInteger("Positionen", "MainForm.Height", height());
     for (int c = 0; c < kTdsFields; ++c) Logbook->Ini->WriteInteger("Positionen", ColWidthKey(c), ListeStringGrid->ColWidth(c));
     Logbook->SaveSettings();
-    Logbook->LogFile.reset();
+    Logbook->Session.Keep(nullptr);
     if (Logbook->HrdConnected) RadioLink->HrdDdeClientConv->CloseLink();
 }
 
@@ -620,14 +626,6 @@ void TMainForm::LanguageSubMenuClick() {
 
 // ---- lists ---------------------------------------------------------------------------------
 
-struct TMainForm::TLogPrefetch {
-    QString path;
-    platform::FileStamp before;  // taken before the read
-    QByteArray bytes;
-    std::vector<TLogListModel::Row> lines;
-    std::future<void> done;  // its error, if the read ended with one
-};
-
 void TMainForm::StartLogPrefetch() {
     QString path;
     try {
@@ -638,86 +636,19 @@ void TMainForm::StartLogPrefetch() {
     } catch (...) {
         return;  // the settings pass says what is wrong
     }
-    auto p = std::make_unique<TLogPrefetch>();
-    p->path = path;
-    p->before = platform::StampOf(path);
-    TLogPrefetch* r = p.get();
-    const qint64 size = QFileInfo(path).size();
-    try {
-        p->done = std::async(std::launch::async, [r, size] {
-            TLogListModel::ReserveForLog(size, r->bytes, r->lines);
-            TLogListModel::ReadLog(r->path, r->bytes, r->lines);
-        });
-    } catch (const std::system_error&) {
-        return;  // read when the log opens
-    }
-    prefetch_ = std::move(p);
+    Logbook->Session.Prefetch(path);
 }
 
-void TMainForm::RefillGrid(TLogListModel& rows, bool setMaskLabels) {
-    if (!Logbook->LogFile) {
-        rows.Clear();
-        return;
-    }
-    const QString name = Logbook->LogFile->FileName();
-    // The stamp before the read: a file written while it is read does not count as matched.
-    const bool lists = &rows == LogRows;
-    std::unique_ptr<TLogPrefetch> read;
-    if (lists && prefetch_ && prefetch_->path == name) read = std::move(prefetch_);
-    prefetch_.reset();
-    const platform::FileStamp before = read ? read->before : lists ? platform::StampOf(name) : platform::FileStamp{};
-    if (lists) Logbook->LogRowsStamp = {};
-    try {
-        rows.Refill(read ? 0 : QFileInfo(name).size(), [&] {
-            if (read) {
-                // What was read before an error is shown as a read of its own would show it.
-                std::exception_ptr error;
-                try {
-                    read->done.get();
-                } catch (...) {
-                    error = std::current_exception();
-                }
-                rows.AdoptLines(std::move(read->bytes), std::move(read->lines));
-                if (error) std::rethrow_exception(error);
-                return;
-            }
-            // Opened inside the refill: a log that cannot be read leaves empty lists, not stale rows.
-            rows.AddLogFile(name);
-        });
-    } catch (const ENoLogFile& e) {
-        // Nothing may write to it: it is shown nowhere and no log stays open.
-        rows.Clear();
-        SetLogOpen(nullptr);
-        throw ENoLogFile(e.FileName(), e.Why(), EnglishInUse());
-    }
-    if (lists) Logbook->LogRowsRead(before);
-    if (!setMaskLabels) return;
-    TEingabePage& e = *EingabeTS;
-    e.NumberLabel->setText(QString::number(rows.RecordCount() + 1));
-    if (rows.RecordCount() > 0) {
-        const TDS last = rows.Record(rows.RecordCount());
-        if (!last[dsBand].isEmpty()) e.BandLabel->setText(last[dsBand]);
-        if (!last[dsMode].isEmpty()) e.ModeLabel->setText(last[dsMode]);
-        if (!last[dsTxPwr].isEmpty()) e.TxPwrLabel->setText(last[dsTxPwr]);
-    }
-}
-
-void TMainForm::ListeNeuFuellen() {
-    // The lower list shows the open log again, white: both lists are the same rows.
-    Liste2StringGrid->SetLogModel(LogRows);
-    Liste2StringGrid->SetColor(Qt::white);
-    Logbook->RefTable.Clear();
-    EingabeTS->RefRows->Clear();  // its rows share the table's bytes
-    RefillGrid(*LogRows, true);
-}
+void TMainForm::ListeNeuFuellen() { Logbook->Session.Reload(); }
 
 void TMainForm::Liste2NeuFuellen() {
-    // The lower list is read from the file; it shares its rows with the upper list, whose
-    // selected row is kept.
+    // The lower list shows the rows read anew; they are the upper list's too, whose selected
+    // row is kept.
     const bool selected = ListeStringGrid->currentIndex().isValid();
     const int row = ListeStringGrid->Row();
     Liste2StringGrid->SetLogModel(LogRows);
-    RefillGrid(*LogRows, false);
+    Logbook->Session.Follow();
+    if (!Logbook->LogFile) return;  // its file was gone: the log was closed
     if (selected) ListeStringGrid->SetRow(row);
 }
 
@@ -779,25 +710,18 @@ void TMainForm::BuildMenu() {
     menuBuilt_ = true;
 }
 
-void TMainForm::SetLogOpen(std::unique_ptr<TLogFile> log) {
-    Logbook->LogFile = std::move(log);
-    emit Logbook->OpenLogChanged();
-    BuildMenu();
-    MainPageControl->setEnabled(Logbook->LogFile != nullptr);
-}
-
 void TMainForm::LogFileMenuClick(QAction* sender) {
     const QString name = sender->text();
     if (Logbook->LogFile && Logbook->LogFile->FileName() == GetAppPath() + name) return;
-    Logbook->LogFile.reset();
+    Logbook->Session.Keep(nullptr);
     const QString onDisk = FindInAppFolder(name, true);
     if (onDisk.isEmpty()) {
         MessageError("\"" + name + UiText()[10]);
-        SetLogOpen(nullptr);
+        Logbook->Session.Open(nullptr);
         return;
     }
     openName_ = name;
-    SetLogOpen(std::make_unique<TLogFile>(GetAppPath() + onDisk));
+    Logbook->Session.Open(std::make_unique<TLogFile>(GetAppPath() + onDisk));
     try {
         ListeNeuFuellen();
     } catch (const ENoLogFile& e) {
@@ -827,9 +751,6 @@ void TMainForm::NewLogFileMenuClick() {
     auto log = std::make_unique<TLogFile>(full);
     log->CreateNew();
     openName_ = name;
-    SetLogOpen(std::move(log));
-    Liste2StringGrid->SetLogModel(LogRows);
-    LogRows->Clear();
-    EingabeTS->NumberLabel->setText("1");
+    Logbook->Session.OpenNew(std::move(log));
     FocusCallEdit();
 }

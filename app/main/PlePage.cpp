@@ -158,17 +158,12 @@ bool TPlePage::pleEditKeyPress() {
 }
 
 bool TPlePage::Commit() {
-    const QString number = NextQsoNumber();
+    const QString number = book_.Session.NextNumber();
     const std::optional<TDS> record = PleCommitRecord(book_.PleQso, pleRstTx->text(), pleRstRx->text(), number);
     if (!record) return false;
-    if (!book_.LogFile) throw platform::EInOutError("Keine Log-Datei ge\u00f6ffnet");
-    const bool rowsCurrent = book_.LogRowsCurrent();
-    book_.LogFile->AppendRecord(*record);
     // The grid shows the log list's rows: the record becomes their last row.
-    book_.LogRows->AppendRecord(*record);
-    book_.LogRowsFollowed(rowsCurrent);
+    book_.Session.Append(*record, QString::number(number.toInt() + 1));
     const int n = book_.LogRows->RecordCount();
-    emit NextQsoNumberChanged(QString::number(number.toInt() + 1));
     pleStringGrid->SetLogModel(book_.LogRows);
     const QModelIndex first = book_.LogRows->index(n - 1, 0), last = book_.LogRows->index(n - 1, kTdsFields - 1);
     pleStringGrid->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
@@ -213,8 +208,10 @@ void TPlePage::pleRangeSetBtnClick() {
     bool filled = false;
     for (int r = r1; r <= r2 && !filled; ++r) filled = !pleStringGrid->Cells(col, r).isEmpty();
     if (filled && !platform::MessageQuestion(UiText()[68] + book_.LogFile->FileName() + UiText()[69])) return;
-    PleSetRangeAndRepair(*book_.LogFile, col + 1, r1, r2, pleRangeSetEdit->text());
-    book_.ListeNeuFuellen();
+    book_.Session.Rewrite([&](TLogFile& log) {
+        PleSetRangeAndRepair(log, col + 1, r1, r2, pleRangeSetEdit->text());
+        return true;
+    });
     pleStringGrid->SetLogModel(book_.LogRows);
     pleCheckRangeSet();
 }

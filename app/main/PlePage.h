@@ -27,10 +27,6 @@ public:
     QPushButton* pleRangeSetBtn = nullptr;
     QPlainTextEdit* pleFormatMemo = nullptr;
 
-    // The number of the next QSO, as the entry mask's number label holds it (set by the main
-    // window, which knows that label).
-    std::function<QString()> NextQsoNumber = [] { return QString("1"); };
-
     void PleTSShow();
     void PleTSHide();
     // Enter in the token field; true when the key is swallowed.
@@ -39,10 +35,6 @@ public:
     void pleRangeSetBtnClick();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-signals:
-    // A QSO was appended: the number of the one after it.
-    void NextQsoNumberChanged(const QString& number);
 
 private:
     bool Commit();

@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <limits>
 
 using namespace platform;
 
@@ -144,8 +143,7 @@ void TQslTab::ToggleSelected(bool noQsl) {
     TDS ds = ReadRecord(*book_.LogFile, n);
     if (noQsl) ds[dsComments] = kivo::ToggleNoQsl(ds[dsComments]);
     else ds[dsQslOut] = ds[dsQslOut].isEmpty() ? Today() : QString();
-    if (!book_.LogFile->ReplaceRecord(ds, n))
-        throw EInOutError(QString("Log-Datei \"%1\": QSO Nummer %2 nicht geschrieben").arg(book_.LogFile->FileName()).arg(n));
+    book_.Session.Replace(n, ds);
     if (noQsl) g.Cards()->SetField(row, dsComments, ds[dsComments]);
     else g.Cards()->SetField(row, dsQslOut, ds[dsQslOut]);
     if (row < g.RowCount() - 1) g.SetRow(row + 1);
@@ -210,36 +208,14 @@ void TQslTab::qslInBtnClick() {
     } else if (hits.empty()) {
         if (!qslCallEdit->text().isEmpty() && !qslDateEdit->text().isEmpty() && !qslUtcEdit->text().isEmpty()) {
             if (MessageQuestion(UiText()[53])) {
-                if (!book_.LogFile) throw EInOutError("Keine Log-Datei ge\u00f6ffnet");
-                TLogFile& log = *book_.LogFile;
-                // In an empty log the new QSO is number 1.
-                int last = 0;
-                int count = 0;
-                log.OpenForRead();
-                try {
-                    TDS ds;
-                    while (log.ReadNext(ds)) {
-                        ++count;
-                        last = StrToIntDef(ds[dsNr], count);
-                    }
-                } catch (...) {
-                    log.CloseFile();
-                    throw;
-                }
-                log.CloseFile();
-                // The next number past the range of a number is no number: nothing is written.
-                const qint64 next = qint64(last) + 1;
-                if (next > std::numeric_limits<int>::max())
-                    throw EConvertError(QString("'%1' ist kein g\u00fcltiger Integerwert").arg(next));
+                // The QSO after the log's last: its number follows the last record's.
                 TDS ds;
-                ds[dsNr] = QString::number(next);
                 ds[dsCall] = qslCallEdit->text().toUpper();
                 ds[dsDate] = qslDateEdit->text();
                 ds[dsUtc] = qslUtcEdit->text();
                 ds[dsQslIn] = FormatDateTime("dd.mm.yyyy", FromQDate(qslInDatePicker->date()));
-                log.AppendRecord(ds);
-                book_.ListeNeuFuellen();
-                book_.OpenQso(count + 1, erQslIn);
+                const int n = book_.Session.AppendAfterLast(ds);
+                book_.OpenQso(n, erQslIn);
             }
         } else {
             MessageInformation(UiText()[54]);

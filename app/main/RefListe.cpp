@@ -8,7 +8,6 @@
 #include "app/logic/editpage.h"
 #include "app/logic/entrymask.h"
 #include "app/logic/reflogs.h"
-#include "platform/memory.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -44,18 +43,18 @@ private:
 }  // namespace
 
 void TEingabePage::BuildRefListeActions() {
-    RefRows = new TLogListModel(this);
     connect(Liste2StringGrid, &QAbstractItemView::doubleClicked, this, [this] { Liste2StringGridDblClick(); });
     connect(Liste2StringGrid, &TLogGrid::MouseUp, this, &TEingabePage::Liste2StringGridMouseUp);
     Liste2StringGrid->installEventFilter(new EnterFilter(this, [this] { Liste2StringGridDblClick(); }));
     connect(&book_, &TLogbook::OpenLogChanged, this, &TEingabePage::OpenLogChanged);
 }
 
-void TEingabePage::OpenLogChanged() {
+void TEingabePage::OpenLogChanged() { ShowLogRows(); }
+
+void TEingabePage::ShowLogRows() {
     Liste2StringGrid->SetColor(Qt::white);
     Liste2StringGrid->SetLogModel(book_.LogRows);
-    book_.RefTable.Clear();
-    RefRows->Clear();  // its rows share the table's bytes
+    book_.Session.ClearRefTable();
     refShown_.clear();
 }
 
@@ -73,60 +72,21 @@ void TEingabePage::StandartfunktionReferenzLogs() {
     ShowFromStart({LocatorEdit, DokEdit, NameEdit, QthEdit});
 }
 
-std::shared_ptr<const TRefLogPart> TEingabePage::OpenLogRefPart() {
-    // The open log's entries are the list's rows, kept in step with the file: they are read
-    // again only when the file changed behind the rows' back. What was read of the rows stays
-    // while only records were appended.
-    if (!book_.LogRowsCurrent()) book_.Liste2NeuFuellen();
-    const TLogListModel& rows = *book_.LogRows;
-    auto& part = book_.RefOpenLog;
-    if (!part || book_.RefOpenLogGeneration != rows.Generation() || int(part->items.size()) > rows.RecordCount() ||
-        part.use_count() > 1) {
-        auto fresh = std::make_shared<TRefLogPart>();
-        if (part && book_.RefOpenLogGeneration == rows.Generation() && int(part->items.size()) <= rows.RecordCount())
-            *fresh = *part;
-        part = fresh;
-        book_.RefOpenLogGeneration = rows.Generation();
-    }
-    // Once for the whole log with room for the QSOs saved next; later ones grow it as a vector
-    // grows, not one by one.
-    if (part->items.empty()) {
-        const size_t room = size_t(rows.RecordCount()) + size_t(rows.RecordCount()) / 16 + 256;
-        part->items.reserve(room);
-        part->bases.reserve(qsizetype(room * 8));
-        part->heads.reserve(room);
-        platform::AdviseLargePages(part->items.data(), part->items.capacity() * sizeof(TRefLogPart::Item));
-        platform::AdviseLargePages(part->bases.data(), size_t(part->bases.capacity()));
-        platform::AdviseLargePages(part->heads.data(), part->heads.capacity() * sizeof(quint32));
-    }
-    for (int n = int(part->items.size()) + 1; n <= rows.RecordCount(); ++n) part->AddOuterLine(rows.LineStart(n), rows.Line(n));
-    return part;
-}
-
 void TEingabePage::BuildRefListe() {
-    RefRows->Clear();
+    book_.Session.ClearRefTable();
     refShown_.clear();
-    const QString openLog = book_.LogFile ? book_.LogFile->FileName() : QString();
     // The open log's rows are brought up to date first: its part is then made from them while
     // the reference logs are read.
-    if (book_.LogFile && !book_.LogRowsCurrent()) book_.Liste2NeuFuellen();
-    Liste2StringGrid->SetLogModel(RefRows);
-    BuildRefTableWith(book_.RefTable, book_.RefLogs, openLog, [this]() -> std::shared_ptr<const TRefLogPart> {
-        return book_.LogFile ? OpenLogRefPart() : nullptr;
-    }, book_.LogRows->Pool(), RefLogPathsOf(*book_.Ini));
+    if (book_.LogFile && !book_.Session.RowsCurrent()) book_.Liste2NeuFuellen();
+    if (!book_.LogFile) return;  // its file was gone: the log was closed
+    Liste2StringGrid->SetLogModel(book_.Session.RefRows());
+    book_.Session.BuildRefTable(book_.RefLogs, RefLogPathsOf(*book_.Ini));
     ChangeRefListe();
 }
 
 void TEingabePage::ChangeRefListe() {
-    const TRefTable& table = book_.RefTable;
-    table.Filter(kivo::TrimCall(CallEdit->text()), DokEdit->text(), LocatorEdit->text(), refShown_, &refLines_);
-    // The rows share the table's bytes: a list of every entry costs no second copy of them.
-    std::vector<QByteArray> blocks;
-    for (int k = 0; k < table.BlockCount(); ++k) blocks.push_back(table.Block(k));
-    RefRows->RefillShared(blocks, [&] {
-        for (const TRefTable::ShownLine& l : refLines_) RefRows->AddSharedLine(l.block, l.start, l.size);
-    }, refLines_.size());
-    Liste2StringGrid->SetLogModel(RefRows);
+    book_.Session.FilterRefTable(kivo::TrimCall(CallEdit->text()), DokEdit->text(), LocatorEdit->text(), refShown_);
+    Liste2StringGrid->SetLogModel(book_.Session.RefRows());
 }
 
 void TEingabePage::RefListeCallChange() {
@@ -142,6 +102,7 @@ void TEingabePage::RefListeCallChange() {
             ShowOpenLogInList();
             throw;
         }
+        if (!book_.LogFile) return;
         Liste2StringGrid->SetColor(kRefListColor);
     } else if (call.isEmpty()) {
         ShowOpenLogInList();
@@ -152,12 +113,11 @@ void TEingabePage::RefListeCallChange() {
 
 void TEingabePage::ShowOpenLogInList() {
     Liste2StringGrid->SetColor(Qt::white);
-    book_.RefTable.Clear();
-    // Before the refill: the rows hold the table's bytes until they are cleared.
-    RefRows->Clear();
+    // Before the refill: the yellow rows hold the table's bytes until they are cleared.
+    book_.Session.ClearRefTable();
     refShown_.clear();
     // The rows of the open log are read again only when its file changed behind their back.
-    if (book_.LogRowsCurrent()) {
+    if (book_.Session.RowsCurrent()) {
         Liste2StringGrid->SetLogModel(book_.LogRows);
         return;
     }
@@ -189,6 +149,6 @@ void TEingabePage::Liste2StringGridMouseUp(Qt::MouseButton, Qt::KeyboardModifier
     // a reference log, or one without "#" (which the edit page takes for no QSO), opens nothing.
     const int selected = Liste2StringGrid->Row();
     if (selected < 1 || selected > int(refShown_.size()) || Liste2StringGrid->Cells(0, selected).isEmpty()) return;
-    const int n = book_.RefTable.OpenLogPosition(refShown_[size_t(selected - 1)]);
+    const int n = book_.Session.RefTable().OpenLogPosition(refShown_[size_t(selected - 1)]);
     if (n >= 1) book_.OpenQso(n, erEntryList);
 }

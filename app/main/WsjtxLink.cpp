@@ -1,6 +1,5 @@
 #include "WsjtxLink.h"
 
-#include "EingabePage.h"
 #include "Logbook.h"
 #include "app/links/WsjtxQso.h"
 #include "app/links/WsjtxReceiver.h"
@@ -22,8 +21,7 @@ bool English() { return platform::ToolkitLanguage() == QLatin1String("en"); }
 QString Tr(const char* en, const char* de) { return QString::fromUtf8(English() ? en : de); }
 }  // namespace
 
-TWsjtxLink::TWsjtxLink(TLogbook& book, TEingabePage& mask, QObject* parent)
-    : QObject(parent), book_(book), mask_(mask) {
+TWsjtxLink::TWsjtxLink(TLogbook& book, QObject* parent) : QObject(parent), book_(book) {
     setObjectName("WsjtxLink");
     Receiver = new links::TWsjtxReceiver(this);
     Receiver->setObjectName("WsjtxReceiver");
@@ -97,7 +95,7 @@ void TWsjtxLink::Show(const QString& text) {
 void TWsjtxLink::TakeQso(const wsjtx::TLinkQso& q, const QString& source) {
     const kivo::MaskValues v = links::MaskValuesOf(q);
     try {
-        const bool duplicate = mask_.SaveLoggedQso(v);
+        const bool duplicate = book_.Session.AppendLogged(v, book_.DupCheckMask);
         QString text = Tr("QSO with %1 from %2 logged", "QSO mit %1 von %2 ins Log \u00fcbernommen").arg(v.call, source);
         if (duplicate) text += English() ? " (a duplicate: already in the log)" : " (doppelt: schon im Log)";
         Show(text);
@@ -143,8 +141,9 @@ bool TWsjtxLink::WritePending(QString& why) {
 
 void TWsjtxLink::ShowNotice(const QString& text) {
     if (!PendingNotice) {
+        auto* owner = qobject_cast<QWidget*>(parent());  // the main window
         PendingNotice = new QMessageBox(QMessageBox::Warning, "Kivo", QString(), QMessageBox::NoButton,
-                                        mask_.window());
+                                        owner ? owner->window() : nullptr);
         PendingNotice->setObjectName("WsjtxPendingNotice");
         PendingNotice->setTextFormat(Qt::PlainText);
         PendingNotice->setModal(false);
@@ -181,7 +180,7 @@ void TWsjtxLink::SavePending() {
         v.txPwr = ds[dsTxPwr];
         v.comments = ds[dsComments];
         try {
-            mask_.SaveLoggedQso(v);
+            book_.Session.AppendLogged(v, book_.DupCheckMask);
         } catch (const platform::Exception& e) {
             failure = e.Message();
             break;

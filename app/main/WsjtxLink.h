@@ -16,14 +16,13 @@
 class QLabel;
 class QMessageBox;
 class QPushButton;
-class TEingabePage;
 class TLogbook;
 namespace links { class TWsjtxReceiver; }
 
 class TWsjtxLink : public QObject {
     Q_OBJECT
 public:
-    TWsjtxLink(TLogbook& book, TEingabePage& mask, QObject* parent);
+    TWsjtxLink(TLogbook& book, QObject* parent);
 
     links::TWsjtxReceiver* Receiver = nullptr;
     QLabel* WsjtxStatusLabel = nullptr;     // on the status bar, right
@@ -49,6 +48,5 @@ private:
     void ShowNotice(const QString& text);
 
     TLogbook& book_;
-    TEingabePage& mask_;
     std::vector<TDS> pending_;
 };

@@ -235,11 +235,11 @@ TEST_F(LogSwitchTest, TheReferenceListGoesAndCtrlClickOpensNoQsoOfTheNewLog) {
         e.CallEdit->setText("DL1AB");
         ASSERT_TRUE(e.RefListShown());
         ASSERT_EQ(form->Liste2StringGrid->Cells(5, 1), "DL1AB");
-        ASSERT_FALSE(form->Logbook->RefTable.Empty());
+        ASSERT_FALSE(form->Logbook->Session.RefTable().Empty());
 
         switchLog();
         EXPECT_FALSE(e.RefListShown());
-        EXPECT_TRUE(form->Logbook->RefTable.Empty());
+        EXPECT_TRUE(form->Logbook->Session.RefTable().Empty());
         EXPECT_NE(form->Liste2StringGrid->Cells(5, 1), "DL1AB");
         form->Liste2StringGrid->SetRow(1);
         e.Liste2StringGridMouseUp(Qt::LeftButton, Qt::ControlModifier, 1);

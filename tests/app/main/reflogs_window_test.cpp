@@ -156,7 +156,7 @@ TEST_F(RefLogsTest, TypingACallShowsTheYellowListNarrowedByCallDokAndLocator) {
     EXPECT_FALSE(Yellow());
     EXPECT_EQ(Calls(), (QStringList{"DL1X", "QQ1AA"}));
     EXPECT_EQ(StatusText("LIST_STATE"), "Log");
-    EXPECT_TRUE(form->Logbook->RefTable.Empty());
+    EXPECT_TRUE(form->Logbook->Session.RefTable().Empty());
     EXPECT_TRUE(dialogs.seen.empty());
 }
 
