@@ -108,6 +108,14 @@ static_assert(std::endian::native == std::endian::little, "names are packed with
     }
 }
 
+// The eleven modes of the entry mask's table, as its look-up compares them (upper case).
+bool IsMaskMode(const QString& mode) {
+    static constexpr const char* kModes[] = {"CW", "SSB", "AM", "FM", "SSTV", "ATV", "PR", "PSK", "RTTY", "PACTOR", "FAX"};
+    for (const char* m : kModes)
+        if (mode == QLatin1String(m)) return true;
+    return false;
+}
+
 bool IsAsciiLetter(char c) { return ClassOf(c) & kLetter; }
 bool IsDigit(char c) { return ClassOf(c) & kDigit; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -870,10 +878,13 @@ int AdifReader::NextInWindow(TDS& ds) {
     };
     bool gathered = false;
     auto finish = [&] {
-        // A submode with a blank ("JT9E FAST", "OLIVIA 8/250") is no mode the log keeps: the
-        // record keeps its MODE then.
+        // A MODE of the mask's own (SSB over its USB/LSB, PSK over PSK31) stays what the
+        // duplicate check, the statistics and the contests compare; another MODE ("MFSK" of
+        // FT4) gives way to its SUBMODE. A submode with a blank ("JT9E FAST", "OLIVIA 8/250")
+        // is no mode the log keeps: the record keeps its MODE then.
         const QString sub = submode_.trimmed();
-        if (!sub.isEmpty() && !sub.contains(' ') && !sub.contains('\t')) {
+        const bool maskMode = (set_ & (1u << dsMode)) && IsMaskMode(ds[dsMode]);
+        if (!maskMode && !sub.isEmpty() && !sub.contains(' ') && !sub.contains('\t')) {
             ds[dsMode] = sub;
             set_ |= 1u << dsMode;
         }

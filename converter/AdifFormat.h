@@ -45,7 +45,7 @@ public:
     ~AdifReader();
 
     // The next record with the fields of the seventeen known tags set (a SUBMODE taking the
-    // place of the MODE it belongs to) (field 1 stays empty and
+    // place of its MODE unless that is one of the entry mask's modes) (field 1 stays empty and
     // an absent power is "1W"), or false at the end. Records that lack required fields are
     // returned too; see HasRequiredFields.
     bool Next(TDS& ds);
