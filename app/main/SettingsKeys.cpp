@@ -91,6 +91,8 @@ const std::vector<TSettingKey>& SettingKeys() {
         {"LoTW", "StationLocation", T::Text, ""},
         {"LoTW", "LastUpload", T::Text, ""},
         {"LoTW", "Tqsl", T::Text, "tqsl"},
+        // The folder the last Cabrillo log was saved in (app/main/ContestTab.cpp).
+        {"Contest", "CabrilloFolder", T::Text, ""},
     };
     return keys;
 }
