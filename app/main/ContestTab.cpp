@@ -390,7 +390,7 @@ void TContestTab::tstCabrilloBtnClick() {
     // Never a ".log" in the program folder, where it would show as a log: "CALL.cbr" in the
     // folder last used for Cabrillo, or the home folder.
     dlg.DefaultExt = "cbr";
-    const QString lastFolder = book_.Ini ? settings::ReadText(*book_.Ini, "Contest", "CabrilloFolder") : QString();
+    const QString lastFolder = book_.Ini ? settings::ReadText(*book_.Ini, "Allgemein", "CabrilloPath") : QString();
     dlg.InitialDir = !lastFolder.isEmpty() && QDir(lastFolder).exists() ? lastFolder : QDir::homePath();
     dlg.FileName = QString(Cabrillo.callsign).replace('/', '-') + ".cbr";
     if (!dlg.Execute()) return;
@@ -408,7 +408,7 @@ void TContestTab::tstCabrilloBtnClick() {
     out.Write(buf);
     out.Commit();
     if (book_.Ini) {
-        book_.Ini->WriteString("Contest", "CabrilloFolder", QFileInfo(dlg.FileName).absolutePath());
+        book_.Ini->WriteString("Allgemein", "CabrilloPath", QFileInfo(dlg.FileName).absolutePath());
         book_.SaveSettings();
     }
 }

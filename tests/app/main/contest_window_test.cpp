@@ -374,7 +374,7 @@ TEST_F(ContestTabTest, CabrilloLinesByTimeAndTheFileProposedOutsideTheProgramFol
     // The folder is remembered in Kivo.ini for the next export.
     QTest::mouseClick(t->tstCabrilloBtn, Qt::LeftButton);
     EXPECT_EQ(folder, QFileInfo(other).absoluteFilePath());
-    EXPECT_TRUE(dir.read("Kivo.ini").contains("CabrilloFolder=" + QFileInfo(other).absoluteFilePath().toUtf8()));
+    EXPECT_TRUE(dir.read("Kivo.ini").contains("CabrilloPath=" + QFileInfo(other).absoluteFilePath().toUtf8()));
 }
 
 TEST_F(ContestTabTest, TheLanguageFileSetsTheTabsTexts) {
