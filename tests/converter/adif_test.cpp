@@ -1,5 +1,5 @@
 // ADIF writing and reading of single records, and the import into a log.
-#include "converter/AdifFormat.h"
+#include "formats/AdifFormat.h"
 #include "converter/ConverterOps.h"
 #include "platform/exceptions.h"
 #include "platform/fileio.h"

@@ -1,7 +1,7 @@
 // The HTML page and the fixed-width text: writing, reading back, and the table import.
 #include "converter/ConverterOps.h"
-#include "converter/HtmlFormat.h"
-#include "converter/TextFormat.h"
+#include "formats/HtmlFormat.h"
+#include "formats/TextFormat.h"
 #include "support/testutil.h"
 
 #include <gtest/gtest.h>

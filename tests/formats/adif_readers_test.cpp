@@ -1,9 +1,14 @@
 // The three readers of ADIF records side by side: the converter's import, the confirmations'
 // report and the WSJT-X link's logged-ADIF datagram, each given the same record with one item
-// written in many ways. A row says what each makes of that item.
+// written in many ways. A row says what each makes of that item. All three read items through
+// one tokenizer, so a value is the same in each; what stays a reader's own is how it matches
+// names, where its records begin and end, and what the WSJT-X link refuses (a length past the
+// end, a tag that never closes). The confirmations and the link once read a value without a
+// length as empty and took lengths without the converter's care ("Hans<E", a UTF-8 name cut
+// by a length in characters); they read them now as the converter does.
 #include "app/logic/confirmations.h"
 #include "app/logic/wsjtxwire.h"
-#include "converter/AdifFormat.h"
+#include "formats/AdifFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -49,17 +54,17 @@ TEST(AdifReaders, OneItemWrittenInManyWays) {
         {"blanks in the value", kHead + "<NAME:5>Hans <EOR>", "Hans ", "Hans ", "Hans"},
         {"a line break in the value", kHead + "<NAME:6>Ha\r\nns<EOR>", "Ha\r\nns", "Ha\r\nns", "Ha\r\nns"},
         {"a < in the value", kHead + "<NAME:6>Ha<b>s<EOR>", "Ha<b>s", "Ha<b>s", "Ha<b>s"},
-        {"no length", kHead + "<NAME>Hans<EOR>", "Hans", "", ""},
-        {"a length that does not read", kHead + "<NAME:x>Hans<EOR>", "Hans", "", pastEnd},
-        {"a length with text after it", kHead + "<NAME:4x>Hans<EOR>", "Hans", "Hans", pastEnd},
-        {"a length into the next item", kHead + "<NAME:6>Hans<EOR>", "Hans", "Hans<E", "Hans<E"},
-        {"a length past the end", kHead + "<NAME:40>Hans<EOR>", "Hans", "Hans<EOR>", pastEnd},
+        {"no length", kHead + "<NAME>Hans<EOR>", "Hans", "Hans", "Hans"},
+        {"a length that does not read", kHead + "<NAME:x>Hans<EOR>", "Hans", "Hans", "Hans"},
+        {"a length with text after it", kHead + "<NAME:4x>Hans<EOR>", "Hans", "Hans", "Hans"},
+        {"a length into the next item", kHead + "<NAME:6>Hans<EOR>", "Hans", "Hans", "Hans"},
+        {"a length past the end", kHead + "<NAME:40>Hans<EOR>", "Hans", "Hans", pastEnd},
         {"a specifier that never closes", kHead + "<NAME:4>Hans<EOR", "Hans", "Hans", truncated},
         {"UTF-8 counted in bytes", kHead + "<NAME:7>J\xc3\xbcrgen <EOR>", juergen, juergen, QString::fromUtf8("J\xc3\xbcrgen")},
-        {"UTF-8 counted in characters", kHead + "<NAME:6>J\xc3\xbcrgen <EOR>", juergen, QString::fromUtf8("J\xc3\xbcrge"), juergen},
+        {"UTF-8 counted in characters", kHead + "<NAME:6>J\xc3\xbcrgen <EOR>", juergen, juergen, juergen},
         {"Windows-1252", kHead + "<NAME:6>J\xfcrgen<EOR>", juergen, juergen, juergen},
         {"a blank in the name", kHead + "<NAME :4>Hans<EOR>", "", "Hans", "Hans"},
-        {"a < in the specifier", kHead + "<NA<NAME:4>Hans<EOR>", "Hans", "Hans", ""},
+        {"a < in the specifier", kHead + "<NA<NAME:4>Hans<EOR>", "Hans", "Hans", "Hans"},
         {"a header", "Report\r\n<PROGRAMID:4>LoTW<EOH>\r\n" + kHead + "<NAME:4>Hans<EOR>", "Hans", "Hans", "Hans"},
         {"a header item named like a field", "Report <NAME:3>Udo<EOH>" + kHead + "<NAME:4>Hans<EOR>", "Hans", "Hans", "Hans"},
         {"text before, no header end", "Report\r\n" + kHead + "<NAME:4>Hans<EOR>", "-", "Hans", noRecord},
@@ -68,8 +73,8 @@ TEST(AdifReaders, OneItemWrittenInManyWays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(ByConverter(c.text), c.converter);
-        EXPECT_EQ(ByConfirmations(c.text), c.confirmations);
-        EXPECT_EQ(ByWsjtx(c.text), c.wsjtx);
+        EXPECT_EQ(ByConverter(c.text).toStdString(), c.converter.toStdString());
+        EXPECT_EQ(ByConfirmations(c.text).toStdString(), c.confirmations.toStdString());
+        EXPECT_EQ(ByWsjtx(c.text).toStdString(), c.wsjtx.toStdString());
     }
 }

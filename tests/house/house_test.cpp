@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kFolders[] = {"app", "platform", "logfile", "callbook", "converter", "morse", "screensaver"};
+const char* const kFolders[] = {"app", "platform", "logfile", "formats", "callbook", "converter", "morse", "screensaver"};
 
 // A unit is a file's path without its extension, relative to the source tree.
 std::string UnitOf(const fs::path& file, const fs::path& root) {
@@ -59,6 +59,42 @@ TEST(Includes, NoTwoUnitsIncludeEachOther) {
             if (unit < other && back != graph.end() && back->second.count(unit)) pairs.push_back(unit + " <-> " + other);
         }
     EXPECT_TRUE(pairs.empty()) << ::testing::PrintToString(pairs);
+}
+
+// The file formats know no window and nothing above them: a file of formats/ includes no
+// header of Qt's widgets module and, of the program's own, only platform/, logfile/ and
+// formats/.
+TEST(Includes, FormatsKnowNoWindow) {
+    const fs::path root = fs::canonical(KIVO_SOURCE_DIR);
+    const fs::path widgets = KIVO_QT_WIDGETS_DIR;
+    ASSERT_TRUE(fs::exists(widgets / "QWidget")) << widgets;
+    const std::regex own(R"re(^\s*#\s*include\s+"([^"]+)")re"), system(R"re(^\s*#\s*include\s+<([^>]+)>)re");
+    std::vector<std::string> found;
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root / "formats")) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        ++files;
+        std::ifstream in(entry.path());
+        std::string line;
+        std::smatch m;
+        for (int n = 1; std::getline(in, line); ++n) {
+            const std::string where = fs::relative(entry.path(), root).generic_string() + ":" + std::to_string(n);
+            if (std::regex_search(line, m, system)) {
+                const std::string name = m[1].str();
+                const std::string bare = name.rfind("QtWidgets/", 0) == 0 ? name.substr(10) : name;
+                if (name.rfind("QtWidgets/", 0) == 0 || fs::exists(widgets / bare)) found.push_back(where + " " + name);
+            } else if (std::regex_search(line, m, own)) {
+                const std::string name = m[1].str();
+                const bool beside = name.find('/') == std::string::npos;
+                const bool allowed = beside || name.rfind("platform/", 0) == 0 || name.rfind("logfile/", 0) == 0 ||
+                                     name.rfind("formats/", 0) == 0;
+                if (!allowed) found.push_back(where + " " + name);
+            }
+        }
+    }
+    EXPECT_GE(files, 8);
+    EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
 }
 
 }  // namespace

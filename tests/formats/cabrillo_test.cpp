@@ -1,7 +1,7 @@
 // Cabrillo logs: the hand-written golden files of tests/data/cabrillo written byte for byte and
 // read back to the same QSOs, the column layout of the universal template, the band and mode
 // tables, logs of other programs and the errors that name the line.
-#include "converter/CabrilloFormat.h"
+#include "formats/CabrilloFormat.h"
 #include "platform/application.h"
 #include "platform/fileio.h"
 #include "support/testutil.h"
