@@ -1,6 +1,6 @@
 // The converter on a 100,000-QSO log: ADIF import (with its repair) beside a plain line read
 // of the ADIF file, and the three exports beside a sequential read of the log.
-#include "converter/AdifFormat.h"
+#include "formats/AdifFormat.h"
 #include "converter/ConverterOps.h"
 #include "platform/fileio.h"
 #include "platform/sysutils.h"

@@ -1,9 +1,9 @@
 #include "ConverterOps.h"
 
-#include "AdifFormat.h"
-#include "CabrilloFormat.h"
+#include "formats/AdifFormat.h"
+#include "formats/CabrilloFormat.h"
 #include "ConverterText.h"
-#include "TextFormat.h"
+#include "formats/TextFormat.h"
 #include "logfile/LogAppend.h"
 #include "platform/exceptions.h"
 #include "platform/fileio.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The converter's tasks on files: import, export, repair and append. The wizard hands them
 // full paths; any failure is the platform's exception naming the file or value.
-#include "HtmlFormat.h"
+#include "formats/HtmlFormat.h"
 
 #include <QString>
 #include <QStringList>

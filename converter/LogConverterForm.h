@@ -1,7 +1,7 @@
 #pragma once
 // The log converter wizard: import, export, repair and append of logs. The window only moves
 // between its steps and hands file names to the converter's tasks (ConverterOps.h).
-#include "HtmlFormat.h"
+#include "formats/HtmlFormat.h"
 
 #include <QAbstractTableModel>
 #include <QWidget>

@@ -1,5 +1,6 @@
 #include "confirmations.h"
 
+#include "formats/AdifTokens.h"
 #include "logfile/LogCopy.h"
 #include "platform/codec.h"
 #include "platform/sysutils.h"
@@ -17,15 +18,6 @@ namespace confirm {
 namespace {
 
 constexpr qint64 kWindowSeconds = 30 * 60;
-
-QString DecodeValue(const char* d, qsizetype n) {
-    const QByteArray bytes = QByteArray::fromRawData(d, n);
-    bool ascii = true;
-    for (qsizetype i = 0; i < n && ascii; ++i) ascii = uchar(d[i]) < 0x80;
-    if (ascii) return QString::fromLatin1(bytes);
-    const QString utf8 = QString::fromUtf8(bytes);
-    return utf8.contains(QChar::ReplacementCharacter) ? FromAnsi(std::string_view(d, size_t(n))) : utf8;
-}
 
 // Seconds since 30.12.1899 of a date "dd.mm.yyyy" and a time "hh:nn:ss"; false when either
 // does not read.
@@ -50,47 +42,21 @@ std::vector<TAdifItems> ReadAdifRecords(const QByteArray& data) {
     TAdifItems current;
     const char* d = data.constData();
     const qsizetype n = data.size();
-    qsizetype p = 0;
-    while (p < n) {
-        const char* lt = static_cast<const char*>(std::memchr(d + p, '<', size_t(n - p)));
-        if (!lt) break;
-        qsizetype q = lt - d + 1;
-        const qsizetype nameFrom = q;
-        while (q < n && d[q] != ':' && d[q] != '>' && d[q] != '<') ++q;
-        if (q >= n) break;
-        if (d[q] == '<' || q == nameFrom) { p = q; continue; }
-        const QString name = QString::fromLatin1(d + nameFrom, q - nameFrom).trimmed().toUpper();
-        qint64 length = -1;
-        if (d[q] == ':') {
-            ++q;
-            qint64 len = 0;
-            bool digits = false;
-            while (q < n && d[q] >= '0' && d[q] <= '9') {
-                if (len < (qint64(1) << 40)) len = len * 10 + (d[q] - '0');
-                digits = true;
-                ++q;
-            }
-            while (q < n && d[q] != '>' && d[q] != '<') ++q;  // the type
-            if (q >= n) break;
-            if (d[q] == '<') { p = q; continue; }
-            if (digits) length = len;
-        }
-        const qsizetype valueFrom = q + 1;  // just after '>'
-        if (name == "EOH") {
+    qsizetype pos = adif::ByteOrderMark(d, n);
+    const bool utf8 = adif::DataIsUtf8(d + pos, n - pos);
+    adif::TTokenizer tokens;
+    for (adif::TItem item; tokens.Next(d, n, pos, true, utf8, item) == adif::TStep::Item;) {
+        if (item.marker == adif::TMarker::Eoh) {
             current.clear();
-            p = valueFrom;
             continue;
         }
-        if (name == "EOR") {
+        if (item.marker == adif::TMarker::Eor) {
             if (!current.isEmpty()) records.push_back(std::move(current));
             current = TAdifItems();
-            p = valueFrom;
             continue;
         }
-        qsizetype valueTo = valueFrom;
-        if (length >= 0) valueTo = qsizetype(qMin<qint64>(n, valueFrom + length));
-        current.append({name, DecodeValue(d + valueFrom, valueTo - valueFrom)});
-        p = valueTo;
+        const QString name = QString::fromLatin1(d + item.nameFrom, item.nameTo - item.nameFrom).trimmed().toUpper();
+        current.append({name, adif::Decode(d + item.valueFrom, item.valueTo - item.valueFrom, utf8)});
     }
     if (!current.isEmpty()) records.push_back(std::move(current));
     return records;

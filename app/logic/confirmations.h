@@ -11,11 +11,12 @@
 
 namespace confirm {
 
-// The items of one ADIF record: tag names in upper case, values by their declared length.
+// The items of one ADIF record: tag names in upper case, values as formats/AdifTokens.h reads
+// them.
 using TAdifItems = QList<QPair<QString, QString>>;
 // The records of an ADIF file (what stands before <EOH> left out); a record lacking <EOR> at
-// the end of the file is taken too. Any bytes read; values decoded as UTF-8 where they are
-// valid UTF-8, else as Windows-1252.
+// the end of the file is taken too. Any bytes read; the file decoded as UTF-8 when it is valid
+// UTF-8, else as Windows-1252.
 std::vector<TAdifItems> ReadAdifRecords(const QByteArray& data);
 // The value of a tag (upper case) in a record; empty when it has none.
 QString ItemValue(const TAdifItems& items, const char* tag);

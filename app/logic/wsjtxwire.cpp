@@ -1,6 +1,8 @@
 #include "wsjtxwire.h"
 
-#include <QStringDecoder>
+#include "formats/AdifTokens.h"
+
+#include <cctype>
 #include <cstdlib>
 #include <iterator>
 #include <limits>
@@ -315,50 +317,44 @@ bool AdifMoment(const QString& date, const QString& time, QDateTime& out) {
 
 }  // namespace
 
-TReadResult ReadAdifText(const QString& text) {
+// The first record of ADIF bytes, read as every ADIF reader reads items (formats/AdifTokens.h).
+TReadResult ReadAdifBytes(const QByteArray& bytes) {
     AdifFields f;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    bool inHeader = !text.trimmed().startsWith('<');  // free text before the first tag is a header
+    const char* d = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype pos = adif::ByteOrderMark(d, n);
+    const bool utf8 = adif::DataIsUtf8(d + pos, n - pos);
+    bool inHeader = adif::StartsWithHeader(d + pos, n - pos);  // free text before the first tag is a header
     bool sawRecordField = false;
     bool ended = false;
-    while (i < n && !ended) {
-        const qsizetype lt = text.indexOf('<', i);
-        if (lt < 0) break;
-        const qsizetype gt = text.indexOf('>', lt + 1);
-        if (gt < 0) {
-            // The tag's name, as far as it is one, names the place.
-            qsizetype e = lt + 1;
-            while (e < n && e < lt + 33 && (text[e].isLetterOrNumber() || text[e] == '_')) ++e;
-            return Rejected(TReject::Truncated, text.mid(lt + 1, e - lt - 1));
-        }
-        const QString spec = text.mid(lt + 1, gt - lt - 1);
-        i = gt + 1;
-        const QStringList parts = spec.split(':');
-        const QString name = parts[0].trimmed();
-        if (name.compare("EOH", Qt::CaseInsensitive) == 0) {
+    adif::TTokenizer tokens;
+    adif::TItem item;
+    while (!ended && tokens.Next(d, n, pos, true, utf8, item) == adif::TStep::Item) {
+        if (item.marker == adif::TMarker::Eoh) {
             inHeader = false;
             f = AdifFields();
             sawRecordField = false;
             continue;
         }
-        if (name.compare("EOR", Qt::CaseInsensitive) == 0) {
+        if (item.marker == adif::TMarker::Eor) {
             if (!inHeader && sawRecordField) ended = true;
             inHeader = false;
             continue;
         }
-        if (parts.size() < 2) continue;  // a tag without a length holds no data
-        bool ok = false;
-        const qint64 len = parts[1].trimmed().toLongLong(&ok);
-        if (!ok || len < 0) return Rejected(TReject::LengthPastEnd, name);
-        if (len > n - i) return Rejected(TReject::LengthPastEnd, name);
-        const QString value = text.mid(i, qsizetype(len));
-        i += qsizetype(len);
+        const QString name = QString::fromLatin1(d + item.nameFrom, item.nameTo - item.nameFrom).trimmed();
+        if (item.pastEnd) return Rejected(TReject::LengthPastEnd, name);
         if (inHeader) continue;
         if (QString* slot = f.Slot(name)) {
-            *slot = value.trimmed();
+            *slot = adif::Decode(d + item.valueFrom, item.valueTo - item.valueFrom, utf8).trimmed();
             sawRecordField = true;
         }
+    }
+    if (!ended && tokens.UnclosedAt() >= 0) {
+        // The tag's name, as far as it is one, names the place.
+        const qsizetype from = tokens.UnclosedAt() + 1;
+        qsizetype e = from;
+        while (e < n && e < from + 32 && (std::isalnum(uchar(d[e])) || d[e] == '_')) ++e;
+        return Rejected(TReject::Truncated, QString::fromLatin1(d + from, e - from));
     }
     if (f.call.trimmed().isEmpty()) return Rejected(TReject::NoAdifRecord);
     TLinkQso q;
@@ -388,12 +384,11 @@ TReadResult ReadAdifText(const QString& text) {
     return r;
 }
 
+TReadResult ReadAdifText(const QString& text) { return ReadAdifBytes(text.toUtf8()); }
+
 TReadResult ReadAdifDatagram(const QByteArray& bytes) {
     if (bytes.size() > kMaxDatagram) return Rejected(TReject::TooLong);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) text = QString::fromLatin1(bytes);
-    return ReadAdifText(text);
+    return ReadAdifBytes(bytes);
 }
 
 bool SameQso(const TLinkQso& a, const TLinkQso& b) {

@@ -89,10 +89,11 @@ TReadResult ReadDatagram(const QByteArray& bytes, double utcOffsetDays);
 // Reads the first record of an ADIF text (a header up to <EOH> is skipped): the fields
 // QSO_DATE, TIME_ON, QSO_DATE_OFF, TIME_OFF, CALL, GRIDSQUARE, FREQ, BAND, MODE, SUBMODE,
 // RST_SENT, RST_RCVD, TX_PWR, COMMENT, NAME, STATION_CALLSIGN, MY_GRIDSQUARE, OPERATOR,
-// STX_STRING, SRX_STRING. ADIF times are UTC. A length past the text's end, a record
+// STX_STRING, SRX_STRING. ADIF times are UTC. Items are read as every ADIF reader reads them
+// (formats/AdifTokens.h). A length past the text's end, a tag that never closes, a record
 // without a call or without a readable date and time is rejected.
 TReadResult ReadAdifText(const QString& text);
-// The same for a datagram of the ADIF port: UTF-8 when it is valid UTF-8, else Latin-1.
+// The same for a datagram of the ADIF port: UTF-8 when it is valid UTF-8, else Windows-1252.
 TReadResult ReadAdifDatagram(const QByteArray& bytes);
 
 // The same QSO, as WSJT-X sends it twice (as QSO Logged and as Logged ADIF): the same call

@@ -2,7 +2,7 @@
 // The Cabrillo header of a contest: the operator sets the tags and the exchange, and the dialog
 // shows the header and the first QSO lines as they will be written. Its texts follow the
 // toolkit's language (German, English when English is loaded).
-#include "converter/CabrilloFormat.h"
+#include "formats/CabrilloFormat.h"
 
 #include <QDialog>
 #include <functional>

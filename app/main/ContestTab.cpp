@@ -17,6 +17,8 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -372,8 +374,11 @@ void TContestTab::tstCabrilloBtnClick() {
     if (settings.callsign.isEmpty() && book_.Ini) settings.callsign = settings::ReadText(*book_.Ini, "Allgemein", "EigenesCall");
     if (settings.exchange == cabrillo::TExchange::RstLocator && settings.sentExchange.isEmpty() && book_.Ini)
         settings.sentExchange = OwnLocator(*book_.Ini);
+    // Cabrillo wants the QSO lines in chronological order; the preview shows them so too.
+    const std::vector<int> order =
+        cabrillo::ChronologicalOrder(qsoRows_, [this](int r) { return QsoOfErgRow(erg_, r); });
     std::vector<TDS> first;
-    for (int r = 0; r < qsoRows_ && r < kCabrilloPreviewQsos; ++r) first.push_back(QsoOfErgRow(erg_, r));
+    for (int i = 0; i < qsoRows_ && i < kCabrilloPreviewQsos; ++i) first.push_back(QsoOfErgRow(erg_, order[size_t(i)]));
     TCabrilloDialog dialog(settings, tstErgLabel->text(), kCreatedBy, std::move(first), this);
     if (!ExecCabrilloDialog(dialog)) return;
     Cabrillo = dialog.Settings();
@@ -382,13 +387,17 @@ void TContestTab::tstCabrilloBtnClick() {
     dlg.Title = "Cabrillo ...";
     dlg.Filter = English() ? "Cabrillo logs (*.log;*.cbr)|*.log;*.cbr|All files (*.*)|*.*"
                            : "Cabrillo-Logs (*.log;*.cbr)|*.log;*.cbr|Alle Dateien (*.*)|*.*";
-    dlg.DefaultExt = "log";
-    dlg.FileName = QString(Cabrillo.callsign).replace('/', '-') + ".log";
+    // Never a ".log" in the program folder, where it would show as a log: "CALL.cbr" in the
+    // folder last used for Cabrillo, or the home folder.
+    dlg.DefaultExt = "cbr";
+    const QString lastFolder = book_.Ini ? settings::ReadText(*book_.Ini, "Allgemein", "CabrilloPath") : QString();
+    dlg.InitialDir = !lastFolder.isEmpty() && QDir(lastFolder).exists() ? lastFolder : QDir::homePath();
+    dlg.FileName = QString(Cabrillo.callsign).replace('/', '-') + ".cbr";
     if (!dlg.Execute()) return;
     // A QSO that cannot be written ends the export before the file is replaced.
     TFileReplacement out(dlg.FileName);
     QByteArray buf = cabrillo::BuildHeader(Cabrillo, tstErgLabel->text(), kCreatedBy);
-    for (int r = 0; r < qsoRows_; ++r) {
+    for (int r : order) {
         buf += cabrillo::BuildQsoLine(Cabrillo, QsoOfErgRow(erg_, r));
         if (buf.size() >= (1 << 20)) {
             out.Write(buf);
@@ -398,4 +407,8 @@ void TContestTab::tstCabrilloBtnClick() {
     buf += cabrillo::kEndOfLog;
     out.Write(buf);
     out.Commit();
+    if (book_.Ini) {
+        book_.Ini->WriteString("Allgemein", "CabrilloPath", QFileInfo(dlg.FileName).absolutePath());
+        book_.SaveSettings();
+    }
 }

@@ -2,7 +2,7 @@
 // The tab "Contest" of the evaluations page: the rule table with its file commands, the
 // evaluation into the result table with its totals, and the export to the spreadsheet.
 #include "app/logic/contest.h"
-#include "converter/CabrilloFormat.h"
+#include "formats/CabrilloFormat.h"
 
 #include <QWidget>
 #include <functional>

@@ -6,7 +6,7 @@
 #include "app/links/TqslLink.h"
 #include "app/logic/confirmations.h"
 #include "app/logic/tqsl.h"
-#include "converter/AdifFormat.h"
+#include "formats/AdifFormat.h"
 #include "converter/HomePage.h"
 #include "platform/application.h"
 #include "platform/codec.h"

@@ -21,6 +21,7 @@ const std::vector<TSettingKey>& SettingKeys() {
         {"Allgemein", "UserMemo", T::Text, ""},
         {"Allgemein", "LastLogFileName", T::Text, ""},
         {"Allgemein", "SunZenith", T::Float, "90,8333"},
+        {"Allgemein", "CabrilloPath", T::Text, ""},  // where the last Cabrillo log was saved
         {"ShowAtStartUp", "e", T::Bool, "1"},
         {"ShowAtStartUp", "f", T::Bool, "1"},
         {"ShowAtStartUp", "h", T::Bool, "1"},

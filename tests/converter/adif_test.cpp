@@ -1,11 +1,13 @@
 // ADIF writing and reading of single records, and the import into a log.
-#include "converter/AdifFormat.h"
+#include "formats/AdifFormat.h"
 #include "converter/ConverterOps.h"
 #include "platform/exceptions.h"
+#include "platform/fileio.h"
 #include "platform/sysutils.h"
 #include "support/testutil.h"
 
 #include <QDir>
+#include <map>
 #include <gtest/gtest.h>
 
 using namespace converter;
@@ -53,14 +55,16 @@ TEST(AdifWrite, FourLinesPerRecord) {
 }
 
 // A mode that ADIF names as a submode goes out as MODE with SUBMODE, and the import takes the
-// SUBMODE back as the log's mode; modes of their own stay as they were.
+// SUBMODE back as the log's mode unless the MODE is one of the mask's own (SSB over USB, PSK
+// over PSK31); modes of their own stay as they were.
 TEST(AdifWrite, SubmodesUnderTheirMode) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"FT4", "<MODE:4>MFSK<SUBMODE:3>FT4"}, {"ft4", "<MODE:4>MFSK<SUBMODE:3>FT4"}, {"USB", "<MODE:3>SSB<SUBMODE:3>USB"},
-        {"PSK31", "<MODE:3>PSK<SUBMODE:5>PSK31"}, {"JT65A", "<MODE:4>JT65<SUBMODE:5>JT65A"}, {"Q65", "<MODE:4>MFSK<SUBMODE:3>Q65"},
-        {"SSB", "<MODE:3>SSB<CALL"}, {"FT8", "<MODE:3>FT8<CALL"}, {"PSK", "<MODE:3>PSK<CALL"}, {"Pactor", "<MODE:6>Pactor<CALL"},
-        {"MFSK", "<MODE:4>MFSK<CALL"}};
-    for (auto [mode, written] : cases) {
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"FT4", "<MODE:4>MFSK<SUBMODE:3>FT4", "FT4"}, {"ft4", "<MODE:4>MFSK<SUBMODE:3>FT4", "FT4"},
+        {"USB", "<MODE:3>SSB<SUBMODE:3>USB", "SSB"}, {"PSK31", "<MODE:3>PSK<SUBMODE:5>PSK31", "PSK"},
+        {"JT65A", "<MODE:4>JT65<SUBMODE:5>JT65A", "JT65A"}, {"Q65", "<MODE:4>MFSK<SUBMODE:3>Q65", "Q65"},
+        {"SSB", "<MODE:3>SSB<CALL", "SSB"}, {"FT8", "<MODE:3>FT8<CALL", "FT8"}, {"PSK", "<MODE:3>PSK<CALL", "PSK"},
+        {"Pactor", "<MODE:6>Pactor<CALL", "PACTOR"}, {"MFSK", "<MODE:4>MFSK<CALL", "MFSK"}};
+    for (auto [mode, written, readBack] : cases) {
         TDS ds = Sample();
         ds[dsMode] = mode;
         QByteArray out;
@@ -68,14 +72,39 @@ TEST(AdifWrite, SubmodesUnderTheirMode) {
         EXPECT_TRUE(out.contains(written)) << mode << " " << out.constData();
         const std::vector<TDS> back = ReadAll("<EOH>" + out);
         ASSERT_EQ(back.size(), 1u);
-        EXPECT_EQ(back[0][dsMode], QString(mode).toUpper()) << mode;
+        EXPECT_EQ(back[0][dsMode], readBack) << mode;
     }
-    // Another program's record: the SUBMODE before or after its MODE; an empty one changes nothing.
-    EXPECT_EQ(ReadAll(kMin + "<SUBMODE:3>FT4<EOR>")[0][dsMode], "FT4");
-    EXPECT_EQ(ReadAll("<SUBMODE:3>ft4" + kMin + "<EOR>")[0][dsMode], "FT4");
-    EXPECT_EQ(ReadAll(kMin + "<SUBMODE:0><EOR>")[0][dsMode], "CW");
-    EXPECT_EQ(ReadAll(kMin + "<SUBMODE:9>JT9E FAST<EOR>")[0][dsMode], "CW");  // no mode the log keeps
-    EXPECT_EQ(ReadAll(kMin + "<SUBMODE:3>FT4<EOR>" + kMin + "<EOR>")[1][dsMode], "CW");
+}
+
+// Another program's record: the SUBMODE before or after its MODE; a MODE of the mask's table
+// keeps its place, any other gives way to the SUBMODE; an empty SUBMODE changes nothing.
+TEST(AdifRead, SubmodeOnlyUnderAModeTheMaskHasNot) {
+    const QByteArray head = "<QSO_DATE:8>20040201<TIME_ON:4>1234<BAND:3>20m<CALL:6>QQ0ABC";
+    const std::pair<QByteArray, const char*> cases[] = {
+        {"<MODE:3>SSB<SUBMODE:3>USB", "SSB"}, {"<MODE:3>ssb<SUBMODE:3>LSB", "SSB"},
+        {"<SUBMODE:3>USB<MODE:3>SSB", "SSB"}, {"<MODE:3>PSK<SUBMODE:7>8PSK125", "PSK"},
+        {"<MODE:2>CW<SUBMODE:3>PCW", "CW"}, {"<MODE:4>RTTY<SUBMODE:4>ASCI", "RTTY"},
+        {"<MODE:6>PACTOR<SUBMODE:4>PAC2", "PACTOR"}, {"<MODE:3>PAC<SUBMODE:4>PAC2", "PAC2"},
+        {"<MODE:4>MFSK<SUBMODE:3>FT4", "FT4"}, {"<SUBMODE:3>ft4<MODE:4>MFSK", "FT4"},
+        {"<MODE:4>JT65<SUBMODE:5>JT65A", "JT65A"}, {"<MODE:4>MFSK<SUBMODE:0>", "MFSK"},
+        {"<SUBMODE:3>FT4", "FT4"}, {"<MODE:3>JT9<SUBMODE:9>JT9E FAST", "JT9"},  // no mode the log keeps
+        {"<MODE:4>SSBX<SUBMODE:3>USB", "USB"}};
+    for (const auto& [items, want] : cases) {
+        const std::vector<TDS> got = ReadAll(head + items + "<EOR>");
+        ASSERT_EQ(got.size(), 1u) << items.constData();
+        EXPECT_EQ(got[0][dsMode], want) << items.constData();
+    }
+    // A SUBMODE is the record's own: the next record keeps its MODE.
+    EXPECT_EQ(ReadAll(head + "<MODE:4>MFSK<SUBMODE:3>FT4<EOR>" + kMin + "<EOR>")[1][dsMode], "CW");
+    EXPECT_EQ(ReadAll(kMin + "<SUBMODE:3>FT4<EOR>")[0][dsMode], "CW");
+}
+
+// The shared Log4OM file: every SSB QSO (111 of them with SUBMODE USB or LSB) stays SSB.
+TEST(AdifRead, Log4OmSsbStaysSsb) {
+    std::map<QString, int> modes;
+    for (const TDS& ds : ReadAll(platform::ReadWholeFile(testutil::TestDataDir() + "adif/Log4OM.adi"))) ++modes[ds[dsMode]];
+    EXPECT_EQ(modes["SSB"], 111);
+    EXPECT_EQ(modes.count("USB") + modes.count("LSB"), 0u);
 }
 
 TEST(AdifWrite, EmptyPowerCommentsAndUnreadableDate) {

@@ -1,7 +1,7 @@
 // The HTML page and the fixed-width text: writing, reading back, and the table import.
 #include "converter/ConverterOps.h"
-#include "converter/HtmlFormat.h"
-#include "converter/TextFormat.h"
+#include "formats/HtmlFormat.h"
+#include "formats/TextFormat.h"
 #include "support/testutil.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +77,7 @@ TEST(HtmlImport, ExportReadsBackUnchanged) {
     for (size_t i = 0; i < recs.size(); ++i) {
         TDS expect = recs[i];
         expect[dsNr] = QString::number(i + 1);
+        expect[dsComments].remove("\r\n");  // a cell over two lines of the file reads as one line
         for (int f = 1; f <= kTdsFields; ++f) EXPECT_EQ(got[i][f], expect[f]) << i << " field " << f;
     }
     // Start row 1 takes the heading row too, which the repair then normalises.
@@ -116,12 +117,33 @@ TEST(HtmlImport, TableReading) {
     ASSERT_EQ(t.rows.size(), 2u);
     EXPECT_EQ(t.rows[1][0], "12");
     EXPECT_EQ(t.rows[1][1], "<AB>\"");
-    EXPECT_EQ(t.rows[1][2], "two\n lines");
+    EXPECT_EQ(t.rows[1][2], "two lines");
     EXPECT_EQ(DefaultMapping(t), (std::vector<int>{dsCall, dsBand, 0}));
 
     // A cell without its closing tag is empty; the rest goes on.
     t = ReadHtmlTable("<table><tr><td>a<tr><td>b</table>");
     EXPECT_EQ(t.rows.size(), 2u);
+}
+
+// A cell over several lines of the file: its lines joined without their line breaks, in a file
+// of CR LF lines as in one of LF lines; nothing of a line break reaches the log.
+TEST(HtmlImport, CellOverSeveralLinesIsJoinedWithoutItsLineBreaks) {
+    for (const char* eol : {"\r\n", "\n"}) {
+        QByteArray page = "<table>\n<tr><th>Call</th><th>Name</th><th>Comments</th></tr>\n"
+                          "<tr><td>DL1A</td><td>Hans\nPeter</td><td>a \n b\n</td></tr>\n</table>\n";
+        page.replace("\n", eol);
+        const HtmlTable t = ReadHtmlTable(page);
+        ASSERT_EQ(t.rows.size(), 2u) << eol;
+        EXPECT_EQ(t.rows[1][1], "HansPeter");
+        EXPECT_EQ(t.rows[1][2], "a  b");
+        testutil::TempAppDir dir;
+        ImportTable(dir.file("h.log"), t, DefaultMapping(t), 2);
+        const auto got = testutil::ReadAllRecords(dir.file("h.log"));
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0][dsName], "HansPeter");
+        EXPECT_TRUE(got[0][dsComments].startsWith("a  b /")) << got[0][dsComments].toStdString();  // the repair notes the missing date
+        EXPECT_FALSE(dir.read("h.log").contains("#13#10"));
+    }
 }
 
 // One wide row followed by as many empty rows once padded every row to the widest: N² cells
@@ -156,6 +178,11 @@ TEST(HtmlImport, MappingPicksTheRightmostColumn) {
     const TDS ds = RecordFromRow(row, {dsNr, dsCall, dsCall, 0});
     EXPECT_EQ(ds[dsCall], "DL2B");
     EXPECT_EQ(ds[dsNr], "1");
+    // A row with fewer cells than the table: the rightmost column is empty there, and so is
+    // its field, whatever a column further left holds.
+    EXPECT_EQ(RecordFromRow({"1", "DL1A"}, {dsNr, dsCall, dsCall, 0})[dsCall], "");
+    EXPECT_EQ(RecordFromRow({"1", "DL1A", "DL2B"}, {dsNr, dsCall, 0, dsCall})[dsCall], "");
+    EXPECT_EQ(RecordFromRow({"1", "DL1A"}, {dsNr, dsCall, 0, dsName})[dsCall], "DL1A");
     EXPECT_EQ(MappingField("06 - Call"), 6);
     EXPECT_EQ(MappingField("00 - none"), 0);
     EXPECT_EQ(MappingEntries().size(), 17);

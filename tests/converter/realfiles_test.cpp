@@ -1,5 +1,5 @@
 // The ADIF files that other logging programs write import cleanly.
-#include "converter/AdifFormat.h"
+#include "formats/AdifFormat.h"
 #include "converter/ConverterOps.h"
 #include "platform/fileio.h"
 #include "support/testutil.h"

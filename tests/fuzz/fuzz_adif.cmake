@@ -1,1 +1,1 @@
-kivo_add_fuzzer(fuzz_adif fuzz_adif.cpp LIBS kivo_converter)
+kivo_add_fuzzer(fuzz_adif fuzz_adif.cpp LIBS kivo_formats)

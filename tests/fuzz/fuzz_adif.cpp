@@ -1,7 +1,7 @@
 // The ADIF reader on any bytes: it ends, every record has its power, and no record is made
 // from nothing; read from a file a small window at a time it gives the same records. The
 // bytes up to the first line end, taken as a log line, export as the record read from them.
-#include "converter/AdifFormat.h"
+#include "formats/AdifFormat.h"
 #include "fuzzutil.h"
 #include "platform/sysutils.h"
 

@@ -1,1 +1,1 @@
-kivo_add_fuzzer(fuzz_cabrillo fuzz_cabrillo.cpp LIBS kivo_converter)
+kivo_add_fuzzer(fuzz_cabrillo fuzz_cabrillo.cpp LIBS kivo_formats)

@@ -1,6 +1,6 @@
 // The Cabrillo reader on any bytes: a log it reads is one QSO a QSO line at most, every QSO has
 // band, mode, date, time and call, and the section reader takes anything.
-#include "converter/CabrilloFormat.h"
+#include "formats/CabrilloFormat.h"
 #include "fuzzutil.h"
 #include "platform/exceptions.h"
 

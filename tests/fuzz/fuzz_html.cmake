@@ -1,1 +1,1 @@
-kivo_add_fuzzer(fuzz_html fuzz_html.cpp LIBS kivo_converter)
+kivo_add_fuzzer(fuzz_html fuzz_html.cpp LIBS kivo_formats)

@@ -1,6 +1,6 @@
 // The HTML table reader and the entity decoding on any bytes: the grid stays within the size
 // of its input, and decoding undoes encoding.
-#include "converter/HtmlFormat.h"
+#include "formats/HtmlFormat.h"
 #include "fuzzutil.h"
 #include "platform/codec.h"
 

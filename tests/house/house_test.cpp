@@ -3,7 +3,6 @@
 // that two units would need from each other becomes a declaration or a small header of its own.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kFolders[] = {"app", "platform", "logfile", "callbook", "converter", "morse", "screensaver"};
+const char* const kFolders[] = {"app", "platform", "logfile", "formats", "callbook", "converter", "morse", "screensaver"};
 
 // A unit is a file's path without its extension, relative to the source tree.
 std::string UnitOf(const fs::path& file, const fs::path& root) {
@@ -62,18 +61,10 @@ TEST(Includes, NoTwoUnitsIncludeEachOther) {
     EXPECT_TRUE(pairs.empty()) << ::testing::PrintToString(pairs);
 }
 
-
 // The names the widget module's headers go by (QWidget, QLabel, ...), read from its include folder.
 std::set<std::string> WidgetHeaders() {
     std::set<std::string> names;
-    std::string dirs = KIVO_QT_WIDGETS_INCLUDE_DIR;
-    for (size_t start = 0; start <= dirs.size();) {
-        const size_t end = std::min(dirs.find('|', start), dirs.size());
-        const fs::path dir = dirs.substr(start, end - start);
-        start = end + 1;
-        if (dir.filename() != "QtWidgets" || !fs::is_directory(dir)) continue;
-        for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-    }
+    for (const auto& entry : fs::directory_iterator(KIVO_QT_WIDGETS_DIR)) names.insert(entry.path().filename().string());
     return names;
 }
 
@@ -92,6 +83,42 @@ std::vector<std::pair<int, std::string>> Includes(const fs::path& file) {
 bool IsSource(const fs::directory_entry& entry) {
     const std::string ext = entry.path().extension().string();
     return entry.is_regular_file() && (ext == ".cpp" || ext == ".h" || ext == ".c");
+}
+
+// The file formats know no window and nothing above them: a file of formats/ includes no
+// header of Qt's widgets module and, of the program's own, only platform/, logfile/ and
+// formats/.
+TEST(Includes, FormatsKnowNoWindow) {
+    const fs::path root = fs::canonical(KIVO_SOURCE_DIR);
+    const fs::path widgets = KIVO_QT_WIDGETS_DIR;
+    ASSERT_TRUE(fs::exists(widgets / "QWidget")) << widgets;
+    const std::regex own(R"re(^\s*#\s*include\s+"([^"]+)")re"), system(R"re(^\s*#\s*include\s+<([^>]+)>)re");
+    std::vector<std::string> found;
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root / "formats")) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        ++files;
+        std::ifstream in(entry.path());
+        std::string line;
+        std::smatch m;
+        for (int n = 1; std::getline(in, line); ++n) {
+            const std::string where = fs::relative(entry.path(), root).generic_string() + ":" + std::to_string(n);
+            if (std::regex_search(line, m, system)) {
+                const std::string name = m[1].str();
+                const std::string bare = name.rfind("QtWidgets/", 0) == 0 ? name.substr(10) : name;
+                if (name.rfind("QtWidgets/", 0) == 0 || fs::exists(widgets / bare)) found.push_back(where + " " + name);
+            } else if (std::regex_search(line, m, own)) {
+                const std::string name = m[1].str();
+                const bool beside = name.find('/') == std::string::npos;
+                const bool allowed = beside || name.rfind("platform/", 0) == 0 || name.rfind("logfile/", 0) == 0 ||
+                                     name.rfind("formats/", 0) == 0;
+                if (!allowed) found.push_back(where + " " + name);
+            }
+        }
+    }
+    EXPECT_GE(files, 8);
+    EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
 }
 
 }  // namespace
@@ -118,15 +145,15 @@ TEST(Tests, UseNoCheckOfQTestsOwn) {
     EXPECT_TRUE(uses.empty()) << ::testing::PrintToString(uses);
 }
 
-// The logic, the reference data, the links, the log file and the file formats run and are tested
-// without a window: they include no widget header and nothing of the windows above them.
+// The logic, the reference data, the links and the log file run and are tested without a window:
+// they include no widget header and nothing of the windows above them (the formats are held to
+// more above).
 TEST(Layers, TheLayersBelowTheWindowsIncludeNoWidgetAndNoWindow) {
     const fs::path root = fs::canonical(KIVO_SOURCE_DIR);
     const std::set<std::string> widgets = WidgetHeaders();
-    ASSERT_TRUE(widgets.count("QWidget")) << KIVO_QT_WIDGETS_INCLUDE_DIR;
+    ASSERT_TRUE(widgets.count("QWidget")) << KIVO_QT_WIDGETS_DIR;
     std::vector<std::string> breaks;
-    for (const char* folder : {"app/logic", "app/reference", "app/links", "logfile", "formats"}) {
-        if (!fs::is_directory(root / folder)) continue;
+    for (const char* folder : {"app/logic", "app/reference", "app/links", "logfile"}) {
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
             if (!IsSource(entry)) continue;
             for (const auto& [n, name] : Includes(entry.path())) {

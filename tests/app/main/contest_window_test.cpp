@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -305,7 +307,7 @@ TEST_F(ContestTabTest, CabrilloExportWithItsHeaderKeptInTheRuleFile) {
     EXPECT_TRUE(preview.contains("QSO: 14000 CW 2024-05-01 1000 DL0XX         59  DL1ABC        57\n")) << preview.toStdString();
     EXPECT_EQ(title, "Cabrillo ...");
     EXPECT_EQ(filter, "Cabrillo-Logs (*.log;*.cbr)|*.log;*.cbr|Alle Dateien (*.*)|*.*");
-    EXPECT_EQ(proposed, "DL0XX.log");
+    EXPECT_EQ(proposed, "DL0XX.cbr");
     const QByteArray written = dir.read("DL0XX.log");
     EXPECT_TRUE(written.startsWith("START-OF-LOG: 3.0\r\nCONTEST: DARC-10M\r\nCALLSIGN: DL0XX\r\nCATEGORY-POWER: LOW\r\n"));
     EXPECT_TRUE(written.contains("SOAPBOX: Tnx\r\nSOAPBOX: vy 73\r\n"));
@@ -333,6 +335,46 @@ TEST_F(ContestTabTest, CabrilloExportWithItsHeaderKeptInTheRuleFile) {
     EXPECT_TRUE(dialogs.seen[0].text.contains("11m"));
     EXPECT_EQ(dir.read("DL0XX.log"), written);
     EXPECT_FALSE(dir.exists("DL0XX.log.~tmp"));
+}
+
+// The Cabrillo log: QSO lines in chronological order (stable for one moment), also in the
+// preview; the save dialog proposes "CALL.cbr" in the home folder, then in the folder last used.
+TEST_F(ContestTabTest, CabrilloLinesByTimeAndTheFileProposedOutsideTheProgramFolder) {
+    std::vector<TDS> recs = {Contact(1, "DL1ABC", "20m", "CW"), Contact(2, "W1AW", "20m", "CW"),
+                             Contact(3, "OE1XYZ", "20m", "CW"), Contact(4, "F1AAA", "20m", "CW")};
+    recs[0][dsUtc] = "12:00:00";
+    recs[1][dsDate] = "30.04.2024";
+    recs[3][dsUtc] = "12:00:00";
+    WriteLog(recs);
+    Rules({{"", "1", "PKT", ""}});
+    t->Cabrillo.callsign = "DL0XX";
+    t->Cabrillo.exchange = cabrillo::TExchange::Fields;
+    t->Cabrillo.fields = {"RST"};
+    QString preview;
+    t->ExecCabrilloDialog = [&](TCabrilloDialog& d) { preview = d.Preview(); return true; };
+    QString proposed, folder;
+    const QString other = dir.file("cabrillo");
+    QDir().mkpath(other);
+    SetSaveDialogHookForTesting([&](TSaveDialog& d) {
+        proposed = d.FileName;
+        folder = d.InitialDir;
+        d.FileName = other + "/out.cbr";
+        return true;
+    });
+    QTest::mouseClick(t->tstCabrilloBtn, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.seen.empty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(proposed, "DL0XX.cbr");
+    EXPECT_EQ(folder, QDir::homePath());
+    QStringList calls;
+    for (const QByteArray& line : dir.read("cabrillo/out.cbr").split('\n'))
+        if (line.startsWith("QSO: ")) calls << QString::fromLatin1(line.simplified().split(' ').value(7));
+    EXPECT_EQ(calls, (QStringList{"W1AW", "OE1XYZ", "DL1ABC", "F1AAA"}));
+    EXPECT_LT(preview.indexOf("W1AW"), preview.indexOf("OE1XYZ")) << preview.toStdString();
+    EXPECT_LT(preview.indexOf("DL1ABC"), preview.indexOf("F1AAA")) << preview.toStdString();
+    // The folder is remembered in Kivo.ini for the next export.
+    QTest::mouseClick(t->tstCabrilloBtn, Qt::LeftButton);
+    EXPECT_EQ(folder, QFileInfo(other).absoluteFilePath());
+    EXPECT_TRUE(dir.read("Kivo.ini").contains("CabrilloPath=" + QFileInfo(other).absoluteFilePath().toUtf8()));
 }
 
 TEST_F(ContestTabTest, TheLanguageFileSetsTheTabsTexts) {

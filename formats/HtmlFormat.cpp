@@ -148,7 +148,8 @@ bool IsValidUtf8WithNonAscii(const QByteArray& data) {
 }
 
 // The text of the first table: from the line that holds "<table" to the line that holds
-// "</table>". Line breaks stay, so a cell over several lines keeps its lines.
+// "</table>", its lines joined without their line breaks (a cell over several lines of the
+// file is one text).
 QString TableText(const QByteArray& data) {
     const qsizetype start = data.indexOf("<table");
     if (start < 0) return QString();
@@ -160,7 +161,7 @@ QString TableText(const QByteArray& data) {
         end = nl < 0 ? data.size() : nl;
     }
     QByteArray bytes = data.mid(lineStart, end - lineStart);
-    if (bytes.endsWith('\r')) bytes.chop(1);
+    bytes.replace("\r\n", "").replace('\n', "").replace('\r', "");
     return IsValidUtf8WithNonAscii(data) ? QString::fromUtf8(bytes) : FromAnsi(bytes);
 }
 
@@ -236,8 +237,11 @@ std::vector<int> DefaultMapping(const HtmlTable& table) {
 
 TDS RecordFromRow(const QStringList& row, const std::vector<int>& mapping) {
     TDS ds;
-    for (size_t c = 0; c < mapping.size() && qsizetype(c) < row.size(); ++c)
-        if (mapping[c] >= 1 && mapping[c] <= kTdsFields) ds[mapping[c]] = row[qsizetype(c)];
+    // A row shorter than the table has empty cells at its end: a field whose rightmost column
+    // lies there is empty, whatever a column further left holds.
+    for (size_t c = 0; c < mapping.size(); ++c)
+        if (mapping[c] >= 1 && mapping[c] <= kTdsFields)
+            ds[mapping[c]] = qsizetype(c) < row.size() ? row[qsizetype(c)] : QString();
     return ds;
 }
 

@@ -5,6 +5,8 @@
 #include "platform/sysutils.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <limits>
 
 using namespace platform;
 
@@ -110,6 +112,31 @@ const TagKey kTagKeys[] = {
 void AppendTag(QByteArray& out, const QString& tag, const QString& value) {
     AppendAnsi(out, value.isEmpty() ? tag + ':' : tag + ": " + value);
     out += "\r\n";
+}
+
+// A header line holds at most 75 characters: a longer value goes on over further lines of the
+// same tag, broken between words (a word too long for a line is broken where the line ends).
+constexpr qsizetype kHeaderLineWidth = 75;
+void AppendWrappedTag(QByteArray& out, const QString& tag, const QString& value) {
+    const qsizetype room = kHeaderLineWidth - tag.size() - 2;
+    QString line;
+    auto flush = [&] {
+        AppendTag(out, tag, line);
+        line.clear();
+    };
+    for (QString word : Words(value)) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > room) flush();
+        while (word.size() > room) {
+            if (!line.isEmpty()) flush();
+            line = word.left(room);
+            word.remove(0, room);
+            flush();
+        }
+        if (word.isEmpty()) continue;
+        if (!line.isEmpty()) line += ' ';
+        line += word;
+    }
+    if (!line.isEmpty() || value.trimmed().isEmpty()) flush();
 }
 
 // "TAG: value" split at its first ":"; false for a line without one or with no tag before it.
@@ -262,15 +289,32 @@ QByteArray BuildHeader(const TSettings& s, const QString& claimedScore, const QS
     for (const TagKey& k : kTagKeys)
         if (!(s.*k.member).isEmpty()) AppendTag(out, k.tag, s.*k.member);
     AppendTag(out, "CLAIMED-SCORE", claimedScore);
-    if (!s.operators.isEmpty()) AppendTag(out, "OPERATORS", s.operators);
+    if (!s.operators.isEmpty()) AppendWrappedTag(out, "OPERATORS", s.operators);
     if (!s.name.isEmpty()) AppendTag(out, "NAME", s.name);
     for (const QString& a : s.address) AppendTag(out, "ADDRESS", a);
     AppendTag(out, "CREATED-BY", createdBy);
-    for (const QString& a : s.soapbox) AppendTag(out, "SOAPBOX", a);
+    for (const QString& a : s.soapbox) AppendWrappedTag(out, "SOAPBOX", a);
     AppendTag(out, "X-KIVO-EXCHANGE", ExchangeName(s.exchange));
     if (s.exchange == TExchange::Fields) AppendTag(out, "X-KIVO-FIELDS", s.fields.join(';'));
     if (!s.sentExchange.isEmpty()) AppendTag(out, "X-KIVO-SENT", s.sentExchange);
     return out;
+}
+
+std::vector<int> ChronologicalOrder(int count, const std::function<TDS(int)>& qsoAt) {
+    // One moment per QSO, read once; one that does not read comes first, where its line then
+    // names the fault.
+    std::vector<double> moment(size_t(qMax(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        const TDS ds = qsoAt(i);
+        TDateTime date, time;
+        moment[size_t(i)] = TryStrToDate(ds[dsDate], date) && TryStrToTime(ds[dsUtc], time)
+                                ? double(date) + double(time)
+                                : -std::numeric_limits<double>::infinity();
+    }
+    std::vector<int> order(moment.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return moment[size_t(a)] < moment[size_t(b)]; });
+    return order;
 }
 
 QByteArray BuildQsoLine(const TSettings& s, const TDS& ds) {

@@ -1,7 +1,7 @@
 // Cabrillo logs: the hand-written golden files of tests/data/cabrillo written byte for byte and
 // read back to the same QSOs, the column layout of the universal template, the band and mode
 // tables, logs of other programs and the errors that name the line.
-#include "converter/CabrilloFormat.h"
+#include "formats/CabrilloFormat.h"
 #include "platform/application.h"
 #include "platform/fileio.h"
 #include "support/testutil.h"
@@ -272,4 +272,52 @@ TEST(Cabrillo, SectionOfTheRuleFileKeepsEverySetting) {
     EXPECT_EQ(ReadSection(section), s);
     EXPECT_TRUE(TSettings{}.IsEmpty());
     EXPECT_FALSE(s.IsEmpty());
+}
+
+// Each header line holds at most 75 characters: a longer SOAPBOX text or OPERATORS list goes on
+// over further lines of its tag, broken between words, and reads back word for word.
+TEST(Cabrillo, LongSoapboxAndOperatorsGoOnOverFurtherLines) {
+    TSettings s;
+    s.contest = "DARC-10M";
+    s.callsign = "DL0XX";
+    QStringList ops;
+    for (int i = 0; i < 30; ++i) ops << QString("DL%1ABC").arg(i);
+    s.operators = ops.join(' ');
+    const QString soap = "Thanks to everyone who called, conditions were poor on Saturday but "
+                         "excellent on Sunday morning, see you next year! 73";
+    const QString longWord = QString(100, 'x');
+    s.soapbox = {soap, "short", longWord};
+    const QByteArray header = BuildHeader(s, "1", "Kivo");
+    QStringList soapLines, opLines;
+    for (const QByteArray& line : header.split('\n')) {
+        const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
+        EXPECT_LE(l.size(), 75) << l.constData();
+        if (l.startsWith("SOAPBOX: ")) soapLines << QString::fromLatin1(l.mid(9));
+        if (l.startsWith("OPERATORS: ")) opLines << QString::fromLatin1(l.mid(11));
+    }
+    EXPECT_GT(opLines.size(), 1);
+    EXPECT_EQ(opLines.join(' '), s.operators);
+    EXPECT_EQ(soapLines.size(), 5);  // two for the text, one short, two for the 100 x
+    EXPECT_EQ(soapLines[0] + ' ' + soapLines[1], soap);
+    EXPECT_EQ(soapLines[2], "short");
+    EXPECT_EQ(soapLines[3] + soapLines[4], longWord);
+    EXPECT_TRUE(header.contains("SOAPBOX: short\r\n"));
+    // A short list stays one line, an empty SOAPBOX line stays.
+    s.operators = "DL1ABC DL2XYZ";
+    s.soapbox = {"", "73"};
+    EXPECT_TRUE(BuildHeader(s, "1", "Kivo").contains("OPERATORS: DL1ABC DL2XYZ\r\n"));
+    EXPECT_TRUE(BuildHeader(s, "1", "Kivo").contains("SOAPBOX:\r\nSOAPBOX: 73\r\n"));
+}
+
+// The QSO lines go by date and time, QSOs of one moment in the log's order.
+TEST(Cabrillo, ChronologicalOrderIsStable) {
+    const std::vector<TDS> qsos = {Qso("1", "02.05.2024", "10:00:00", "20m", "CW", "A1A", "599", "599"),
+                                   Qso("2", "01.05.2024", "23:59:00", "20m", "CW", "B1B", "599", "599"),
+                                   Qso("3", "02.05.2024", "09:00:00", "20m", "CW", "C1C", "599", "599"),
+                                   Qso("4", "01.05.2024", "23:59:00", "20m", "CW", "D1D", "599", "599"),
+                                   Qso("5", "02.05.2024", "10:00:00", "20m", "CW", "E1E", "599", "599"),
+                                   Qso("6", "kaputt", "10:00:00", "20m", "CW", "F1F", "599", "599")};
+    const std::vector<int> order = ChronologicalOrder(int(qsos.size()), [&](int i) { return qsos[size_t(i)]; });
+    EXPECT_EQ(order, (std::vector<int>{5, 1, 3, 2, 0, 4}));
+    EXPECT_TRUE(ChronologicalOrder(0, [&](int i) { return qsos[size_t(i)]; }).empty());
 }

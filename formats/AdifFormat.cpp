@@ -1,5 +1,7 @@
 #include "AdifFormat.h"
 
+#include "AdifTokens.h"
+
 #include "platform/codec.h"
 #include "platform/exceptions.h"
 #include "platform/fileio.h"
@@ -29,18 +31,6 @@ constexpr TagName kTags[] = {
     {"RST_RCVD", 8}, {"DOK", 3}, {"NAME", 4}, {"QTH", 3}, {"GRIDSQUARE", 10}, {"TX_PWR", 6},
     {"COMMENT", 7}, {"QSLSDATE", 8}, {"QSLRDATE", 8}, {"QSL_SENT", 8}, {"QSL_RCVD", 8},
     {"SUBMODE", 7}, {"EOR", 3}, {"EOH", 3}};
-
-// What each byte is to the reader, looked up once per byte on the hot paths.
-enum : unsigned char { kLetter = 1, kDigit = 2, kUnderscore = 4, kSpecEnd = 8 /* : > < */ };
-constexpr std::array<unsigned char, 256> kClass = [] {
-    std::array<unsigned char, 256> t{};
-    for (int c = 'A'; c <= 'Z'; ++c) t[size_t(c)] = t[size_t(c + 32)] = kLetter;
-    for (int c = '0'; c <= '9'; ++c) t[size_t(c)] = kDigit;
-    t['_'] = kUnderscore;
-    t[':'] = t['>'] = t['<'] = kSpecEnd;
-    return t;
-}();
-unsigned char ClassOf(char c) { return kClass[uchar(c)]; }
 
 // The longest tag name the import knows.
 constexpr qsizetype kLongestTag = 10;
@@ -108,70 +98,12 @@ static_assert(std::endian::native == std::endian::little, "names are packed with
     }
 }
 
-bool IsAsciiLetter(char c) { return ClassOf(c) & kLetter; }
-bool IsDigit(char c) { return ClassOf(c) & kDigit; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// One data specifier: "<" name [":" length [":" type]] ">".
-struct Spec {
-    qsizetype nameFrom = 0, nameTo = 0;
-    qint64 length = -1;          // -1: none or unreadable
-    qsizetype valueFrom = 0;     // just after ">"
-    bool wellFormed = false;     // <NAME:LEN> or <NAME:LEN:T>, or <EOR> / <EOH>
-};
-
-// Parses the specifier that the "<" at p opens; false when there is none (no ">" before the
-// next "<" or the end, or an empty name). ranOut: false because the data ended first.
-[[gnu::always_inline]] inline bool ParseSpec(const char* d, qsizetype n, qsizetype p, Spec& s, bool& ranOut) {
-    qsizetype q = p + 1;
-    s.nameFrom = q;
-    bool plainName = true;
-    for (unsigned char k; q < n && !((k = ClassOf(d[q])) & kSpecEnd); ++q)
-        if (k == 0) plainName = false;
-    ranOut = q >= n;
-    if (q >= n || d[q] == '<' || q == s.nameFrom) return false;
-    s.nameTo = q;
-    s.length = -1;
-    if (d[q] == '>') {
-        s.valueFrom = q + 1;
-        const AdifTag t = LookUp(d + s.nameFrom, s.nameTo - s.nameFrom, n - s.nameFrom);
-        s.wellFormed = t == tEor || t == tEoh;
-        return true;
-    }
-    ++q;  // ':'
-    const qsizetype digitsFrom = q;
-    qint64 len = 0;
-    while (q < n && IsDigit(d[q])) {
-        if (len < (qint64(1) << 40)) len = len * 10 + (d[q] - '0');
-        ++q;
-    }
-    bool lengthOk = q > digitsFrom && q < n && (d[q] == '>' || d[q] == ':');
-    bool typeOk = true;
-    if (q < n && d[q] == ':') {
-        ++q;
-        while (q < n && IsAsciiLetter(d[q])) ++q;
-    }
-    while (q < n && d[q] != '>' && d[q] != '<') { typeOk = false; ++q; }
-    ranOut = q >= n;
-    if (q >= n || d[q] == '<') return false;
-    s.valueFrom = q + 1;
-    if (lengthOk) s.length = len;
-    s.wellFormed = lengthOk && typeOk && plainName;
-    return true;
-}
-
-// A value whose length was counted right ends where a word ends: at a blank, a line end, a
-// "<" or the end of the file.
-bool EndsAWord(const char* d, qsizetype n, qsizetype at) { return at >= n || IsBlank(d[at]) || d[at] == '<'; }
-
-// Where `count` UTF-8 characters from `from` end (at most the end of the data).
-qsizetype AfterCharacters(const char* d, qsizetype n, qsizetype from, qint64 count) {
-    qsizetype q = from;
-    for (qint64 c = 0; c < count && q < n; ++c) {
-        const uchar b = uchar(d[q]);
-        q += b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    }
-    return qMin(q, n);
+// The eleven modes of the entry mask's table, as its look-up compares them (upper case).
+bool IsMaskMode(const QString& mode) {
+    static constexpr const char* kModes[] = {"CW", "SSB", "AM", "FM", "SSTV", "ATV", "PR", "PSK", "RTTY", "PACTOR", "FAX"};
+    for (const char* m : kModes)
+        if (mode == QLatin1String(m)) return true;
+    return false;
 }
 
 // An ADIF number ("0.5": an optional minus, digits with one point, a digit on at least one
@@ -189,48 +121,6 @@ void ToLogNumber(QString& v) {
         else if (i != dot) return;
     }
     if (digit) v[dot] = ',';
-}
-
-// The first "<" of the n bytes at d, or null. Values and the gaps between items are mostly a
-// few bytes long: those are looked at directly.
-inline const void* FindLt(const char* d, qsizetype n) {
-    const qsizetype direct = n < 16 ? n : 16;
-    for (qsizetype i = 0; i < direct; ++i)
-        if (d[i] == '<') return d + i;
-    return n > direct ? std::memchr(d + direct, '<', size_t(n - direct)) : nullptr;
-}
-
-bool WellFormedAt(const char* d, qsizetype n, qsizetype p, bool& ranOut) {
-    Spec s;
-    return ParseSpec(d, n, p, s, ranOut) && s.wellFormed;
-}
-
-// Valid UTF-8 (shortest forms, no surrogates); nonAscii tells whether any byte is above 127.
-bool IsValidUtf8(const char* data, qsizetype n, bool& nonAscii) {
-    const auto* d = reinterpret_cast<const unsigned char*>(data);
-    nonAscii = false;
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned char c = d[i];
-        if (c < 0x80) { ++i; continue; }
-        nonAscii = true;
-        int extra;
-        unsigned cp;
-        if (c >= 0xC2 && c <= 0xDF) { extra = 1; cp = c & 0x1F; }
-        else if (c >= 0xE0 && c <= 0xEF) { extra = 2; cp = c & 0x0F; }
-        else if (c >= 0xF0 && c <= 0xF4) { extra = 3; cp = c & 0x07; }
-        else return false;
-        if (i + extra >= n) return false;
-        for (int k = 1; k <= extra; ++k) {
-            if ((d[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (d[i + k] & 0x3F);
-        }
-        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
 }
 
 // "yyyymmdd" as "dd.mm.yyyy", character by character and unchecked (shorter values give
@@ -680,14 +570,10 @@ bool AppendAdifRecordOfLine(QByteArray& out, std::string_view line, TDS& scratch
 // ---- reading -----------------------------------------------------------------------------
 
 AdifReader::AdifReader(QByteArray data) : data_(std::move(data)) {
-    if (data_.startsWith("\xEF\xBB\xBF")) pos_ = 3;
-    bool nonAscii = false;
-    utf8_ = IsValidUtf8(data_.constData() + pos_, data_.size() - pos_, nonAscii) && nonAscii;
-    qsizetype i = pos_;
-    const char* d = data_.constData();
-    while (i < data_.size() && IsBlank(d[i])) ++i;
+    pos_ = adif::ByteOrderMark(data_.constData(), data_.size());
+    utf8_ = adif::DataIsUtf8(data_.constData() + pos_, data_.size() - pos_);
     // Text before the first "<" is a header, which must end with <EOH>.
-    inHeader_ = i < data_.size() && d[i] != '<';
+    inHeader_ = adif::StartsWithHeader(data_.constData() + pos_, data_.size() - pos_);
 }
 
 AdifReader::AdifReader(const QString& path, qsizetype window)
@@ -698,12 +584,12 @@ AdifReader::AdifReader(const QString& path, qsizetype window)
     encodingKnown_ = false;
     scanned_ = -1;  // not before the byte-order mark is known
     while (!final_ && data_.size() < 3) Fill();
-    if (data_.startsWith("\xEF\xBB\xBF")) pos_ = 3;
+    pos_ = adif::ByteOrderMark(data_.constData(), data_.size());
     scanned_ = pos_;
     ScanForText();
     qsizetype i = pos_;
     for (;;) {
-        while (i < data_.size() && IsBlank(data_.constData()[i])) ++i;
+        while (i < data_.size() && adif::IsBlank(data_.constData()[i])) ++i;
         if (i < data_.size() || final_) break;
         Fill();
     }
@@ -767,7 +653,7 @@ bool AdifReader::RestIsUtf8(qsizetype from) const {
     for (;;) {
         const qsizetype complete = atEnd ? buf.size() : CompleteCharacters(buf);
         bool nonAscii = false;
-        if (!IsValidUtf8(buf.constData(), complete, nonAscii)) return false;
+        if (!adif::IsValidUtf8(buf.constData(), complete, nonAscii)) return false;
         if (atEnd) return true;
         buf.remove(0, complete);
         const qsizetype at = buf.size();
@@ -783,10 +669,8 @@ bool AdifReader::RestIsUtf8(qsizetype from) const {
 }
 
 QString AdifReader::Decode(qsizetype from, qsizetype to) const {
-    const char* d = data_.constData() + from;
-    const qsizetype len = to - from;
-    if (!utf8_) return FromAnsi(std::string_view(d, size_t(len)));
-    QString s = QString::fromUtf8(d, len);
+    QString s = adif::Decode(data_.constData() + from, to - from, utf8_);
+    if (!utf8_) return s;
     // A character beyond the 16-bit range is one character the log cannot hold: one "?".
     for (qsizetype i = 0; i < s.size(); ++i)
         if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) s.replace(i, 2, QStringLiteral("?"));
@@ -870,10 +754,13 @@ int AdifReader::NextInWindow(TDS& ds) {
     };
     bool gathered = false;
     auto finish = [&] {
-        // A submode with a blank ("JT9E FAST", "OLIVIA 8/250") is no mode the log keeps: the
-        // record keeps its MODE then.
+        // A MODE of the mask's own (SSB over its USB/LSB, PSK over PSK31) stays what the
+        // duplicate check, the statistics and the contests compare; another MODE ("MFSK" of
+        // FT4) gives way to its SUBMODE. A submode with a blank ("JT9E FAST", "OLIVIA 8/250")
+        // is no mode the log keeps: the record keeps its MODE then.
         const QString sub = submode_.trimmed();
-        if (!sub.isEmpty() && !sub.contains(' ') && !sub.contains('\t')) {
+        const bool maskMode = (set_ & (1u << dsMode)) && IsMaskMode(ds[dsMode]);
+        if (!maskMode && !sub.isEmpty() && !sub.contains(' ') && !sub.contains('\t')) {
             ds[dsMode] = sub;
             set_ |= 1u << dsMode;
         }
@@ -881,77 +768,29 @@ int AdifReader::NextInWindow(TDS& ds) {
         if (ds[dsTxPwr].isEmpty()) ds[dsTxPwr] = QStringLiteral("1W");
     };
     constexpr int kMore = -1;  // the window ends inside the record
-    while (pos_ < n) {
-        const void* lt = FindLt(d + pos_, n - pos_);
-        if (!lt) {
-            if (!final_) return kMore;
-            pos_ = n;
-            break;
-        }
-        const qsizetype p = static_cast<const char*>(lt) - d;
-        Spec s;
-        bool ranOut = false;
-        if (!ParseSpec(d, n, p, s, ranOut)) {
-            if (ranOut && !final_) return kMore;
-            pos_ = p + 1;
+    adif::TTokenizer tokens;
+    for (adif::TItem item;;) {
+        const adif::TStep step = tokens.Next(d, n, pos_, final_, utf8_, item);
+        if (step == adif::TStep::More) return kMore;
+        if (step == adif::TStep::End) break;
+        if (item.marker == adif::TMarker::Eoh) {
+            // Whatever came before the header's end was header, also in a file that starts
+            // with "<".
+            inHeader_ = false;
+            set_ = 0;
+            submode_.resize(0);
+            gathered = false;
             continue;
         }
-        const AdifTag tag = LookUp(d + s.nameFrom, s.nameTo - s.nameFrom, n - s.nameFrom);
-        if (tag == tEor || tag == tEoh) {
-            pos_ = s.valueFrom;
-            if (tag == tEoh) {
-                // Whatever came before the header's end was header, also in a file that
-                // starts with "<".
-                inHeader_ = false;
-                set_ = 0;
-                submode_.resize(0);
-                gathered = false;
-                continue;
-            }
+        if (item.marker == adif::TMarker::Eor) {
             if (inHeader_ || !gathered) continue;
             finish();
             return 1;
         }
-        // The value: by its declared length, unless that would run into the next specifier.
-        qsizetype end;
-        bool fallback = false;
-        if (s.length >= 0) {
-            // The byte after the value tells whether it ends a word.
-            if (!final_ && s.length >= n - s.valueFrom) return kMore;
-            end = s.valueFrom + qsizetype(qMin<qint64>(s.length, n - s.valueFrom));
-            // A UTF-8 file whose writer counted characters: the length, read as bytes, stops
-            // inside a word, and read as characters it ends one. Read it as characters then.
-            if (utf8_ && !EndsAWord(d, n, end)) {
-                const qsizetype chars = AfterCharacters(d, n, s.valueFrom, s.length);
-                if (chars >= n && !final_) return kMore;
-                if (EndsAWord(d, n, chars)) end = chars;
-            }
-            for (qsizetype q = s.valueFrom; q < end;) {
-                const void* next = FindLt(d + q, end - q);
-                if (!next) break;
-                const qsizetype at = static_cast<const char*>(next) - d;
-                bool specRanOut = false;
-                if (WellFormedAt(d, n, at, specRanOut)) { end = at; fallback = true; break; }
-                if (specRanOut && !final_) return kMore;
-                q = at + 1;
-            }
-        } else {
-            const void* next = std::memchr(d + s.valueFrom, '<', size_t(n - s.valueFrom));
-            if (!next && !final_) return kMore;
-            end = next ? static_cast<const char*>(next) - d : n;
-            fallback = true;
-        }
-        pos_ = end;
-        // The line break and blanks that end the file are never part of a value, also where a
-        // declared length runs past them.
-        if (fallback || end == n) {
-            // Without a usable length, the blanks and line breaks before the next tag are
-            // separators, not part of the value.
-            while (end > s.valueFrom && IsBlank(d[end - 1])) --end;
-        }
         if (inHeader_) continue;
         gathered = true;
-        if (tag != tOther) Apply(ds, tag, s.valueFrom, end);
+        const AdifTag tag = LookUp(d + item.nameFrom, item.nameTo - item.nameFrom, n - item.nameFrom);
+        if (tag != tOther) Apply(ds, tag, item.valueFrom, item.valueTo);
     }
     if (!final_) return kMore;
     if (inHeader_ || !gathered) {

@@ -28,11 +28,11 @@ void AppendAdifRecord(QByteArray& out, const TDS& ds);
 // than 16 fields.
 bool AppendAdifRecordOfLine(QByteArray& out, std::string_view line, TDS& scratch);
 
-// Reads the records of a whole ADIF file. Each value is read by its declared length; an item
-// without a length, or whose length would run into the next data specifier, ends at that "<".
-// In a UTF-8 file a length that, read as bytes, ends inside a word and, read as characters,
-// ends one (at a blank, a line end, a "<" or the file's end) is read as characters.
-// A leading byte-order mark is skipped; a file that is valid UTF-8 with non-ASCII bytes is
+// Reads the records of a whole ADIF file, its items as formats/AdifTokens.h reads them. Each
+// value is read by its declared length; an item without a length, or whose length would run
+// into the next data specifier, ends at that "<". In a UTF-8 file a length that, read as
+// bytes, ends inside a word and, read as characters, ends one (at a blank, a line end, a "<"
+// or the file's end) is read as characters. A leading byte-order mark is skipped; a file that is valid UTF-8 with non-ASCII bytes is
 // decoded as UTF-8, any other as Windows-1252. A file whose first non-blank character is "<"
 // may lack a header; any other must have one that ends with <EOH>.
 class AdifReader {
@@ -45,7 +45,7 @@ public:
     ~AdifReader();
 
     // The next record with the fields of the seventeen known tags set (a SUBMODE taking the
-    // place of the MODE it belongs to) (field 1 stays empty and
+    // place of its MODE unless that is one of the entry mask's modes) (field 1 stays empty and
     // an absent power is "1W"), or false at the end. Records that lack required fields are
     // returned too; see HasRequiredFields.
     bool Next(TDS& ds);

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace cabrillo {
@@ -67,7 +68,8 @@ QString ModeOfLogMode(const QString& mode);
 
 // The header lines from START-OF-LOG to the last SOAPBOX (each ended by CR LF), with the
 // claimed score and CREATED-BY as given and the settings' X-KIVO tags that let the import put
-// each part of the exchange back into its field.
+// each part of the exchange back into its field. No line is longer than 75 characters: a longer
+// OPERATORS list or SOAPBOX line goes on over further OPERATORS or SOAPBOX lines.
 QByteArray BuildHeader(const TSettings& s, const QString& claimedScore, const QString& createdBy);
 // One QSO line with CR LF, columns as the universal template lays them out (frequency 5 right
 // aligned, mode 2, date 10, time 4, call 13, RST 3, exchange 6, call 13, RST 3, exchange 6, a
@@ -75,7 +77,10 @@ QByteArray BuildHeader(const TSettings& s, const QString& claimedScore, const QS
 // part cannot be written: an unknown band, no mode, a date or time that does not read, or an
 // exchange part that is empty or holds a blank.
 QByteArray BuildQsoLine(const TSettings& s, const TDS& ds);
-extern const char* const kEndOfLog;  // "END-OF-LOG:\r\n"
+extern const char* const kEndOfLog;
+// The order in which a log's QSO lines are written: by date and time (UTC), QSOs of the same
+// moment in the order given; a QSO whose date or time does not read first.
+std::vector<int> ChronologicalOrder(int count, const std::function<TDS(int)>& qsoAt);  // "END-OF-LOG:\r\n"
 
 // ---- reading -------------------------------------------------------------------------------
 

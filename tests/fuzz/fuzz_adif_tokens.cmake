@@ -1,0 +1,1 @@
+kivo_add_fuzzer(fuzz_adif_tokens fuzz_adif_tokens.cpp LIBS kivo_formats)
