@@ -507,9 +507,11 @@ private:
         return at + 2 <= b.size() ? quint16(uchar(b[at]) | uchar(b[at + 1]) << 8) : 0;
     }
     static quint32 U32(const QByteArray& b, qsizetype at) { return quint32(U16(b, at)) | quint32(U16(b, at + 2)) << 16; }
+    // At most what the file holds from there: the numbers read from it may be anything.
     QByteArray ReadAt(qint64 at, qint64 n) {
-        if (!file_.seek(at)) return {};
-        return file_.read(n);
+        const qint64 size = file_.size();
+        if (at < 0 || at > size || !file_.seek(at)) return {};
+        return file_.read(std::min(n, size - at));
     }
 
     // One part inflated piece by piece into its checksum and the look at its end; the cells it
