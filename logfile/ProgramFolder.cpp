@@ -13,8 +13,14 @@
 #include <QHash>
 
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
+
+std::function<void()> g_stepHook;
+void Step() {
+    if (g_stepHook) g_stepHook();
+}
 
 QString WithDelimiter(QString path) {
     if (!path.endsWith('/')) path += '/';
@@ -22,9 +28,11 @@ QString WithDelimiter(QString path) {
 }
 
 struct TSeeded {
-    QByteArray Sha;
+    QByteArray Sha;     // the version in place; empty while only Next is known
     qint64 Size = -1;
     qint64 MTime = -1;  // ms since the epoch, as the copy was left
+    QByteArray Next;    // a version being put in place, recorded before its copy is made
+    bool operator==(const TSeeded&) const = default;
 };
 
 QByteArray Sha256Of(const QString& path) {
@@ -71,9 +79,13 @@ QHash<QString, TSeeded> ReadState(const QString& path) {
     if (!f.open(QIODevice::ReadOnly)) return state;
     for (const QByteArray& line : Lines(f.readAll())) {
         const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() < 4 || parts[0].size() != 64) continue;
-        TSeeded s{parts[0], parts[1].toLongLong(), parts[2].toLongLong()};
-        state.insert(QString::fromUtf8(line.mid(parts[0].size() + parts[1].size() + parts[2].size() + 3)), s);
+        // "+<sha> ..." names the version a copy was being made of; older programs skip it.
+        const bool next = parts[0].startsWith('+');
+        if (parts.size() < 4 || parts[0].size() != 64 + int(next)) continue;
+        const QString name = QString::fromUtf8(line.mid(parts[0].size() + parts[1].size() + parts[2].size() + 3));
+        TSeeded& s = state[name];
+        if (next) s.Next = parts[0].mid(1);
+        else s = {parts[0], parts[1].toLongLong(), parts[2].toLongLong(), s.Next};
     }
     return state;
 }
@@ -84,19 +96,21 @@ void WriteState(const QString& path, const QHash<QString, TSeeded>& state) {
     QByteArray text;
     for (const QString& name : names) {
         const TSeeded& s = state[name];
-        text += s.Sha + ' ' + QByteArray::number(s.Size) + ' ' + QByteArray::number(s.MTime) + ' ' + name.toUtf8() + "\r\n";
+        if (!s.Sha.isEmpty())
+            text += s.Sha + ' ' + QByteArray::number(s.Size) + ' ' + QByteArray::number(s.MTime) + ' ' + name.toUtf8() + "\r\n";
+        if (!s.Next.isEmpty()) text += '+' + s.Next + " -1 -1 " + name.toUtf8() + "\r\n";
     }
     platform::WriteFileAtomic(path, text);
 }
 
 TSeeded Stamp(const QString& path, const QByteArray& sha) {
     const QFileInfo info(path);
-    return {sha, info.size(), info.lastModified().toMSecsSinceEpoch()};
+    return {sha, info.size(), info.lastModified().toMSecsSinceEpoch(), {}};
 }
 
 bool Unchanged(const QString& path, const TSeeded& seeded) {
     const QFileInfo info(path);
-    if (info.size() != seeded.Size) return false;
+    if (seeded.Sha.isEmpty() || info.size() != seeded.Size) return false;
     if (info.lastModified().toMSecsSinceEpoch() == seeded.MTime) return true;
     return Sha256Of(path) == seeded.Sha;  // touched but not changed
 }
@@ -124,46 +138,79 @@ TSeedReport SeedProgramFolder(const QString& shippedDir, const QString& programD
     QHash<QString, TSeeded> state = ReadState(statePath);
     const QHash<QString, TSeeded> before = state;
     TSeedReport report;
+    bool stateFailed = false;  // said once
+    auto saveState = [&] {
+        try {
+            WriteState(statePath, state);
+            Step();
+        } catch (const platform::Exception& e) {
+            if (!std::exchange(stateFailed, true)) report.Failed.append(QString(kSeedState) + ": " + e.Message());
+        }
+    };
+    struct TCopy {
+        QString name;
+        QByteArray sha;
+        bool missing;
+    };
+    QList<TCopy> copies;
     for (const auto& [name, sha] : entries) {
-        const QString source = shipped + name, target = program + name;
+        const QString target = program + name;
         const QFileInfo info(target);
-        const auto seeded = state.constFind(name);
         const bool missing = !info.exists() && !info.isSymLink();
-        bool copy = missing;
         if (!missing) {
-            if (seeded != state.constEnd() && Unchanged(target, *seeded)) {
-                copy = seeded->Sha != sha;
-            } else if (seeded == state.constEnd() && info.isFile() && Sha256Of(target) == sha) {
-                state.insert(name, Stamp(target, sha));  // the same as shipped: ours from now on
-            } else {
+            TSeeded& seeded = state[name];
+            QByteArray inPlace;
+            if (Unchanged(target, seeded)) {
+                inPlace = seeded.Sha;
+            } else if (info.isFile()) {
+                // Bytes the package shipped are no change of the operator's, whatever the record
+                // says: the version being copied when a run was killed, or the one shipped now.
+                const QByteArray bytes = Sha256Of(target);
+                if (!bytes.isEmpty() && (bytes == seeded.Next || bytes == sha)) inPlace = bytes;
+            }
+            if (inPlace.isEmpty()) {
+                if (seeded.Sha.isEmpty() && seeded.Next.isEmpty()) state.remove(name);
                 report.Kept.append(name);
                 continue;
             }
+            if (inPlace != seeded.Sha) seeded = Stamp(target, inPlace);
+            seeded.Next.clear();
+            if (inPlace == sha) continue;
         }
-        if (!copy) continue;
+        copies.append({name, sha, missing});
+    }
+    // The version each copy is made of is recorded before the copy is put in place, so a copy
+    // that a kill left unrecorded is known as the package's at the next start.
+    if (!copies.isEmpty()) {
+        for (const TCopy& c : copies) state[c.name].Next = c.sha;
+        QDir().mkpath(program);
+        saveState();
+    }
+    for (const TCopy& c : copies) {
+        const QString source = shipped + c.name, target = program + c.name;
         try {
             const QByteArray data = platform::ReadWholeFile(source);
-            if (QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex() != sha)
+            if (QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex() != c.sha)
                 throw platform::EInOutError(QString("\"%1\" ist nicht die ausgelieferte Datei").arg(source));
             const QString folder = QFileInfo(target).absolutePath();
             if (!QDir().mkpath(folder))
                 throw platform::EInOutError(QString("Ordner \"%1\" kann nicht angelegt werden").arg(folder));
             platform::WriteFileAtomic(target, data);
-            state.insert(name, Stamp(target, sha));
-            (missing ? report.Copied : report.Updated).append(name);
+            Step();
+            state[c.name] = Stamp(target, c.sha);
+            (c.missing ? report.Copied : report.Updated).append(c.name);
         } catch (const platform::Exception& e) {
-            report.Failed.append(name + ": " + e.Message());
+            TSeeded& seeded = state[c.name];
+            seeded.Next.clear();
+            if (seeded.Sha.isEmpty()) state.remove(c.name);
+            report.Failed.append(c.name + ": " + e.Message());
         }
     }
-    if (state.size() != before.size() || !report.Copied.isEmpty() || !report.Updated.isEmpty()) {
-        try {
-            WriteState(statePath, state);
-        } catch (const platform::Exception& e) {
-            report.Failed.append(QString(kSeedState) + ": " + e.Message());
-        }
-    }
+    if (state != before) saveState();
     return report;
 }
+
+void SetSeedStepHookForTesting(std::function<void()> hook) { g_stepHook = std::move(hook); }
 
 TSeedReport PrepareProgramFolder() {
     const TProgramFolders folders = ProgramFoldersFor(QCoreApplication::applicationDirPath(),

@@ -13,6 +13,7 @@
 // What was copied is remembered in ".kivo-shipped" in the operator's folder.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 struct TProgramFolders {
     bool Installed = false;
@@ -41,6 +42,9 @@ struct TSeedReport {
 // folders it needs; every copy is written whole and put in place in one step. EInOutError
 // when the list of shipped files cannot be read.
 TSeedReport SeedProgramFolder(const QString& shippedDir, const QString& programDir);
+// Called after each file the seeding has put in place (a copy, the record): a test ends the
+// process there, as a kill would.
+void SetSeedStepHookForTesting(std::function<void()> hook);
 
 // For the real run, before anything reads the program folder: nothing for a program run from
 // its own folder; for an installed one the operator's folder is made (mode 0700 when it is new)

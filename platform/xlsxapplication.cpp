@@ -11,10 +11,13 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 #include <xlsxwriter.h>
+#include <zlib.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -22,6 +25,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 
 namespace platform {
 
@@ -411,6 +416,168 @@ QString ChooseFile(int number) {
     }
 }
 
+// ---- reading back what was written ----
+
+// What tells a part of the workbook that was written whole: its document element closed at its
+// end; and for a sheet its cells ("<c r=", which the text of a cell cannot hold unescaped).
+struct TPartEnd {
+    QByteArray head, tail, carry;
+    qint64 cells = 0, size = 0;
+    void Add(const char* d, qsizetype n) {
+        size += n;
+        if (head.size() < 1024) head += QByteArray(d, std::min<qsizetype>(n, 1024 - head.size()));
+        tail = n >= 256 ? QByteArray(d + n - 256, 256) : (tail + QByteArray(d, n)).right(256);
+        // Four bytes of the piece before, so a mark across two pieces counts once.
+        const QByteArray window = carry + QByteArray::fromRawData(d, n);
+        static constexpr char kCell[] = "<c r=";
+        for (const char* p = window.constData(), *e = p + window.size();
+             (p = static_cast<const char*>(memmem(p, size_t(e - p), kCell, 5))) != nullptr; p += 5)
+            ++cells;
+        carry = window.right(4);
+    }
+    bool Complete() const {
+        // The document element: after the declaration, up to a blank, "/" or ">".
+        qsizetype p = head.startsWith("<?xml") ? head.indexOf("?>") : 0;
+        if (p < 0) return false;
+        if (head.startsWith("<?xml")) p += 2;
+        while (p < head.size() && std::isspace(uchar(head[p]))) ++p;
+        if (p >= head.size() || head[p] != '<') return false;
+        qsizetype q = ++p;
+        while (q < head.size() && !std::isspace(uchar(head[q])) && head[q] != '>' && head[q] != '/') ++q;
+        const QByteArray root = head.mid(p, q - p);
+        const QByteArray last = tail.trimmed();
+        if (!root.isEmpty() && last.endsWith("</" + root + ">")) return true;
+        // A document element that closes itself is the whole part.
+        const qsizetype gt = head.indexOf('>', q);
+        return size <= head.size() && gt > 0 && head[gt - 1] == '/' && head.trimmed().size() == gt + 1;
+    }
+};
+
+// The library writes every part of a workbook through a temporary file and looks at none of
+// their write errors: a full temporary folder cut a sheet short, the zip still closed, and a
+// workbook of a few rows was reported as written. So the workbook is read back before it is
+// put in place: each part whole by its checksum and its document closed at its end, each sheet
+// with every cell handed to it. Empty when it holds what it should, else what is wrong.
+class TWrittenWorkbook {
+public:
+    explicit TWrittenWorkbook(const QString& path) : file_(path) {}
+
+    QString Check(const std::vector<qint64>& cellsOfSheet) {
+        if (!file_.open(QIODevice::ReadOnly)) return "kann nicht gelesen werden: " + file_.errorString();
+        struct Entry {
+            QString name;
+            quint32 crc, packed, size, local;
+            quint16 method;
+        };
+        std::vector<Entry> entries;
+        // The end record, then the central directory it points at.
+        const qint64 length = file_.size();
+        const QByteArray tail = ReadAt(std::max<qint64>(0, length - 65557), std::min<qint64>(length, 65557));
+        const qsizetype end = tail.lastIndexOf(QByteArray("PK\x05\x06", 4));
+        if (end < 0 || tail.size() - end < 22) return "hat kein Inhaltsverzeichnis";
+        const quint16 count = U16(tail, end + 10);
+        const QByteArray dir = ReadAt(U32(tail, end + 16), U32(tail, end + 12));
+        qsizetype p = 0;
+        for (int i = 0; i < count; ++i) {
+            if (p + 46 > dir.size() || U32(dir, p) != 0x02014b50) return "hat ein unvollst\u00e4ndiges Inhaltsverzeichnis";
+            const quint16 nameLength = U16(dir, p + 28), extra = U16(dir, p + 30), comment = U16(dir, p + 32);
+            entries.push_back({QString::fromUtf8(dir.mid(p + 46, nameLength)), U32(dir, p + 16), U32(dir, p + 20),
+                               U32(dir, p + 24), U32(dir, p + 42), U16(dir, p + 10)});
+            p += 46 + nameLength + extra + comment;
+        }
+        for (size_t sheet = 0; sheet < cellsOfSheet.size(); ++sheet) {
+            const QString name = QString("xl/worksheets/sheet%1.xml").arg(sheet + 1);
+            if (std::none_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.name == name; }))
+                return "enth\u00e4lt " + name + " nicht";
+        }
+        for (const Entry& e : entries) {
+            qint64 cells = 0;
+            if (const QString problem = Part(e.local, e.packed, e.size, e.crc, e.method, e.name, cells); !problem.isEmpty())
+                return e.name + " " + problem;
+            const QRegularExpressionMatch m = QRegularExpression("^xl/worksheets/sheet(\\d+)\\.xml$").match(e.name);
+            const size_t sheet = m.hasMatch() ? size_t(m.captured(1).toULongLong()) : 0;
+            if (sheet >= 1 && sheet <= cellsOfSheet.size() && cells != cellsOfSheet[sheet - 1])
+                return QString("%1 h\u00e4lt %2 von %3 Zellen").arg(e.name).arg(cells).arg(cellsOfSheet[sheet - 1]);
+        }
+        return {};
+    }
+
+private:
+    static quint16 U16(const QByteArray& b, qsizetype at) {
+        return at + 2 <= b.size() ? quint16(uchar(b[at]) | uchar(b[at + 1]) << 8) : 0;
+    }
+    static quint32 U32(const QByteArray& b, qsizetype at) { return quint32(U16(b, at)) | quint32(U16(b, at + 2)) << 16; }
+    // At most what the file holds from there: the numbers read from it may be anything.
+    QByteArray ReadAt(qint64 at, qint64 n) {
+        const qint64 size = file_.size();
+        if (at < 0 || at > size || !file_.seek(at)) return {};
+        return file_.read(std::min(n, size - at));
+    }
+
+    // One part inflated piece by piece into its checksum and the look at its end; the cells it
+    // holds are counted.
+    QString Part(quint32 local, quint32 packed, quint32 size, quint32 crc, quint16 method, const QString& name,
+                 qint64& cells) {
+        const QByteArray header = ReadAt(local, 30);
+        if (header.size() < 30 || U32(header, 0) != 0x04034b50) return "fehlt";
+        if (method != 0 && method != Z_DEFLATED) return "ist auf unbekannte Art gepackt";
+        if (!file_.seek(qint64(local) + 30 + U16(header, 26) + U16(header, 28))) return "fehlt";
+        const bool xml = name.endsWith(".xml") || name.endsWith(".rels");
+        TPartEnd end;
+        auto feed = [&](const char* data, qsizetype n) { end.Add(data, n); };
+        z_stream z{};
+        if (method == Z_DEFLATED && inflateInit2(&z, -MAX_WBITS) != Z_OK) return "kann nicht entpackt werden";
+        std::vector<char> in(1 << 16), out(1 << 16);
+        quint32 left = packed, sum = crc32(0, nullptr, 0);
+        quint64 total = 0;
+        int state = Z_OK;
+        while (left > 0 && state != Z_STREAM_END) {
+            const qint64 got = file_.read(in.data(), std::min<qint64>(left, qint64(in.size())));
+            if (got <= 0) break;
+            left -= quint32(got);
+            if (method == 0) {
+                sum = crc32(sum, reinterpret_cast<const Bytef*>(in.data()), uInt(got));
+                total += quint64(got);
+                if (xml) feed(in.data(), got);
+                continue;
+            }
+            z.next_in = reinterpret_cast<Bytef*>(in.data());
+            z.avail_in = uInt(got);
+            do {
+                z.next_out = reinterpret_cast<Bytef*>(out.data());
+                z.avail_out = uInt(out.size());
+                state = inflate(&z, Z_NO_FLUSH);
+                if (state != Z_OK && state != Z_STREAM_END && state != Z_BUF_ERROR) break;
+                const qsizetype n = qsizetype(out.size() - z.avail_out);
+                sum = crc32(sum, reinterpret_cast<const Bytef*>(out.data()), uInt(n));
+                total += quint64(n);
+                if (xml) feed(out.data(), n);
+            } while (z.avail_out == 0 && state == Z_OK);
+            if (state != Z_OK && state != Z_STREAM_END) break;
+        }
+        if (method == Z_DEFLATED) inflateEnd(&z);
+        if ((method == Z_DEFLATED && state != Z_STREAM_END) || total != size || sum != crc) return "ist besch\u00e4digt";
+        if (xml && !end.Complete()) return "ist unvollst\u00e4ndig";
+        cells = end.cells;
+        return {};
+    }
+
+    QFile file_;
+};
+
+// Why the library's temporary files came out short, as far as the system tells: a limit on the
+// size of files below what a sheet takes, or less room in the temporary folder than a sheet's
+// files take together (its rows and the sheet made of them).
+QString TemporaryFilesReason(const QString& folder, qint64 sheetBytes) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && qint64(limit.rlim_cur) < sheetBytes)
+        return QString::fromLocal8Bit(std::strerror(EFBIG));
+    struct statvfs fs {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 && qint64(fs.f_bavail) * qint64(fs.f_frsize) < 2 * sheetBytes)
+        return QString::fromLocal8Bit(std::strerror(ENOSPC));
+    return "unvollst\u00e4ndig geschrieben";
+}
+
 // The library names a failed file or zip operation only by its kind ("Zip generic error
 // ZIP_ERRNO"); the system's reason (a full disk) is what the operator needs, as with other saves.
 QString WorkbookErrorText(lxw_error err, lxw_error closed, int closeErrno) {
@@ -426,32 +593,66 @@ void WriteWorkbook(WorkbookData& wb) {
     // The copy beside the workbook is made exclusively; the library writes into it by a name
     // that cannot lead elsewhere, and a failure takes it away again.
     TFileReplacement out(path, path + ".tmp");
+    // The library's temporary files go to the temporary folder, named so that a message can.
+    const QString tmpFolder = QDir::tempPath();
+    QByteArray tmpdir = QFile::encodeName(tmpFolder);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
+    options.tmpdir = tmpdir.data();
     const QByteArray tmpName = QFile::encodeName(out.OpenCopyName());
     lxw_workbook* book = workbook_new_opt(tmpName.constData(), &options);
     if (!book) throw EInOutError("Die Arbeitsmappe " + path + " kann nicht angelegt werden");
+    const auto fail = [&](const QString& reason) {
+        return EInOutError(QString("Die Arbeitsmappe %1 kann nicht geschrieben werden: %2").arg(path, reason));
+    };
+    const auto temporaryFiles = [&](const QString& reason) {
+        return QString("%1 (tempor\u00e4re Dateien in \"%2\")").arg(reason, tmpFolder);
+    };
     std::map<std::pair<QString, bool>, lxw_format*> formats;
     auto formatOf = [&](const CellData& c) -> lxw_format* {
         if (!c.fontSet) return nullptr;
         auto& f = formats[{c.fontName, c.bold}];
         if (!f) {
             f = workbook_add_format(book);
+            if (!f) return nullptr;
             if (!c.fontName.isEmpty()) format_set_font_name(f, c.fontName.toUtf8().constData());
             if (c.bold) format_set_bold(f);
         }
         return f;
     };
     lxw_error err = LXW_NO_ERROR;
+    QString sheetFailure;
+    std::vector<qint64> cellsOfSheet;  // the cells handed to each sheet
+    qint64 sheetBytes = 0;             // what the largest sheet takes at least
     for (const auto& sheet : wb.sheets) {
-        lxw_worksheet* ws = workbook_add_worksheet(book, sheet->name.toUtf8().constData());
-        if (!ws) { err = LXW_ERROR_SHEETNAME_ALREADY_USED; break; }
+        const QByteArray sheetName = sheet->name.toUtf8();
+        if (const lxw_error invalid = workbook_validate_sheet_name(book, sheetName.constData()); invalid != LXW_NO_ERROR) {
+            err = invalid;
+            break;
+        }
+        errno = 0;
+        lxw_worksheet* ws = workbook_add_worksheet(book, sheetName.constData());
+        if (!ws) {
+            // A valid name: the sheet's temporary file could not be made.
+            sheetFailure = temporaryFiles(QString::fromLocal8Bit(std::strerror(errno ? errno : ENOMEM)));
+            break;
+        }
+        cellsOfSheet.push_back(0);
+        qint64 bytes = 0;
         for (const auto& [pos, cell] : sheet->cells) {
             const lxw_row_t r = lxw_row_t(pos.first - 1);
             const lxw_col_t c = lxw_col_t(pos.second - 1);
             lxw_format* f = formatOf(cell);
+            if (cell.fontSet && !f) {
+                err = LXW_ERROR_MEMORY_MALLOC_FAILED;
+                break;
+            }
             double number;
             lxw_error e;
+            if (!cell.content.isEmpty() || f) {
+                ++cellsOfSheet.back();
+                bytes += cell.content.size() + 20;  // <c r="A1"><v>...</v></c> at the least
+            }
             if (cell.content.isEmpty()) {
                 e = f ? worksheet_write_blank(ws, r, c, f) : LXW_NO_ERROR;
             } else if (cell.quoted) {
@@ -470,14 +671,18 @@ void WriteWorkbook(WorkbookData& wb) {
                 break;
             }
         }
+        sheetBytes = std::max(sheetBytes, bytes);
         if (err != LXW_NO_ERROR) break;
     }
     errno = 0;
     const lxw_error closed = workbook_close(book);
     const int closeErrno = errno;
+    if (!sheetFailure.isEmpty()) throw fail(sheetFailure);
     if (err == LXW_NO_ERROR) err = closed;
-    if (err != LXW_NO_ERROR)
-        throw EInOutError(QString("Die Arbeitsmappe %1 kann nicht geschrieben werden: %2").arg(path, WorkbookErrorText(err, closed, closeErrno)));
+    if (err != LXW_NO_ERROR) throw fail(WorkbookErrorText(err, closed, closeErrno));
+    if (const QString problem = XlsxWorkbookProblem(out.OpenCopyName(), cellsOfSheet); !problem.isEmpty()) {
+        throw fail(temporaryFiles(TemporaryFilesReason(tmpFolder, sheetBytes)) + ": " + problem);
+    }
     out.Commit();
     const bool first = wb.path.isEmpty();
     wb.path = path;
@@ -512,6 +717,10 @@ void FlushXlsxWorkbooks() {
             throw;
         }
     }
+}
+
+QString XlsxWorkbookProblem(const QString& path, const std::vector<qint64>& cellsOfSheet) {
+    return TWrittenWorkbook(path).Check(cellsOfSheet);
 }
 
 QString XlsxFileFormula(const QString& formula) {

@@ -10,6 +10,7 @@
 #include "automation.h"
 
 #include <QString>
+#include <vector>
 
 namespace platform {
 
@@ -19,6 +20,11 @@ DispatchRef CreateXlsxExcelApplication();
 // Writes every workbook changed since it was last written now. A file that cannot be written
 // raises EInOutError naming it.
 void FlushXlsxWorkbooks();
+
+// What is wrong with a written workbook, read back: a part not whole by its checksum, an XML
+// part whose document element does not close at its end, a sheet (sheetN.xml, from 1) without
+// as many cells as given; empty when it is whole.
+QString XlsxWorkbookProblem(const QString& path, const std::vector<qint64>& cellsOfSheet);
 
 // The formula as the file holds it: the German function names in English (SUMME becomes SUM)
 // and ";" between arguments as ",", both outside quoted text; without the leading "=".

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libjpeg62-turbo-dev libasound2-dev libxlsxwriter-dev
+  libjpeg62-turbo-dev libasound2-dev libxlsxwriter-dev zlib1g-dev
   hamradio-files xplanet-images libgif-dev
   xvfb xauth imagemagick xdotool libxcb1-dev
   lintian desktop-file-utils appstream dpkg-dev

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <cmath>
 #include <limits>
+#include <queue>
 
 using namespace platform;
 
@@ -107,78 +108,170 @@ TReport ReadReport(const QByteArray& data, const QString& today) {
     return report;
 }
 
+namespace {
+
+// The confirmations and candidate QSOs of one call, band and mode group, each by its second.
+struct TGroup {
+    std::vector<std::pair<qint64, int>> confirmations;  // (second, report index), sorted
+    std::vector<std::pair<qint64, qint64>> qsos;        // (second, record), sorted once read
+};
+
+bool AnyWithinWindow(const TGroup& g, qint64 second) {
+    const auto it = std::lower_bound(g.confirmations.begin(), g.confirmations.end(),
+                                     std::make_pair(second - kWindowSeconds, std::numeric_limits<int>::min()));
+    return it != g.confirmations.end() && it->first <= second + kWindowSeconds;
+}
+
+// Takes the nearest pair of a confirmation and a QSO first (of equal distances the lower
+// report index, then the lower record), until no pair within the window is left: the same
+// result as sorting every pair, without making them. On the time line the nearest pair lies
+// within one second or between neighbouring seconds that still hold something, so only those
+// pairs are kept in a queue, and only the lowest confirmation and record of a second can win.
+void MatchGroup(const TGroup& g, std::vector<qint64>& matchedRecord) {
+    struct Point {
+        qint64 second;
+        size_t confFrom, confTo, qsoFrom, qsoTo;  // what is left of the second
+        int prev, next;
+        bool empty() const { return confFrom == confTo && qsoFrom == qsoTo; }
+    };
+    std::vector<Point> points;
+    size_t c = 0, q = 0;
+    while (c < g.confirmations.size() || q < g.qsos.size()) {
+        const qint64 at = q == g.qsos.size() || (c < g.confirmations.size() && g.confirmations[c].first <= g.qsos[q].first)
+                              ? g.confirmations[c].first
+                              : g.qsos[q].first;
+        Point p{at, c, c, q, q, int(points.size()) - 1, int(points.size()) + 1};
+        while (p.confTo < g.confirmations.size() && g.confirmations[p.confTo].first == at) ++p.confTo;
+        while (p.qsoTo < g.qsos.size() && g.qsos[p.qsoTo].first == at) ++p.qsoTo;
+        c = p.confTo;
+        q = p.qsoTo;
+        points.push_back(p);
+    }
+    if (!points.empty()) points.back().next = -1;
+
+    struct Pair {
+        qint64 distance;
+        int report;
+        qint64 record;
+        int confPoint, qsoPoint;
+        bool operator>(const Pair& o) const {
+            return distance != o.distance ? distance > o.distance : report != o.report ? report > o.report : record > o.record;
+        }
+    };
+    std::priority_queue<Pair, std::vector<Pair>, std::greater<Pair>> queue;
+    auto offer = [&](int cp, int qp) {
+        if (cp < 0 || qp < 0) return;
+        const Point &a = points[size_t(cp)], &b = points[size_t(qp)];
+        if (a.confFrom == a.confTo || b.qsoFrom == b.qsoTo) return;
+        const qint64 distance = std::llabs(a.second - b.second);
+        if (distance > kWindowSeconds) return;
+        queue.push({distance, g.confirmations[a.confFrom].second, g.qsos[b.qsoFrom].second, cp, qp});
+    };
+    auto offerAround = [&](int p) {
+        if (p < 0) return;
+        offer(p, p);
+        offer(p, points[size_t(p)].next);
+        offer(points[size_t(p)].next, p);
+        offer(p, points[size_t(p)].prev);
+        offer(points[size_t(p)].prev, p);
+    };
+    for (int p = 0; p < int(points.size()); ++p) {
+        offer(p, p);
+        offer(p, points[size_t(p)].next);
+        offer(points[size_t(p)].next, p);
+    }
+    auto unlinkIfEmpty = [&](int p) {
+        Point& x = points[size_t(p)];
+        if (!x.empty()) return;
+        if (x.prev >= 0) points[size_t(x.prev)].next = x.next;
+        if (x.next >= 0) points[size_t(x.next)].prev = x.prev;
+    };
+    while (!queue.empty()) {
+        const Pair top = queue.top();
+        queue.pop();
+        Point &a = points[size_t(top.confPoint)], &b = points[size_t(top.qsoPoint)];
+        // Stale when either side was taken since: what is left of a second is its front.
+        if (a.confFrom == a.confTo || g.confirmations[a.confFrom].second != top.report) continue;
+        if (b.qsoFrom == b.qsoTo || g.qsos[b.qsoFrom].second != top.record) continue;
+        matchedRecord[size_t(top.report)] = top.record;
+        ++a.confFrom;
+        ++b.qsoFrom;
+        const int around[] = {top.confPoint, top.qsoPoint, a.prev, a.next, b.prev, b.next};
+        unlinkIfEmpty(top.confPoint);
+        if (top.qsoPoint != top.confPoint) unlinkIfEmpty(top.qsoPoint);
+        for (int p : around)
+            if (p >= 0 && !points[size_t(p)].empty()) offerAround(p);
+    }
+}
+
+// The record nearest to a second within the window (of two as near, the lower); 0 when none.
+qint64 NearestRecord(const TGroup& g, qint64 second) {
+    const auto& v = g.qsos;
+    const auto firstAt = [&](qint64 s) {
+        return std::lower_bound(v.begin(), v.end(), std::make_pair(s, std::numeric_limits<qint64>::min()));
+    };
+    const auto right = firstAt(second);
+    std::pair<qint64, qint64> best{std::numeric_limits<qint64>::max(), 0};  // (distance, record)
+    if (right != v.end()) best = {right->first - second, right->second};
+    if (right != v.begin()) {
+        const auto left = firstAt(std::prev(right)->first);
+        best = std::min(best, std::make_pair(second - left->first, left->second));
+    }
+    return best.first <= kWindowSeconds ? best.second : 0;
+}
+
+}  // namespace
+
 TMatchResult MatchConfirmations(TLogFile& log, const TReport& report) {
-    // The report's confirmations by call, band and group; the log's QSOs are looked at only
-    // where one of them may match.
-    QHash<QString, std::vector<int>> byKey;
+    // The report's confirmations by call, band and group, in time order; the log's QSOs are
+    // kept only where one of them lies within the window.
+    QHash<QString, TGroup> groups;
     for (int i = 0; i < int(report.confirmations.size()); ++i) {
         const TConfirmation& c = report.confirmations[size_t(i)];
-        byKey[Key(c.call, c.band, c.group)].push_back(i);
+        groups[Key(c.call, c.band, c.group)].confirmations.push_back({c.second, i});
     }
-    struct Best {
-        qint64 distance = std::numeric_limits<qint64>::max();
-        qint64 record = 0;
-        TDS qso;
-    };
-    std::vector<Best> best(report.confirmations.size());
-    // Each QSO counts for the confirmation nearest to it; a confirmation takes its nearest QSO.
-    // Candidates are kept per confirmation while the log is read.
-    struct Candidate {
-        qint64 record, distance;
-    };
-    std::vector<std::vector<Candidate>> candidates(report.confirmations.size());
+    for (TGroup& g : groups) std::sort(g.confirmations.begin(), g.confirmations.end());
     QHash<qint64, TDS> kept;  // the candidate QSOs, by position
     log.OpenForRead();
     TDS ds;
     qint64 record = 0;
     while (log.ReadNext(ds)) {
         ++record;
-        const auto it = byKey.constFind(Key(ds[dsCall], ds[dsBand], ModeGroup(ds[dsMode])));
-        if (it == byKey.constEnd()) continue;
+        const auto it = groups.find(Key(ds[dsCall], ds[dsBand], ModeGroup(ds[dsMode])));
+        if (it == groups.end()) continue;
         qint64 second;
-        if (!SecondOf(ds[dsDate], ds[dsUtc], second)) continue;
-        bool any = false;
-        for (int i : *it) {
-            const qint64 dist = std::llabs(second - report.confirmations[size_t(i)].second);
-            if (dist > kWindowSeconds) continue;
-            candidates[size_t(i)].push_back({record, dist});
-            any = true;
-        }
-        if (any) kept.insert(record, ds);
+        if (!SecondOf(ds[dsDate], ds[dsUtc], second) || !AnyWithinWindow(*it, second)) continue;
+        it->qsos.push_back({second, record});
+        kept.insert(record, ds);
     }
     log.CloseFile();
 
-    // Nearest pairs first, so that each QSO goes to the confirmation it is nearest to.
-    struct Pair {
-        qint64 distance;
-        int report;
-        qint64 record;
-    };
-    std::vector<Pair> pairs;
-    for (int i = 0; i < int(candidates.size()); ++i)
-        for (const Candidate& c : candidates[size_t(i)]) pairs.push_back({c.distance, i, c.record});
-    std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {
-        return a.distance != b.distance ? a.distance < b.distance : a.report != b.report ? a.report < b.report : a.record < b.record;
-    });
     std::vector<qint64> matchedRecord(report.confirmations.size(), 0);
-    QSet<qint64> usedRecords;
-    for (const Pair& p : pairs) {
-        if (matchedRecord[size_t(p.report)] != 0 || usedRecords.contains(p.record)) continue;
-        matchedRecord[size_t(p.report)] = p.record;
-        usedRecords.insert(p.record);
+    for (TGroup& g : groups) {
+        std::sort(g.qsos.begin(), g.qsos.end());
+        MatchGroup(g, matchedRecord);
     }
     TMatchResult result;
-    for (int i = 0; i < int(report.confirmations.size()); ++i) {
-        const qint64 r = matchedRecord[size_t(i)];
-        if (r == 0) {
-            result.notFound.push_back(i);
-            continue;
+    std::vector<char> found(report.confirmations.size(), 0);
+    for (const TGroup& g : groups) {
+        for (const auto& [second, i] : g.confirmations) {
+            qint64 r = matchedRecord[size_t(i)];
+            // A second confirmation of a QSO another one took (a report holding the QSO twice)
+            // confirms it as well: the QSO is in the log, already confirmed.
+            const bool again = r == 0 && (r = NearestRecord(g, second)) != 0;
+            if (r == 0) continue;
+            found[size_t(i)] = 1;
+            TMatch m{i, r, kept.value(r)};
+            (m.qso[dsQslIn].isEmpty() && !again ? result.confirmedNow : result.alreadyConfirmed).push_back(std::move(m));
         }
-        TMatch m{i, r, kept.value(r)};
-        (m.qso[dsQslIn].isEmpty() ? result.confirmedNow : result.alreadyConfirmed).push_back(std::move(m));
     }
-    std::sort(result.confirmedNow.begin(), result.confirmedNow.end(), [](const TMatch& a, const TMatch& b) { return a.record < b.record; });
-    std::sort(result.alreadyConfirmed.begin(), result.alreadyConfirmed.end(), [](const TMatch& a, const TMatch& b) { return a.record < b.record; });
+    for (int i = 0; i < int(report.confirmations.size()); ++i)
+        if (!found[size_t(i)]) result.notFound.push_back(i);
+    const auto byRecord = [](const TMatch& a, const TMatch& b) {
+        return a.record != b.record ? a.record < b.record : a.report < b.report;
+    };
+    std::sort(result.confirmedNow.begin(), result.confirmedNow.end(), byRecord);
+    std::sort(result.alreadyConfirmed.begin(), result.alreadyConfirmed.end(), byRecord);
     return result;
 }
 
@@ -215,12 +308,16 @@ void ApplyConfirmations(const QString& logPath, const TReport& report, const TMa
 QString ResultText(const TReport& report, const TMatchResult& result, bool english) {
     auto tr = [english](const char* de, const char* en) { return QString::fromUtf8(english ? en : de); };
     QString out;
+    // The date a QSO confirmed now gets, also on the line of a second record of it.
+    QHash<qint64, QString> gets;
+    for (const TMatch& m : result.confirmedNow) gets.insert(m.record, report.confirmations[size_t(m.report)].qslDate);
     auto qsoLine = [&](const TMatch& m) {
         const TDS& q = m.qso;
         return QString("%1  %2 %3  %4  %5  %6  %7 %8\n")
             .arg(q[dsNr], 6)
             .arg(q[dsDate], q[dsUtc], q[dsBand].leftJustified(5), q[dsMode].leftJustified(6), q[dsCall].leftJustified(12))
-            .arg(tr("QSL in", "QSL in"), q[dsQslIn].isEmpty() ? report.confirmations[size_t(m.report)].qslDate : q[dsQslIn]);
+            .arg(tr("QSL in", "QSL in"),
+                 q[dsQslIn].isEmpty() ? gets.value(m.record, report.confirmations[size_t(m.report)].qslDate) : q[dsQslIn]);
     };
     out += tr("Jetzt best\u00e4tigt: %1\n", "Confirmed now: %1\n").arg(result.confirmedNow.size());
     for (const TMatch& m : result.confirmedNow) out += qsoLine(m);

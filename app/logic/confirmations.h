@@ -55,8 +55,10 @@ struct TMatchResult {
 // Matches each confirmation to the QSOs of the log: the same call (without regard to case and
 // blanks at its ends), band (without regard to case), mode group and a time within 30 minutes
 // of the log's date and UTC; of several, the nearest in time, each QSO matched once. A QSO
-// whose QSL in is empty is confirmed now, one with a QSL in already confirmed. Reads the log
-// once; the memory it keeps grows with the report, not with the log.
+// whose QSL in is empty is confirmed now, one with a QSL in already confirmed. A confirmation
+// left over whose QSO another one took (a report holding a QSO twice) is already confirmed,
+// with the nearest such QSO. Reads the log once; the memory it keeps grows with the report,
+// not with the log, and the time with both, also when all QSOs are of one call.
 TMatchResult MatchConfirmations(TLogFile& log, const TReport& report);
 
 // Sets "QSL in" of the QSOs confirmed now to their confirmation's date, the log rewritten once

@@ -126,10 +126,18 @@ void TDateiformateForm::FillDateien() {
         if (kivo::IsDataFileName(name)) DateienListBox->addItem(name);
 }
 
+QListWidgetItem* TDateiformateForm::SelectedItem() const {
+    // Only a selected item is a choice: the list's current row is set by the focus alone
+    // (the first row when the list takes it) and stays when a selection is taken back.
+    const QList<QListWidgetItem*> selected = DateienListBox->selectedItems();
+    return selected.size() == 1 ? selected.first() : nullptr;
+}
+
 void TDateiformateForm::CsvBtnClick(QObject* sender) {
-    const int position = DateienListBox->currentRow();
-    if (position < 0 || !DateienListBox->currentItem()) return;
-    const QString oldName = DateienListBox->currentItem()->text();
+    QListWidgetItem* item = SelectedItem();
+    if (!item) return;
+    const int position = DateienListBox->row(item);
+    const QString oldName = item->text();
     const QString newName = kivo::WithExtension(oldName, CaptionOf(sender));
     // Both names stay plain names of the program folder. The move never replaces a file:
     // when the target exists it fails, silently, and the list shows what the folder holds.
@@ -154,8 +162,8 @@ void TDateiformateForm::FormMouseMove() {
 }
 
 void TDateiformateForm::OpenBtnClick() {
-    QListWidgetItem* item = DateienListBox->currentItem();
-    if (DateienListBox->currentRow() < 0 || !item) return;
+    QListWidgetItem* item = SelectedItem();
+    if (!item) return;
     const QString name = item->text();
     const QString ext = kivo::FileExtOf(name).toLower();
     if (ext == "log") {

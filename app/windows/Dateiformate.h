@@ -9,6 +9,7 @@ class QAction;
 class QEvent;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QPushButton;
 
@@ -45,6 +46,7 @@ public:
     void CloseBtnClick();
 
 protected:
+    QListWidgetItem* SelectedItem() const;  // the chosen file, or null
     void mouseMoveEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -80,6 +80,19 @@ TQslPresentationForm::TQslPresentationForm(QWidget* parent) : QDialog(parent) {
     Image = new QLabel(this);
     Image->setObjectName("Image");
     Image->setScaledContents(true);
+    // The name of a card that cannot be shown, in its place.
+    Image->setTextFormat(Qt::PlainText);
+    Image->setAlignment(Qt::AlignCenter);
+    Image->setWordWrap(true);
+    {
+        QFont f("Tahoma");
+        f.setPixelSize(24);
+        f.setBold(true);
+        Image->setFont(f);
+        QPalette p = Image->palette();
+        p.setColor(QPalette::WindowText, Qt::white);
+        Image->setPalette(p);
+    }
     InfoLabel = MakeLabel(this, "InfoLabel", QString(), "Tahoma", 13, true, Qt::white);
     InfoLabel->resize(InfoLabel->width(), InfoLabel->fontMetrics().height());
     DxccLabel = MakeLabel(this, "DxccLabel", QString(), "Times New Roman", 37, true, Qt::white);
@@ -129,8 +142,7 @@ void TQslPresentationForm::FormShow() {
     Index = -1;
     TimerTimer();
     Timer->start(kIntervalMs);
-    // Hidden over the show only: the error box of a card that does not load is a window of
-    // its own and keeps its pointer.
+    // Hidden over the show only, not for the whole program.
     setCursor(Qt::BlankCursor);
 }
 
@@ -180,20 +192,26 @@ void TQslPresentationForm::CancelLoad() {
 void TQslPresentationForm::Loaded(const std::shared_ptr<TCardLoad>& load) {
     if (load != load_) return;  // cancelled
     load_.reset();
-    if (!load->failure) {
-        ShowPicture(load->picture, load->size, load->file);
-        return;
-    }
-    // A card that does not load leaves the last one. Its error box would otherwise be joined
-    // by one more every five seconds; the show goes on once the box is answered.
-    const bool running = Timer->isActive();
-    Timer->stop();
-    try {
-        std::rethrow_exception(load->failure);
-    } catch (...) {
-        platform::TApplication::HandleCurrentException();
-    }
-    if (running && isVisible()) Timer->start(kIntervalMs);
+    if (!load->failure) ShowPicture(load->picture, load->size, load->file);
+    // A card that cannot be shown takes its turn with its name. A box would take the keyboard
+    // from a show that nobody may be watching, and the keys that end it would go to the box.
+    else ShowUnreadable(load->file);
+}
+
+void TQslPresentationForm::ShowUnreadable(const QString& file) {
+    Image->setText(QFileInfo(file).fileName());
+    DxccLabel->setText(Index < Countries.size() ? Countries[Index] : QString());
+    DxccLabel->adjustSize();
+    const QSize screenSize = !Embedded && screen() ? screen()->geometry().size() : size();
+    const int w = screenSize.width(), h = screenSize.height();
+    // The whole height a card may take, as in its layout.
+    const int top = TopLabel->height(), height = std::max(0, h - top - BottomLabel->height() - InfoLabel->height() - 20);
+    Image->setGeometry(0, top, w, height);
+    NumberLabel->setText(QString::number(Index + 1));
+    InfoLabel->setText(QslInfoLine(QFileInfo(file).fileName()));
+    const int infoWidth = InfoLabel->fontMetrics().horizontalAdvance(InfoLabel->text());
+    InfoLabel->setGeometry(RoundHalfEven((w - infoWidth) / 2.0), top + height + 10, infoWidth, InfoLabel->height());
+    PlaceBands();
 }
 
 void TQslPresentationForm::ShowPicture(const QImage& picture, QSize pictureSize, const QString& file) {

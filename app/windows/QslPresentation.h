@@ -69,6 +69,7 @@ private:
     void CancelLoad();
     void Loaded(const std::shared_ptr<TCardLoad>& load);
     void ShowPicture(const QImage& picture, QSize pictureSize, const QString& file);
+    void ShowUnreadable(const QString& file);
     void PlaceBands();
 
     std::shared_ptr<TCardLoad> load_;

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testutil::TempAppDir;
 
@@ -121,4 +123,79 @@ TEST(ProgramFolder, AListThatPointsOutsideOrAFileThatIsNotAsListedCopiesNothingO
     EXPECT_TRUE(report.Failed[0].startsWith("DOK.ini: ")) << report.Failed[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(op + "DOK.ini"));
     EXPECT_FALSE(QFileInfo::exists(tree.home() + "/escape"));
+}
+
+// A kill at any step of an update leaves a folder that the next start brings to the package:
+// every copy that holds bytes the package shipped follows its later versions, and only a file
+// the operator changed stays theirs. Each row ends one seeding run after its k-th step (each
+// copy and each record it puts in place), as a kill there would; the next two starts bring the
+// same package and then a newer one. The last rows are states left by hand: the copy of the new
+// version in place under the old record (what a kill left before the record followed its copy),
+// and the operator's own change.
+TEST(ProgramFolder, EveryStateAKillLeavesFollowsTheNextPackages) {
+    const auto version = [](int v) {
+        const QByteArray n = QByteArray::number(v);
+        return QMap<QString, QByteArray>{{"DXCC.csv", "csv " + n}, {"DOK.ini", "dok " + n + " longer"},
+                                         {"Maps/new.gif", "gif " + n}, {"english.lng", "en " + n}};
+    };
+    const QStringList names = version(1).keys();
+    struct Row {
+        int killAfter;            // the step of the update from version 1 to 2 that ends it; 0: none
+        const char* byHand;       // a state made by hand instead, or null
+    };
+    std::vector<Row> rows;
+    for (int k = 1; k <= 8; ++k) rows.push_back({k, nullptr});
+    rows.push_back({0, "the new copy under the old record"});
+    rows.push_back({0, "the operator's own change"});
+
+    bool lastStepSeen = false;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.byHand ? row.byHand : qPrintable(QString("killed after step %1").arg(row.killAfter)));
+        InstalledTree tree;
+        const QString op = tree.home() + "/Kivo/";
+        QMap<QString, QByteArray> first = version(1);
+        first.remove("Maps/new.gif");  // new in version 2
+        tree.Ship(first);
+        ASSERT_EQ(SeedProgramFolder(tree.shipped(), op).Copied.size(), 3);
+        testutil::WriteFile(op + "english.lng", "en mine");  // the operator's file throughout
+        tree.Ship(version(2));
+
+        bool operatorsCsv = false;
+        if (row.byHand && QByteArray(row.byHand).contains("old record")) {
+            testutil::WriteFile(op + "DXCC.csv", version(2)["DXCC.csv"]);
+        } else if (row.byHand) {
+            testutil::WriteFile(op + "DXCC.csv", "csv mine");
+            operatorsCsv = true;
+        } else {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                int steps = 0;
+                SetSeedStepHookForTesting([&] {
+                    if (++steps == row.killAfter) ::_exit(0);
+                });
+                SeedProgramFolder(tree.shipped(), op);
+                ::_exit(3);  // ended before the step came
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFEXITED(status));
+            if (WEXITSTATUS(status) == 3) {
+                lastStepSeen = true;
+                continue;
+            }
+        }
+
+        for (int next : {2, 3}) {
+            tree.Ship(version(next));
+            const TSeedReport report = SeedProgramFolder(tree.shipped(), op);
+            EXPECT_TRUE(report.Failed.isEmpty()) << report.Failed.join('\n').toStdString();
+            for (const QString& name : names) {
+                QByteArray expected = version(next)[name];
+                if (name == "english.lng") expected = "en mine";
+                if (name == "DXCC.csv" && operatorsCsv) expected = "csv mine";
+                EXPECT_EQ(Read(op + name), expected) << name.toStdString() << " at version " << next;
+            }
+        }
+    }
+    EXPECT_TRUE(lastStepSeen) << "the rows reach past the update's last step";
 }

@@ -182,6 +182,43 @@ QHash<QString, QByteArray> Unzip(const QByteArray& zip) {
     return out;
 }
 
+// The zip file with one entry's content replaced, stored unpacked; the rest as it was.
+QByteArray ZipWith(const QByteArray& zip, const QString& entry, const QByteArray& content) {
+    auto put16 = [](QByteArray& b, quint16 v) { b += char(v & 0xff); b += char(v >> 8); };
+    auto put32 = [&](QByteArray& b, quint32 v) { put16(b, quint16(v & 0xffff)); put16(b, quint16(v >> 16)); };
+    const auto files = Unzip(zip);
+    QByteArray out, dir;
+    int count = 0;
+    // In the order of the file's local headers.
+    qsizetype p = 0;
+    auto u16 = [&](qsizetype at) { return quint16(uchar(zip[at]) | uchar(zip[at + 1]) << 8); };
+    auto u32 = [&](qsizetype at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
+    while (p + 30 <= zip.size() && u32(p) == 0x04034b50) {
+        const int nameLen = u16(p + 26), extraLen = u16(p + 28);
+        const QByteArray name = zip.mid(p + 30, nameLen);
+        p += 30 + nameLen + extraLen + u32(p + 18);
+        const QByteArray data = name == entry.toUtf8() ? content : files.value(QString::fromUtf8(name));
+        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+        const quint32 at = quint32(out.size());
+        QByteArray header;
+        put32(header, 0x04034b50); put16(header, 20); put16(header, 0); put16(header, 0); put32(header, 0);
+        put32(header, crc); put32(header, quint32(data.size())); put32(header, quint32(data.size()));
+        put16(header, quint16(name.size())); put16(header, 0);
+        out += header + name + data;
+        put32(dir, 0x02014b50); put16(dir, 20); put16(dir, 20); put16(dir, 0); put16(dir, 0); put32(dir, 0);
+        put32(dir, crc); put32(dir, quint32(data.size())); put32(dir, quint32(data.size()));
+        put16(dir, quint16(name.size())); put16(dir, 0); put16(dir, 0); put16(dir, 0); put16(dir, 0); put32(dir, 0);
+        put32(dir, at);
+        dir += name;
+        ++count;
+    }
+    const quint32 dirAt = quint32(out.size());
+    out += dir;
+    put32(out, 0x06054b50); put16(out, 0); put16(out, 0); put16(out, quint16(count)); put16(out, quint16(count));
+    put32(out, quint32(dir.size())); put32(out, dirAt); put16(out, 0);
+    return out;
+}
+
 TEST(XlsxServer, WritesTheThreeQsoExampleAndOpensIt) {
     testutil::TempAppDir dir;
     testutil::DialogRecorder dialogs;
@@ -373,6 +410,128 @@ TEST(XlsxServer, AFullDiskIsSaidAsTheSystemSaysIt) {
         << "no workbook and no copy";
     SetXlsxWorkbookFolderForTesting({});
     ResetAutomationForTesting();
+}
+
+// A contest of 2,999 QSOs: the heading, the rows and the two rows of sums, 3,002 rows.
+TErgGridText ThreeThousandQsos() {
+    TErgGridText g = ThreeQsos();
+    g.rowCount = 3000;
+    const auto base = g.cell;
+    g.cell = [base](int r, int c) -> QString {
+        if (r == 0) return base(r, c);
+        switch (c) {
+        case 0: return QString::number(r);
+        case 1: return QString("%1.05.2024").arg(1 + r % 28, 2, 10, QChar('0'));
+        case 5: return QString("DL%1X%2").arg(r % 10).arg(QChar('A' + r % 26));
+        case 9: return QString("Name %1").arg(r * 7919 % 10007);
+        case 17: return "1";
+        case 18: return QString(r % 3 ? "0" : "1");
+        default: return c < 12 ? QString::number(r * (c + 3) % 1000) : QString();
+        }
+    };
+    return g;
+}
+
+// The temporary files the spreadsheet library writes the sheet through were written without a
+// look at their errors: with the temporary folder full (here its files held to a size the
+// workbook itself fits in), a valid workbook of a few rows was written and reported as done.
+// Now the export fails with the reason, and the target stays as it was: no workbook, no copy.
+TEST(XlsxServer, AWorkbookCutShortInItsTemporaryFilesIsAnErrorAndNoWorkbook) {
+    testutil::TempAppDir dir;
+    testutil::DialogRecorder dialogs;
+    SetShellOpenHookForTesting([](const QString&) {});
+    const TErgGridText grid = ThreeThousandQsos();
+    // The whole workbook first, for its size and that of its sheet.
+    QDir().mkpath(dir.file("whole"));
+    ResetAutomationForTesting();
+    ExcelApp() = Variant();
+    SetXlsxWorkbookFolderForTesting(dir.file("whole"));
+    ExportContestToExcel(grid);
+    FlushXlsxWorkbooks();
+    const QByteArray whole = dir.read("whole/Mappe1.xlsx");
+    const QByteArray sheet = Unzip(whole).value("xl/worksheets/sheet1.xml");
+    ASSERT_EQ(sheet.count("<row "), 3002);
+    const rlim_t limit = rlim_t(whole.size()) + 16384;  // the workbook fits, its sheet does not
+    ASSERT_GT(rlim_t(sheet.size()), 2 * limit);
+
+    QDir().mkpath(dir.file("out"));
+    ResetAutomationForTesting();
+    ExcelApp() = Variant();
+    SetXlsxWorkbookFolderForTesting(dir.file("out"));
+    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    const auto outcome = testutil::RunWithFileSizeLimit(limit, [&] {
+        ExportContestToExcel(grid);
+        try {
+            FlushXlsxWorkbooks();
+        } catch (const EInOutError& e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
+            if (!e.Message().contains(reason) || !e.Message().contains("Mappe1.xlsx"))
+                throw std::runtime_error("not the reason");
+            throw;
+        }
+    });
+    EXPECT_EQ(outcome, testutil::LimitedOutcome::IoError);
+    EXPECT_TRUE(QDir(dir.file("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+        << QDir(dir.file("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(", ").toStdString();
+    SetShellOpenHookForTesting({});
+    SetXlsxWorkbookFolderForTesting({});
+    ResetAutomationForTesting();
+}
+
+// The reading back of a written workbook tells a whole one from one cut short, changed or
+// missing cells, also where every XML part still reads.
+TEST(XlsxServer, AWrittenWorkbookIsReadBackPartByPartAndCellByCell) {
+    testutil::TempAppDir dir;
+    testutil::DialogRecorder dialogs;
+    SetShellOpenHookForTesting([](const QString&) {});
+    ResetAutomationForTesting();
+    ExcelApp() = Variant();
+    SetXlsxWorkbookFolderForTesting(dir.path());
+    ExportContestToExcel(ThreeQsos());
+    FlushXlsxWorkbooks();
+    SetShellOpenHookForTesting({});
+    SetXlsxWorkbookFolderForTesting({});
+    ResetAutomationForTesting();
+    const QByteArray whole = dir.read("Mappe1.xlsx");
+    const QByteArray sheet = Unzip(whole).value("xl/worksheets/sheet1.xml");
+    const qint64 cells = sheet.count("<c r=");
+    ASSERT_GT(cells, 60);
+
+    // The sheet stored again with its last row taken out: every part still a whole document.
+    QByteArray shorter = sheet;
+    const qsizetype lastRow = shorter.lastIndexOf("<row ");
+    shorter.remove(lastRow, shorter.indexOf("</row>", lastRow) + 6 - lastRow);
+    const QByteArray flipped = [&] {
+        QByteArray z = whole;
+        const qsizetype at = z.indexOf("xl/worksheets/sheet1.xml") + 40;  // inside its packed data
+        z[at] = char(z[at] ^ 0x55);
+        return z;
+    }();
+    struct Case {
+        const char* what;
+        QByteArray file;
+        std::vector<qint64> cells;
+        const char* problem;  // a part of the answer; null: whole
+    };
+    const Case cases[] = {
+        {"whole", whole, {cells}, nullptr},
+        {"a cell more was handed over", whole, {cells + 1}, "sheet1.xml h\u00e4lt"},
+        {"a second sheet was handed over", whole, {cells, 1}, "sheet2.xml"},
+        {"cut short", whole.left(whole.size() / 2), {cells}, "Inhaltsverzeichnis"},
+        {"a byte changed", flipped, {cells}, "sheet1.xml"},
+        {"the last row gone", ZipWith(whole, "xl/worksheets/sheet1.xml", shorter), {cells}, "sheet1.xml h\u00e4lt"},
+        {"the sheet cut", ZipWith(whole, "xl/worksheets/sheet1.xml", sheet.left(sheet.size() - 20)), {cells},
+         "sheet1.xml ist unvollst\u00e4ndig"},
+        {"a part cut", ZipWith(whole, "xl/styles.xml", Unzip(whole).value("xl/styles.xml").chopped(30)), {cells},
+         "styles.xml ist unvollst\u00e4ndig"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("check.xlsx", c.file);
+        const QString problem = XlsxWorkbookProblem(dir.file("check.xlsx"), c.cells);
+        if (!c.problem) EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+        else EXPECT_TRUE(problem.contains(QString::fromUtf8(c.problem))) << problem.toStdString();
+    }
 }
 
 TEST(XlsxServer, FormulasTakeTheFilesFunctionNames) {

@@ -8,6 +8,10 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <random>
+#include <set>
+#include <tuple>
 #include <sys/stat.h>
 
 using namespace confirm;
@@ -145,4 +149,129 @@ TEST(Confirmations, FailedRewriteLeavesTheLogAsItWas) {
     struct stat st{};
     ASSERT_EQ(stat(QFile::encodeName(dir.file("k9cts.log")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0604u);
+}
+
+// KP4JRS is in the shared report twice, 45 s apart, for one QSO of the log. The nearer record
+// confirms it; the other is no QSO missing from the log but one already confirmed, and the log
+// gets one date, the nearer record's.
+TEST(Confirmations, AQsoTheReportHoldsTwiceIsAlreadyConfirmedByItsSecondRecord) {
+    const TReport report = LotwReport();
+    testutil::TempAppDir dir;
+    const QByteArray log = QByteArray(kLogHeader) + "\r\n"
+                           "1;18.07.2021;05:57:30;40m;FT8;KP4JRS;-10;-12;;;;;50W;;;\r\n"
+                           "2;18.07.2021;05:59:00;40m;FT8;KP4XYZ;-10;-12;;;;;50W;;;\r\n";
+    dir.write("k9cts.log", log);
+    TLogFile file(dir.file("k9cts.log"));
+    const TMatchResult r = MatchConfirmations(file, report);
+    EXPECT_EQ(Calls(r.confirmedNow), QStringList{"1:KP4JRS"});
+    EXPECT_EQ(Calls(r.alreadyConfirmed), QStringList{"1:KP4JRS"});
+    EXPECT_EQ(r.notFound.size(), 438u - 2u);
+    for (int i : r.notFound) EXPECT_NE(report.confirmations[size_t(i)].call, "KP4JRS");
+    ASSERT_EQ(r.confirmedNow.size(), 1u);
+    ASSERT_EQ(r.alreadyConfirmed.size(), 1u);
+    EXPECT_EQ(report.confirmations[size_t(r.confirmedNow[0].report)].time, "055745");
+    EXPECT_EQ(report.confirmations[size_t(r.alreadyConfirmed[0].report)].time, "055700");
+
+    const QString text = ResultText(report, r, false);
+    EXPECT_TRUE(text.contains("Nicht im Log gefunden: 436\n")) << text.toStdString();
+    EXPECT_FALSE(text.contains("KP4JRS      QSLRDATE")) << "not under \"Nicht im Log gefunden\"";
+    // Both lines give the date the QSO gets.
+    EXPECT_EQ(text.count("KP4JRS        QSL in 01.02.2022"), 2) << text.toStdString();
+
+    ApplyConfirmations(dir.file("k9cts.log"), report, r);
+    EXPECT_TRUE(dir.read("k9cts.log").contains("KP4JRS;-10;-12;;;;;50W;;;01.02.2022\r\n"));
+    EXPECT_TRUE(dir.read("k9cts.log").contains("KP4XYZ;-10;-12;;;;;50W;;;\r\n"));
+}
+
+// The matching against every pair a report and a log can make, taken nearest first (of equal
+// distances the lower report index, then the lower record), each QSO once; a confirmation left
+// over goes to the nearest QSO within the window as already confirmed. Random small logs and
+// reports of few calls and round times, so that equal distances and equal times abound.
+TEST(Confirmations, MatchingTakesTheNearestPairsFirstAsAllPairsSortedWould) {
+    std::mt19937 random(4242);
+    const char* const calls[] = {"DL1ABC", "ON4XY"};
+    const char* const bands[] = {"20m", "40m"};
+    const char* const modes[] = {"CW", "SSB", "FT8", "USB"};
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        // confirmed: a QSL in in the log; in the report, half a minute past the minute.
+        struct Item { int call, band, mode; qint64 minute; bool confirmed; };
+        auto item = [&] { return Item{pick(2), pick(2), pick(4), qint64(pick(24)) * 5, pick(4) == 0}; };
+        std::vector<Item> qsos(size_t(pick(14))), confs(size_t(pick(14)));
+        for (Item& q : qsos) q = item();
+        for (Item& c : confs) c = item();
+
+        QByteArray log = QByteArray(kLogHeader) + "\r\n";
+        for (size_t i = 0; i < qsos.size(); ++i) {
+            const Item& q = qsos[i];
+            log += QString("%1;01.03.2024;%2:%3:00;%4;%5;%6;599;599;;;;;;;;%7\r\n")
+                       .arg(i + 1).arg(10 + q.minute / 60, 2, 10, QChar('0')).arg(q.minute % 60, 2, 10, QChar('0'))
+                       .arg(bands[q.band], modes[q.mode], calls[q.call], q.confirmed ? "01.01.2024" : "")
+                       .toLatin1();
+        }
+        QByteArray adif = "<EOH>";
+        for (const Item& c : confs) {
+            const QByteArray call = calls[c.call], band = QByteArray(bands[c.band]).toUpper(), mode = modes[c.mode];
+            const QByteArray time = QString("%1%2%3").arg(10 + c.minute / 60, 2, 10, QChar('0'))
+                                        .arg(c.minute % 60, 2, 10, QChar('0')).arg(c.confirmed ? "30" : "00").toLatin1();
+            adif += "<CALL:" + QByteArray::number(call.size()) + ">" + call + "<BAND:" + QByteArray::number(band.size()) + ">" +
+                    band + "<MODE:" + QByteArray::number(mode.size()) + ">" + mode + "<QSO_DATE:8>20240301<TIME_ON:6>" + time +
+                    "<QSL_RCVD:1>Y<QSLRDATE:8>20240310<EOR>";
+        }
+        const TReport report = ReadReport(adif, "01.01.2030");
+        ASSERT_EQ(report.confirmations.size(), confs.size());
+
+        // Every pair, sorted.
+        const auto group = [&](const Item& x) { return ModeGroup(modes[x.mode]); };
+        const auto second = [](const Item& x, bool conf) { return x.minute * 60 + (conf && x.confirmed ? 30 : 0); };
+        struct Pair { qint64 distance; int report; qint64 record; };
+        std::vector<Pair> pairs;
+        for (int c = 0; c < int(confs.size()); ++c)
+            for (int q = 0; q < int(qsos.size()); ++q) {
+                const Item &a = confs[size_t(c)], &b = qsos[size_t(q)];
+                const qint64 d = std::llabs(second(a, true) - second(b, false));
+                if (a.call == b.call && a.band == b.band && group(a) == group(b) && d <= 30 * 60) pairs.push_back({d, c, q + 1});
+            }
+        std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) {
+            return std::tie(x.distance, x.report, x.record) < std::tie(y.distance, y.report, y.record);
+        });
+        std::vector<qint64> matched(confs.size(), 0);
+        std::set<qint64> used;
+        for (const Pair& p : pairs)
+            if (!matched[size_t(p.report)] && !used.count(p.record)) {
+                matched[size_t(p.report)] = p.record;
+                used.insert(p.record);
+            }
+        QStringList now, already, missing;
+        for (int c = 0; c < int(confs.size()); ++c) {
+            qint64 record = matched[size_t(c)];
+            bool again = false;
+            if (!record) {
+                for (const Pair& p : pairs)  // sorted: the first of this report is the nearest
+                    if (p.report == c) { record = p.record; again = true; break; }
+            }
+            const QString entry = QString("%1:%2").arg(record).arg(c);
+            if (!record) missing << QString::number(c);
+            else if (!again && !qsos[size_t(record - 1)].confirmed) now << entry;
+            else already << entry;
+        }
+
+        testutil::TempAppDir dir;
+        dir.write("a.log", log);
+        TLogFile file(dir.file("a.log"));
+        const TMatchResult r = MatchConfirmations(file, report);
+        auto entries = [](const std::vector<TMatch>& m) {
+            QStringList out;
+            for (const TMatch& x : m) out << QString("%1:%2").arg(x.record).arg(x.report);
+            return out;
+        };
+        QStringList notFound;
+        for (int i : r.notFound) notFound << QString::number(i);
+        const auto sorted = [](QStringList l) { l.sort(); return l; };
+        EXPECT_EQ(sorted(entries(r.confirmedNow)), sorted(now));
+        EXPECT_EQ(sorted(entries(r.alreadyConfirmed)), sorted(already));
+        EXPECT_EQ(notFound, missing);
+        if (HasFailure()) break;
+    }
 }

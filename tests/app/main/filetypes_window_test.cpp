@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <set>
 
 namespace {
@@ -113,6 +114,51 @@ TEST_F(FileTypesTest, TheSameExtensionOrAnExistingTargetChangesNothingSilently) 
     const QStringList before = Listed();
     types->TxtBtn->click();
     EXPECT_EQ(Listed(), before);
+}
+
+// The list's current row is no choice: a list that took the focus has a current row and no
+// selected item, and a selection taken back with Ctrl+click leaves its row current. Neither
+// the buttons, the pop-up items nor "Datei öffnen" act on it.
+TEST_F(FileTypesTest, ACurrentRowThatIsNotSelectedIsNoChoice) {
+    types->show();
+    types->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(types.get()));
+    const QStringList before = Listed();
+    const QString first = before.value(0);
+    struct Case {
+        const char* name;
+        std::function<void()> press;
+    };
+    const Case cases[] = {
+        {"TXT", [&] { QTest::mouseClick(types->TxtBtn, Qt::LeftButton); }},
+        {"CSV", [&] { QTest::mouseClick(types->CsvBtn, Qt::LeftButton); }},
+        {"LOG", [&] { QTest::mouseClick(types->LogBtn, Qt::LeftButton); }},
+        {"pop-up TXT", [&] { types->TxtMenu->trigger(); }},
+        {"pop-up LOG", [&] { types->LogMenu->trigger(); }},
+        {"Datei oeffnen", [&] { QTest::mouseClick(types->OpenBtn, Qt::LeftButton); }},
+        {"pop-up Datei oeffnen", [&] { types->OpenMenu->trigger(); }},
+    };
+    for (bool deselected : {false, true}) {
+        for (const Case& c : cases) {
+            types->DateienListBox->setFocus();
+            if (deselected) {
+                // Chosen, then taken back with Ctrl+click on the same row.
+                const QRect row = types->DateienListBox->visualItemRect(types->DateienListBox->item(0));
+                QTest::mouseClick(types->DateienListBox->viewport(), Qt::LeftButton, {}, row.center());
+                ASSERT_EQ(types->DateienListBox->selectedItems().size(), 1);
+                QTest::mouseClick(types->DateienListBox->viewport(), Qt::LeftButton, Qt::ControlModifier, row.center());
+            }
+            ASSERT_EQ(types->DateienListBox->currentRow(), 0) << c.name;
+            ASSERT_TRUE(types->DateienListBox->selectedItems().isEmpty()) << c.name;
+            c.press();
+            EXPECT_EQ(Listed(), before) << c.name << (deselected ? ", taken back" : ", focus only");
+            EXPECT_TRUE(dir.exists(first)) << c.name;
+            EXPECT_TRUE(opened.isEmpty()) << c.name;
+            EXPECT_TRUE(types->isVisible()) << c.name;
+            EXPECT_EQ(form->Logbook->LogFile->FileName(), dir.file("dl.log")) << c.name;
+        }
+    }
+    EXPECT_TRUE(dialogs.seen.empty());
 }
 
 TEST_F(FileTypesTest, OpeningALogMakesItTheCurrentLogAndClosesTheWindow) {

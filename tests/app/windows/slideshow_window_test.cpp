@@ -1,6 +1,6 @@
 // The slide show on real widgets: filling the lists from the QSL folder, the card, its labels
 // and its place on the screen, the numbering round, the keys that end the show and those that
-// do not, and a card that does not load.
+// do not, and a card that cannot be shown.
 #include "app/windows/QslPictures.h"
 #include "app/windows/QslPresentation.h"
 
@@ -127,47 +127,69 @@ TEST_F(SlideShow, OnlyAKeyThatTypesACharacterEndsTheShow) {
     }
 }
 
-TEST_F(SlideShow, ACardThatDoesNotLoadIsReportedTheLastStaysAndTheShowGoesOn) {
+// A card that cannot be shown (not a JPEG, a header claiming 65500 x 65500) takes its turn with
+// its name in the card's place, its number and entity; no box is shown and the show goes on.
+TEST_F(SlideShow, ACardThatCannotBeShownTakesItsTurnWithItsNameAndNoBox) {
     Card("dl1abc.jpg", 30, 20);
     testutil::WriteFile(folder() + "dl2abc.jpg", "kaputt");
+    testutil::WriteFile(folder() + "ea8-qq0big.jpg", testutil::ClaimSize(testutil::EncodeJpeg(testutil::TestPicture(16, 16)), 65500, 65500));
     Card("ea8abc.jpg", 40, 20);
     Start();
+    struct Turn { const char* number; const char* name; const char* info; const char* entity; };
+    for (Turn t : {Turn{"2", "dl2abc.jpg", "DL2ABC", "Deutschland"}, Turn{"3", "ea8-qq0big.jpg", "EA8/QQ0BIG", "Kanarische Inseln"}}) {
+        SCOPED_TRACE(t.name);
+        Next();
+        EXPECT_TRUE(boxes.seen.empty()) << boxes.texts().join('\n').toStdString();
+        EXPECT_EQ(form.NumberLabel->text(), t.number);
+        EXPECT_EQ(form.InfoLabel->text(), t.info);
+        EXPECT_EQ(form.DxccLabel->text(), t.entity);
+        EXPECT_TRUE(form.Image->pixmap().isNull()) << "the card before does not stay";
+        EXPECT_EQ(form.Image->text(), t.name) << "the name in the card's place";
+        EXPECT_EQ(form.Image->textFormat(), Qt::PlainText);
+        const QSize screen = form.screen()->geometry().size();
+        EXPECT_TRUE(form.Image->isVisible());
+        EXPECT_GE(form.Image->y(), 145);
+        EXPECT_LE(form.Image->geometry().bottom(), screen.height() - 52);
+        EXPECT_GE(form.Image->width(), form.Image->fontMetrics().horizontalAdvance(t.name)) << "the name is not cut";
+        EXPECT_TRUE(form.Timer->isActive()) << "the show goes on";
+        EXPECT_EQ(form.Timer->interval(), 5000) << "for its 5 seconds";
+    }
     Next();
-    ASSERT_EQ(boxes.seen.size(), 1u);
-    EXPECT_EQ(boxes.seen[0].kind, platform::MsgKind::Error);
-    EXPECT_TRUE(boxes.seen[0].text.contains(folder() + "dl2abc.jpg")) << boxes.seen[0].text.toStdString();
-    EXPECT_EQ(form.Image->pixmap().size(), QSize(30, 20)) << "the card before stays";
-    EXPECT_EQ(form.InfoLabel->text(), "DL1ABC");
-    EXPECT_TRUE(form.Timer->isActive()) << "the show goes on";
-    Next();
-    EXPECT_EQ(form.NumberLabel->text(), "3");
+    EXPECT_EQ(form.NumberLabel->text(), "4");
+    EXPECT_EQ(form.Image->pixmap().size(), QSize(40, 20));
+    EXPECT_TRUE(form.Image->text().isEmpty());
     EXPECT_EQ(form.DxccLabel->text(), "Kanarische Inseln");
 }
 
-TEST_F(SlideShow, ThePointerShowsOverTheErrorBoxOfACardThatDoesNotLoad) {
-    Card("dl1abc.jpg", 30, 20);
-    testutil::WriteFile(folder() + "dl2abc.jpg", "kaputt");
-    Start();
-    platform::SetDialogHook({});  // the real error box
-    bool seen = false;
-    Qt::CursorShape overBox = Qt::BlankCursor, overShow = Qt::ArrowCursor;
-    const QCursor* forAll = nullptr;
-    QTimer watch;  // the box comes when the card's decode is done
+// "QSL /s" with a card it could not decode opened a modal box, and the keys went to the box:
+// typed keys no longer ended the show. With the real boxes: no window comes over the show, the
+// keyboard stays with it, and a typed character ends it.
+TEST_F(SlideShow, ACardThatCannotBeShownBringsNoBoxAndATypedKeyStillEndsTheShow) {
+    testutil::WriteFile(folder() + "dl1abc.jpg", testutil::ClaimSize(testutil::EncodeJpeg(testutil::TestPicture(16, 16)), 65500, 65500));
+    Card("dl2abc.jpg", 30, 20);
+    platform::SetDialogHook({});  // the real boxes
+    QStringList over;             // windows that came over the show
+    QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box || box == &form || seen) return;
-        seen = true;
-        overBox = box->cursor().shape();
-        overShow = form.cursor().shape();
-        forAll = QGuiApplication::overrideCursor();
-        box->close();
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != &form) {
+            over << modal->metaObject()->className();
+            modal->close();
+        }
     });
     watch.start(5);
-    Next();
-    ASSERT_TRUE(seen) << "the card's error box was shown";
-    EXPECT_EQ(forAll, nullptr) << "no pointer is set for the whole program";
-    EXPECT_EQ(overBox, Qt::ArrowCursor) << "the pointer shows over the box";
-    EXPECT_EQ(overShow, Qt::BlankCursor) << "and stays hidden over the show";
+    form.FillLists("DL0XYZ", folder());
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    Shown();
+    QTest::qWait(50);
+    EXPECT_TRUE(over.isEmpty()) << over.join(", ").toStdString();
+    EXPECT_EQ(form.Image->text(), "dl1abc.jpg");
+    ASSERT_EQ(QApplication::activeWindow(), &form) << "the show keeps the keyboard";
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : &form;
+    QTest::keyClick(keys, Qt::Key_X, Qt::NoModifier);
+    EXPECT_FALSE(form.isVisible()) << "a typed key ends the show";
 }
 
 // A card repeating its last scan 1000 times held "QSL /s" for 53 s, deaf to Esc: its decode
@@ -186,11 +208,11 @@ TEST_F(SlideShow, EscEndsTheShowAtOnceWhileACardIsDecoding) {
     EXPECT_TRUE(form.Image->pixmap().isNull());
     EXPECT_TRUE(boxes.seen.empty()) << "a cancelled card reports nothing";
 
-    // Shown again and left to decode, the bomb is refused and the show goes on.
+    // Shown again and left to decode, the bomb is refused without a box and the show goes on.
     Card("dl2abc.jpg", 30, 20);
     Start();
-    ASSERT_EQ(boxes.seen.size(), 1u) << "the bomb itself is refused";
-    EXPECT_TRUE(boxes.seen[0].text.contains("Scans")) << boxes.seen[0].text.toStdString();
+    EXPECT_TRUE(boxes.seen.empty()) << "the bomb is skipped";
+    EXPECT_EQ(form.Image->text(), "dl1abc.jpg");
     Next();
     EXPECT_EQ(form.NumberLabel->text(), "2");
     EXPECT_EQ(form.Image->pixmap().size(), QSize(30, 20));

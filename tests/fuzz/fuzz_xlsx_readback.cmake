@@ -1,0 +1,1 @@
+kivo_add_fuzzer(fuzz_xlsx_readback fuzz_xlsx_readback.cpp)
