@@ -1,6 +1,7 @@
 #include "WsjtxReceiver.h"
 
 #include "platform/application.h"
+#include "platform/bilingual.h"
 
 #include <QNetworkDatagram>
 #include <QTimer>
@@ -11,8 +12,6 @@ namespace links {
 namespace {
 constexpr int kDatagramsPerTurn = 64;  // then the window gets its turn
 constexpr size_t kRecentQsos = 32;
-
-bool English() { return platform::ToolkitLanguage() == QLatin1String("en"); }
 
 QString Where(const QHostAddress& a, quint16 port) {
     const QString host = a.protocol() == QAbstractSocket::IPv6Protocol ? "[" + a.toString() + "]" : a.toString();
@@ -62,7 +61,7 @@ bool TWsjtxReceiver::Start(const TWsjtxSettings& settings) {
     recent_.clear();
     QHostAddress address;
     if (!address.setAddress(settings.Adresse.trimmed())) {
-        error_ = QString(English() ? "\"%1\" is no IP address" : "\"%1\" ist keine IP-Adresse").arg(settings.Adresse);
+        error_ = platform::Tr("\"%1\" ist keine IP-Adresse", "\"%1\" is no IP address").arg(settings.Adresse);
         return false;
     }
     const bool multicast = address.isMulticast();
@@ -87,7 +86,7 @@ void TWsjtxReceiver::ReadPending(QUdpSocket* socket, bool adif) {
         quint16 fromPort = 0;
         if (size > wsjtx::kMaxDatagram) {
             socket->readDatagram(nullptr, 0, &from, &fromPort);  // dropped unread
-            emit Ignored(wsjtx::RejectText(wsjtx::TReject::TooLong, QString(), English()), Where(from, fromPort));
+            emit Ignored(wsjtx::RejectText(wsjtx::TReject::TooLong, QString(), platform::EnglishLoaded()), Where(from, fromPort));
             continue;
         }
         QByteArray bytes(qMax<qint64>(size, 0), Qt::Uninitialized);
@@ -105,7 +104,7 @@ void TWsjtxReceiver::Take(const QByteArray& bytes, bool adif, const QString& fro
     const wsjtx::TReadResult r = adif ? wsjtx::ReadAdifDatagram(bytes) : wsjtx::ReadDatagram(bytes, UtcOffsetDays());
     if (!r.ok()) {
         // Decodes and the other messages WSJT-X sends all the time are no fault.
-        if (r.reject != wsjtx::TReject::NotTaken) emit Ignored(wsjtx::RejectText(r.reject, r.field, English()), from);
+        if (r.reject != wsjtx::TReject::NotTaken) emit Ignored(wsjtx::RejectText(r.reject, r.field, platform::EnglishLoaded()), from);
         return;
     }
     const wsjtx::TDatagram& d = r.datagram;

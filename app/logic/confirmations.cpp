@@ -1,6 +1,7 @@
 #include "confirmations.h"
 
 #include "logfile/LogCopy.h"
+#include "platform/bilingual.h"
 #include "platform/codec.h"
 #include "platform/sysutils.h"
 
@@ -247,7 +248,7 @@ void ApplyConfirmations(const QString& logPath, const TReport& report, const TMa
 }
 
 QString ResultText(const TReport& report, const TMatchResult& result, bool english) {
-    auto tr = [english](const char* de, const char* en) { return QString::fromUtf8(english ? en : de); };
+    const auto tr = [english](const char* de, const char* en) { return platform::Tr(english, de, en); };
     QString out;
     auto qsoLine = [&](const TMatch& m) {
         const TDS& q = m.qso;

@@ -3,6 +3,7 @@
 #include "NamedWidgets.h"
 
 #include "platform/application.h"
+#include "platform/bilingual.h"
 #include "platform/codec.h"
 #include "platform/exceptions.h"
 
@@ -20,8 +21,7 @@ using namespace cabrillo;
 
 namespace {
 
-bool English() { return platform::ToolkitLanguage() == QLatin1String("en"); }
-QString Tr(const char16_t* de, const char16_t* en) { return QString::fromUtf16(English() ? en : de); }
+using platform::Tr;
 
 // An editable choice of the values the Cabrillo specification names; any other may be typed.
 QComboBox* Choice(QWidget* parent, const char* name, const QStringList& values, const QString& current) {

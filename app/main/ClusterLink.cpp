@@ -9,13 +9,14 @@
 #include "app/links/LinkSettings.h"
 #include "app/windows/DxCluster.h"
 #include "platform/application.h"
+#include "platform/bilingual.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QTabWidget>
 
 namespace {
-QString Tr(const char* de, const char* en) { return QString::fromUtf8(platform::ToolkitLanguage() == "en" ? en : de); }
+using platform::Tr;
 }  // namespace
 
 TClusterLink::TClusterLink(TLogbook& book, TEingabePage& mask, TRadioLink& radio, QMenu* tools, QAction* hiddenTool,

@@ -2,6 +2,7 @@
 
 #include "app/links/HrdLink.h"
 #include "platform/application.h"
+#include "platform/bilingual.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -19,8 +20,7 @@ using cluster::TSpot;
 using cluster::TSpotMark;
 
 namespace {
-bool English() { return platform::ToolkitLanguage() == "en"; }
-QString Tr(const char* de, const char* en) { return QString::fromUtf8(English() ? en : de); }
+using platform::Tr;
 QString Where(const QString& host, int port) {
     return (host.contains(':') ? "[" + host + "]" : host) + ":" + QString::number(port);
 }
