@@ -33,13 +33,14 @@ TWsjtxLink::TWsjtxLink(TLogbook& book, TEingabePage& mask, QObject* parent)
     connect(Receiver, &links::TWsjtxReceiver::QsoLogged, this,
             [this](const wsjtx::TLinkQso& q, const QString& source) { TakeQso(q, source); });
     connect(Receiver, &links::TWsjtxReceiver::Ignored, this, [this](const QString& reason, const QString& from) {
-        const QString line = Tr("WSJT-X-Link: Datagramm von %1 verworfen: %2", "WSJT-X link: datagram from %1 ignored: %2")
-                                 .arg(from, reason);
-        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        const auto line = [reason, from] {
+            return Tr("WSJT-X-Link: Datagramm von %1 verworfen: %2", "WSJT-X link: datagram from %1 ignored: %2").arg(from, reason);
+        };
+        std::fprintf(stderr, "%s\n", line().toLocal8Bit().constData());
         Show(line);
     });
     connect(Receiver, &links::TWsjtxReceiver::SenderClosed, this, [this](const QString& id) {
-        Show(Tr("%1 wurde beendet.", "%1 has closed.").arg(id));
+        Show([id] { return Tr("%1 wurde beendet.", "%1 has closed.").arg(id); });
     });
 
     // What a run before could not save.
@@ -67,34 +68,45 @@ void TWsjtxLink::ApplySettings() {
         return;
     }
     if (!Receiver->Start(s)) {
-        const QString line = Tr("WSJT-X-Link nicht gestartet: %1", "WSJT-X link not started: %1").arg(Receiver->Error());
-        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        const auto line = [error = Receiver->Error()] {
+            return Tr("WSJT-X-Link nicht gestartet: %1", "WSJT-X link not started: %1").arg(error);
+        };
+        std::fprintf(stderr, "%s\n", line().toLocal8Bit().constData());
         Show(line);
         return;
     }
     QString where = s.Adresse + ":" + QString::number(Receiver->Port());
     if (Receiver->AdifPort()) where += ", ADIF " + QString::number(Receiver->AdifPort());
-    Show(Tr("WSJT-X-Link h\u00f6rt auf %1", "WSJT-X link listening on %1").arg(where));
+    Show([where] { return Tr("WSJT-X-Link h\u00f6rt auf %1", "WSJT-X link listening on %1").arg(where); });
     if (!pending_.empty())
         ShowNotice(Tr("QSOs von WSJT-X warten in \"%2\": %1", "QSOs from WSJT-X waiting in \"%2\": %1")
                        .arg(pending_.size())
                        .arg(PendingFileName()));
 }
 
-void TWsjtxLink::Show(const QString& text) {
+void TWsjtxLink::Show(std::function<QString()> text) {
+    status_ = std::move(text);
     if (!WsjtxStatusLabel) return;
-    WsjtxStatusLabel->setText(text);
-    WsjtxStatusLabel->setToolTip(text);
+    const QString line = status_();
+    WsjtxStatusLabel->setText(line);
+    WsjtxStatusLabel->setToolTip(line);
     WsjtxStatusLabel->show();
+}
+
+void TWsjtxLink::Retranslate() {
+    if (status_ && WsjtxStatusLabel && !WsjtxStatusLabel->isHidden()) Show(status_);
+    if (PendingSaveBtn) PendingSaveBtn->setText(Tr("Jetzt ins Log speichern", "Save into the log now"));
 }
 
 void TWsjtxLink::TakeQso(const wsjtx::TLinkQso& q, const QString& source) {
     const kivo::MaskValues v = links::MaskValuesOf(q);
     try {
         const bool duplicate = mask_.SaveLoggedQso(v);
-        QString text = Tr("QSO mit %1 von %2 ins Log \u00fcbernommen", "QSO with %1 from %2 logged").arg(v.call, source);
-        if (duplicate) text += Tr(" (doppelt: schon im Log)", " (a duplicate: already in the log)");
-        Show(text);
+        Show([call = v.call, source, duplicate] {
+            QString text = Tr("QSO mit %1 von %2 ins Log \u00fcbernommen", "QSO with %1 from %2 logged").arg(call, source);
+            if (duplicate) text += Tr(" (doppelt: schon im Log)", " (a duplicate: already in the log)");
+            return text;
+        });
     } catch (const platform::Exception& e) {
         TDS ds = kivo::BuildMaskRecord(v);
         Keep(ds, v.call, source, e.Message());
@@ -114,7 +126,7 @@ void TWsjtxLink::Keep(const TDS& ds, const QString& call, const QString& source,
                  : Tr("Es konnte auch nicht in \"%1\" aufbewahrt werden (%2): es bleibt bis zum Programmende erhalten.", "It could not be kept in \"%1\" either (%2): it is held until the program ends.")
                        .arg(PendingFileName(), why);
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    Show(Tr("QSO mit %1 nicht gespeichert: aufbewahrt", "QSO with %1 not saved: kept").arg(call));
+    Show([call] { return Tr("QSO mit %1 nicht gespeichert: aufbewahrt", "QSO with %1 not saved: kept").arg(call); });
     ShowNotice(text);
 }
 
@@ -183,11 +195,12 @@ void TWsjtxLink::SavePending() {
     pending_.erase(pending_.begin(), pending_.begin() + qsizetype(saved));
     QString why;
     const bool written = WritePending(why);
-    QString text = Tr("Aufbewahrte QSOs ins Log gespeichert: %1", "Kept QSOs saved into the log: %1").arg(saved);
+    const auto first = [saved] { return Tr("Aufbewahrte QSOs ins Log gespeichert: %1", "Kept QSOs saved into the log: %1").arg(saved); };
+    QString text = first();
     if (!failure.isEmpty())
         text += "\n\n" + Tr("Warten noch: %1 (%2)", "Still waiting: %1 (%2)").arg(pending_.size()).arg(failure);
     if (!written) text += "\n\n" + why;
-    Show(text.section('\n', 0, 0));
+    Show(first);
     if (!pending_.empty() || !written) ShowNotice(text);
     else if (PendingNotice) PendingNotice->hide();
 }
