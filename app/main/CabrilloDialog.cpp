@@ -107,7 +107,10 @@ TCabrilloDialog::TCabrilloDialog(const TSettings& s, const QString& claimedScore
     top->addLayout(right, 1);
     PreviewEdit = Make<QPlainTextEdit>(this, "PreviewEdit");
     PreviewEdit->setReadOnly(true);
-    PreviewEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The Cabrillo lines fit its width; a longer line (what cannot be written) wraps in the
+    // window instead of running out of it.
+    PreviewEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    PreviewEdit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     PreviewEdit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     PreviewEdit->setMinimumWidth(PreviewEdit->fontMetrics().horizontalAdvance(QString(82, 'M')));
     right->addWidget(PreviewEdit, 1);

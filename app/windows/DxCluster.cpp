@@ -238,6 +238,9 @@ TDxClusterForm::TDxClusterForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     const int widths[] = {6, 10, 11, 16, 6, 0, 11};
     for (int c = 0; c < TSpotTableModel::colCount; ++c)
         if (widths[c] > 0) SpotGrid->setColumnWidth(c, fm.horizontalAdvance('0') * widths[c] + 8);
+    // The entity's column holds the longer names of the DXCC list whole.
+    SpotGrid->setColumnWidth(TSpotTableModel::colEntity,
+                             std::max(SpotGrid->columnWidth(TSpotTableModel::colEntity), fm.horizontalAdvance("Fed. Rep. of Germany") + 12));
     layout->addWidget(SpotGrid, 1);
 
     NodeMemo = new QPlainTextEdit(this);
