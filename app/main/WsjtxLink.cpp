@@ -79,9 +79,9 @@ void TWsjtxLink::ApplySettings() {
     if (Receiver->AdifPort()) where += ", ADIF " + QString::number(Receiver->AdifPort());
     Show([where] { return Tr("WSJT-X-Link h\u00f6rt auf %1", "WSJT-X link listening on %1").arg(where); });
     if (!pending_.empty())
-        ShowNotice(Tr("QSOs von WSJT-X warten in \"%2\": %1", "QSOs from WSJT-X waiting in \"%2\": %1")
-                       .arg(pending_.size())
-                       .arg(PendingFileName()));
+        ShowNotice([waiting = pending_.size()] {
+            return Tr("QSOs von WSJT-X warten in \"%2\": %1", "QSOs from WSJT-X waiting in \"%2\": %1").arg(waiting).arg(PendingFileName());
+        });
 }
 
 void TWsjtxLink::Show(std::function<QString()> text) {
@@ -96,6 +96,7 @@ void TWsjtxLink::Show(std::function<QString()> text) {
 void TWsjtxLink::Retranslate() {
     if (status_ && WsjtxStatusLabel && !WsjtxStatusLabel->isHidden()) Show(status_);
     if (PendingSaveBtn) PendingSaveBtn->setText(Tr("Jetzt ins Log speichern", "Save into the log now"));
+    if (PendingNotice && notice_) PendingNotice->setText(notice_());
 }
 
 void TWsjtxLink::TakeQso(const wsjtx::TLinkQso& q, const QString& source) {
@@ -117,15 +118,18 @@ void TWsjtxLink::Keep(const TDS& ds, const QString& call, const QString& source,
     pending_.push_back(ds);
     QString why;
     const bool kept = WritePending(why);
-    QString text = Tr("Das QSO mit %1 von %2 wurde nicht gespeichert: %3", "The QSO with %1 from %2 was not saved: %3")
-                       .arg(call, source, reason);
-    text += "\n\n";
-    text += kept ? Tr("Es ist in \"%1\" aufbewahrt, bis das Log es aufnimmt (wartende QSOs: %2).", "It is kept in \"%1\" until the log takes it (QSOs waiting: %2).")
-                       .arg(PendingFileName())
-                       .arg(pending_.size())
-                 : Tr("Es konnte auch nicht in \"%1\" aufbewahrt werden (%2): es bleibt bis zum Programmende erhalten.", "It could not be kept in \"%1\" either (%2): it is held until the program ends.")
-                       .arg(PendingFileName(), why);
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    const auto text = [call, source, reason, kept, why, waiting = pending_.size()] {
+        QString t = Tr("Das QSO mit %1 von %2 wurde nicht gespeichert: %3", "The QSO with %1 from %2 was not saved: %3")
+                        .arg(call, source, reason);
+        t += "\n\n";
+        t += kept ? Tr("Es ist in \"%1\" aufbewahrt, bis das Log es aufnimmt (wartende QSOs: %2).", "It is kept in \"%1\" until the log takes it (QSOs waiting: %2).")
+                        .arg(PendingFileName())
+                        .arg(waiting)
+                  : Tr("Es konnte auch nicht in \"%1\" aufbewahrt werden (%2): es bleibt bis zum Programmende erhalten.", "It could not be kept in \"%1\" either (%2): it is held until the program ends.")
+                        .arg(PendingFileName(), why);
+        return t;
+    };
+    std::fprintf(stderr, "%s\n", text().toLocal8Bit().constData());
     Show([call] { return Tr("QSO mit %1 nicht gespeichert: aufbewahrt", "QSO with %1 not saved: kept").arg(call); });
     ShowNotice(text);
 }
@@ -147,7 +151,8 @@ bool TWsjtxLink::WritePending(QString& why) {
     }
 }
 
-void TWsjtxLink::ShowNotice(const QString& text) {
+void TWsjtxLink::ShowNotice(std::function<QString()> text) {
+    notice_ = std::move(text);
     if (!PendingNotice) {
         PendingNotice = new QMessageBox(QMessageBox::Warning, "Kivo", QString(), QMessageBox::NoButton,
                                         mask_.window());
@@ -161,7 +166,7 @@ void TWsjtxLink::ShowNotice(const QString& text) {
     }
     PendingSaveBtn->setText(Tr("Jetzt ins Log speichern", "Save into the log now"));
     PendingSaveBtn->setEnabled(!pending_.empty());
-    PendingNotice->setText(text);
+    PendingNotice->setText(notice_());
     PendingNotice->show();
     PendingNotice->raise();
 }
@@ -196,10 +201,12 @@ void TWsjtxLink::SavePending() {
     QString why;
     const bool written = WritePending(why);
     const auto first = [saved] { return Tr("Aufbewahrte QSOs ins Log gespeichert: %1", "Kept QSOs saved into the log: %1").arg(saved); };
-    QString text = first();
-    if (!failure.isEmpty())
-        text += "\n\n" + Tr("Warten noch: %1 (%2)", "Still waiting: %1 (%2)").arg(pending_.size()).arg(failure);
-    if (!written) text += "\n\n" + why;
+    const auto text = [first, failure, written, why, waiting = pending_.size()] {
+        QString t = first();
+        if (!failure.isEmpty()) t += "\n\n" + Tr("Warten noch: %1 (%2)", "Still waiting: %1 (%2)").arg(waiting).arg(failure);
+        if (!written) t += "\n\n" + why;
+        return t;
+    };
     Show(first);
     if (!pending_.empty() || !written) ShowNotice(text);
     else if (PendingNotice) PendingNotice->hide();

@@ -51,10 +51,11 @@ private:
     void Keep(const TDS& ds, const QString& call, const QString& source, const QString& reason);
     // Writes the kept QSOs (or removes the file when none is left); false with `why`.
     bool WritePending(QString& why);
-    void ShowNotice(const QString& text);
+    // The notice, made again when the language changes as the status line is.
+    void ShowNotice(std::function<QString()> text);
 
     TLogbook& book_;
     TEingabePage& mask_;
     std::vector<TDS> pending_;
-    std::function<QString()> status_;
+    std::function<QString()> status_, notice_;
 };

@@ -12,6 +12,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
@@ -115,10 +117,17 @@ TEST_F(BoxesLanguageTest, TheToolkitsBoxesFollowTheLoadedLanguage) {
 // status bar is said again in the language loaded then, and after each switch.
 TEST_F(BoxesLanguageTest, TheWsjtxStatusLineFollowsTheLanguage) {
     const QStringList link = {"[WSJTX]", "Aktiv=1", "Port=" + QString::number(FreePort()), "AdifPort=0"};
+    // A QSO a run before could not save: the notice at the start says so.
+    WriteLog("WSJT-X-offen.txt", {"1;01.05.2024;10:00:00;20m;FT8;DL1XYZ;-10;-07;;;;JO31;100W;;;"});
     auto form = StartIn("english.lng", link);
     ASSERT_TRUE(form->WsjtxLink->Receiver->IsListening());
     QLabel* status = form->WsjtxLink->WsjtxStatusLabel;
     EXPECT_TRUE(status->text().startsWith("WSJT-X link listening on")) << status->text().toStdString();
+    ASSERT_TRUE(form->WsjtxLink->PendingNotice);
+    EXPECT_TRUE(form->WsjtxLink->PendingNotice->text().startsWith("QSOs from WSJT-X waiting"))
+        << form->WsjtxLink->PendingNotice->text().toStdString();
+    EXPECT_EQ(form->WsjtxLink->PendingSaveBtn->text(), "Save into the log now");
+    form->WsjtxLink->PendingNotice->hide();
 
     dir.write("deutsch.lng", testutil::ReadFile(QStringLiteral(KIVO_BIN_DIR "/deutsch.lng")));
     form->Logbook->Ini->WriteString("Language", "Language", "deutsch.lng");
