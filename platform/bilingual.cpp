@@ -10,8 +10,6 @@ QString Tr(const char* de, const char* en) { return Tr(EnglishLoaded(), de, en);
 
 QString Tr(const char16_t* de, const char16_t* en) { return QString::fromUtf16(EnglishLoaded() ? en : de); }
 
-QString Tr(const QString& de, const QString& en) { return EnglishLoaded() ? en : de; }
-
 QString Tr(bool english, const char* de, const char* en) { return QString::fromUtf8(english ? en : de); }
 
 }  // namespace platform

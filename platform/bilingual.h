@@ -11,7 +11,6 @@ bool EnglishLoaded();
 // The German or the English text, as the loaded language asks; literals are UTF-8 or UTF-16.
 QString Tr(const char* de, const char* en);
 QString Tr(const char16_t* de, const char16_t* en);
-QString Tr(const QString& de, const QString& en);
 // The same for code that is told its language (logic without a window, tested in both).
 QString Tr(bool english, const char* de, const char* en);
 
