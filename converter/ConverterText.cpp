@@ -1,31 +1,28 @@
 #include "ConverterText.h"
 
-#include "platform/application.h"
+#include "platform/bilingual.h"
+
+using platform::Tr;
 
 QString NoQsoImportedText(const QString& sourceFile) {
-    const bool english = platform::ToolkitLanguage() == QLatin1String("en");
-    return (english ? QStringLiteral("The file \"%1\" holds no QSO that can be imported (each needs a date, time, "
-                                     "band, mode and call sign). Nothing was imported.")
-                    : QStringLiteral("Die Datei \"%1\" enth\u00e4lt kein QSO, das importiert werden kann (jedes braucht "
-                                     "Datum, Uhrzeit, Band, Mode und Rufzeichen). Es wurde nichts importiert."))
+    return Tr(u"Die Datei \"%1\" enth\u00e4lt kein QSO, das importiert werden kann (jedes braucht "
+              u"Datum, Uhrzeit, Band, Mode und Rufzeichen). Es wurde nichts importiert.",
+              u"The file \"%1\" holds no QSO that can be imported (each needs a date, time, "
+              u"band, mode and call sign). Nothing was imported.")
         .arg(sourceFile);
 }
 
 QString SelfAppendText(const QString& target, const QString& source) {
-    const bool english = platform::ToolkitLanguage() == QLatin1String("en");
-    QString text = english ? QStringLiteral("The log \"%1\" cannot be appended to itself") : QStringLiteral("Das Log \"%1\" kann nicht an sich selbst angeh\u00e4ngt werden");
+    QString text = Tr(u"Das Log \"%1\" kann nicht an sich selbst angeh\u00e4ngt werden", u"The log \"%1\" cannot be appended to itself");
     text = text.arg(target);
-    if (source != target)
-        text += (english ? QStringLiteral(" (\"%1\" is the same file)") : QStringLiteral(" (\"%1\" ist dieselbe Datei)")).arg(source);
-    return text + (english ? QStringLiteral(". Nothing was written.") : QStringLiteral(". Es wurde nichts geschrieben."));
+    if (source != target) text += Tr(u" (\"%1\" ist dieselbe Datei)", u" (\"%1\" is the same file)").arg(source);
+    return text + Tr(u". Es wurde nichts geschrieben.", u". Nothing was written.");
 }
 
 QString CabrilloImportTitle() { return "Import Cabrillo ..."; }
 
 QString CabrilloImportFilter() {
-    const bool english = platform::ToolkitLanguage() == QLatin1String("en");
-    return english ? QStringLiteral("Cabrillo logs (*.log;*.cbr)|*.log;*.cbr|All files (*.*)|*.*")
-                   : QStringLiteral("Cabrillo-Logs (*.log;*.cbr)|*.log;*.cbr|Alle Dateien (*.*)|*.*");
+    return Tr(u"Cabrillo-Logs (*.log;*.cbr)|*.log;*.cbr|Alle Dateien (*.*)|*.*", u"Cabrillo logs (*.log;*.cbr)|*.log;*.cbr|All files (*.*)|*.*");
 }
 
 std::array<QString, kConverterTextCount>& ConverterText() {

@@ -1,6 +1,7 @@
 #include "CabrilloFormat.h"
 
 #include "platform/application.h"
+#include "platform/bilingual.h"
 #include "platform/codec.h"
 #include "platform/sysutils.h"
 
@@ -12,10 +13,6 @@ using namespace platform;
 
 namespace cabrillo {
 namespace {
-
-QString Tr(const char16_t* de, const char16_t* en) {
-    return QString::fromUtf16(ToolkitLanguage() == QLatin1String("en") ? en : de);
-}
 
 // The short-wave bands at the lower edges of the program's band table (the radio link tunes
 // to the same), the bands above by the designators of the Cabrillo specification.

@@ -3,6 +3,7 @@
 #include "LogCopy.h"
 
 #include "platform/application.h"
+#include "platform/bilingual.h"
 #include "platform/codec.h"
 #include "platform/exceptions.h"
 #include "platform/fileio.h"
@@ -51,7 +52,7 @@ QString ENoLogFile::Text(const QString& fileName, Reason reason, bool english) {
                                          : QString("keine ihrer Zeilen enth\u00e4lt ein \";\""));
 }
 
-ENoLogFile::ENoLogFile(const QString& fileName, Reason reason) : ENoLogFile(fileName, reason, ToolkitLanguage() == "en") {}
+ENoLogFile::ENoLogFile(const QString& fileName, Reason reason) : ENoLogFile(fileName, reason, EnglishLoaded()) {}
 
 ENoLogFile::ENoLogFile(const QString& fileName, Reason reason, bool english)
     : EInOutError(Text(fileName, reason, english)), file_(fileName), reason_(reason) {}

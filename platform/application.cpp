@@ -80,6 +80,22 @@ void PlaceBeside(QWidget* window, const QWidget* near) {
     KeepInsideScreen(window, near);
 }
 
+void PlaceNextTo(QWidget* window, const QWidget* near) {
+    if (near && near->isVisible()) {
+        QScreen* screen = near->screen();
+        const QRect area = screen ? screen->availableGeometry() : QRect();
+        const QRect beside = near->frameGeometry();
+        QMargins frame = FrameOf(window);
+        if (frame.isNull()) frame = FrameOf(near);
+        const QSize outer = window->size().grownBy(frame);
+        const int top = std::max(area.top(), std::min(beside.top(), area.bottom() + 1 - outer.height()));
+        // A top-level window's place is that of its frame.
+        if (beside.right() + outer.width() <= area.right()) window->move(beside.right() + 1, top);
+        else if (beside.left() - outer.width() >= area.left()) window->move(beside.left() - outer.width(), top);
+    }
+    KeepInsideScreen(window, near);
+}
+
 namespace {
 QString& ToolkitCode() {
     static QString code = QStringLiteral("de");

@@ -38,6 +38,9 @@ QSize WindowSizeOnScreen(const QSize& size, const QPoint& place);
 void KeepInsideScreen(QWidget* window, const QWidget* near = nullptr);
 // Puts a window that has not been placed yet at the middle of `near`, then inside the screen.
 void PlaceBeside(QWidget* window, const QWidget* near);
+// Puts a window beside `near` without covering it: at its right, else at its left, top edges
+// level, where the free area of the screen has the room; else inside the screen.
+void PlaceNextTo(QWidget* window, const QWidget* near);
 
 // The default error box: the application's title, the error symbol, OK.
 void ShowException(const QString& message);

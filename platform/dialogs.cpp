@@ -1,5 +1,7 @@
 #include "dialogs.h"
 
+#include "bilingual.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -34,18 +36,18 @@ bool Show(MsgKind kind, const QString& text) {
     QString caption;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (kind) {
-    case MsgKind::Error: caption = "Fehler"; icon = QMessageBox::Critical; break;
-    case MsgKind::Question: caption = "Best\u00e4tigen"; icon = QMessageBox::Question; break;
+    case MsgKind::Error: caption = Tr("Fehler", "Error"); icon = QMessageBox::Critical; break;
+    case MsgKind::Question: caption = Tr(u"Best\u00e4tigen", u"Confirm"); icon = QMessageBox::Question; break;
     case MsgKind::Information: caption = "Information"; icon = QMessageBox::Information; break;
-    case MsgKind::Warning: caption = "Warnung"; icon = QMessageBox::Warning; break;
+    case MsgKind::Warning: caption = Tr("Warnung", "Warning"); icon = QMessageBox::Warning; break;
     case MsgKind::Plain: caption = ApplicationTitle(); break;
     }
     if (Hook()) return Hook()({kind, caption, text, nullptr});
     QMessageBox box(icon, caption, text, QMessageBox::NoButton, Parent());
     box.setTextFormat(Qt::PlainText);  // a message naming a file or a field shows it as it is
     if (kind == MsgKind::Question) {
-        QPushButton* yes = box.addButton("&Ja", QMessageBox::YesRole);
-        QPushButton* no = box.addButton("&Nein", QMessageBox::NoRole);
+        QPushButton* yes = box.addButton(Tr("&Ja", "&Yes"), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(Tr("&Nein", "&No"), QMessageBox::NoRole);
         box.setDefaultButton(yes);
         box.setEscapeButton(no);
         box.exec();
@@ -88,7 +90,7 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value) {
     layout->addWidget(edit);
     auto* buttons = new QDialogButtonBox(&dlg);
     QPushButton* ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
-    buttons->addButton("Abbrechen", QDialogButtonBox::RejectRole);
+    buttons->addButton(Tr("Abbrechen", "Cancel"), QDialogButtonBox::RejectRole);
     ok->setDefault(true);
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);

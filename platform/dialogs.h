@@ -1,6 +1,7 @@
 #pragma once
-// Message boxes of the three kinds with the platform's German titles and buttons, the plain
-// message, and the input box. Tests replace the modal dialogs by a hook that answers them.
+// Message boxes of the three kinds with the platform's titles and buttons, the plain message,
+// and the input box; their titles and buttons in the loaded language (German unless English is
+// loaded). Tests replace the modal dialogs by a hook that answers them.
 #include <QString>
 #include <functional>
 
@@ -14,7 +15,8 @@ void SetApplicationTitle(const QString& title);
 
 enum class MsgKind { Error, Question, Information, Plain, Warning };
 
-// "Fehler" with OK; "Bestätigen" with "&Ja" and "&Nein"; "Information" with OK.
+// "Fehler" with OK; "Bestätigen" with "&Ja" and "&Nein"; "Information" with OK (in English
+// "Error", "Confirm" with "&Yes" and "&No"). The input box has "OK" and "Abbrechen" ("Cancel").
 void MessageError(const QString& text);
 bool MessageQuestion(const QString& text);  // true for "&Ja"
 void MessageInformation(const QString& text);

@@ -1,6 +1,7 @@
 #include "shell.h"
 
 #include "application.h"
+#include "bilingual.h"
 #include "dialogs.h"
 #include "opendialog.h"
 
@@ -51,8 +52,7 @@ void WatchOpener(pid_t pid, const QString& target) {
 }  // namespace
 
 QString ShellOpenFailedText(const QString& target) {
-    return ToolkitLanguage() == "en" ? QString("No program opened \"%1\".").arg(target)
-                                     : QString("Kein Programm hat \"%1\" ge\u00f6ffnet.").arg(target);
+    return Tr(u"Kein Programm hat \"%1\" ge\u00f6ffnet.", u"No program opened \"%1\".").arg(target);
 }
 
 void ShellExecuteOpen(const QString& target) {

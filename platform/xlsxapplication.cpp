@@ -1,6 +1,7 @@
 #include "xlsxapplication.h"
 
 #include "application.h"
+#include "bilingual.h"
 #include "dialogs.h"
 #include "exceptions.h"
 #include "fileio.h"
@@ -755,8 +756,7 @@ QString XlsxWorkbookFolder() {
 }
 
 QString XlsxWrittenText(const QString& path) {
-    return ToolkitLanguage() == "en" ? QString("The workbook was written to \"%1\".").arg(path)
-                                     : QString("Die Arbeitsmappe wurde in \"%1\" geschrieben.").arg(path);
+    return Tr(u"Die Arbeitsmappe wurde in \"%1\" geschrieben.", u"The workbook was written to \"%1\".").arg(path);
 }
 
 void SetXlsxWorkbookFolderForTesting(const QString& folder) { g_folderForTesting = folder; }

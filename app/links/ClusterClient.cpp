@@ -1,14 +1,13 @@
 #include "ClusterClient.h"
 
 #include "platform/application.h"
+#include "platform/bilingual.h"
 #include "platform/tcplink.h"
 
 #include <QTcpSocket>
 #include <QTimer>
 
-namespace {
-bool English() { return platform::ToolkitLanguage() == "en"; }
-}  // namespace
+using platform::Tr;
 
 TClusterClient::TClusterClient(QObject* parent) : QObject(parent) {
     retry_ = new QTimer(this);
@@ -20,7 +19,7 @@ TClusterClient::TClusterClient(QObject* parent) : QObject(parent) {
     connectDeadline_ = new QTimer(this);
     connectDeadline_->setSingleShot(true);
     connect(connectDeadline_, &QTimer::timeout, this, [this] {
-        Gone(English() ? QString("The node does not answer") : QString("Der Knoten antwortet nicht"));
+        Gone(Tr("Der Knoten antwortet nicht", "The node does not answer"));
     });
     more_ = new QTimer(this);
     more_->setSingleShot(true);
@@ -76,7 +75,7 @@ void TClusterClient::Attempt() {
     });
     connect(socket_, &QTcpSocket::readyRead, this, &TClusterClient::Received);
     connect(socket_, &QTcpSocket::disconnected, this, [this] {
-        Gone(English() ? QString("The node ended the connection") : QString("Der Knoten hat die Verbindung beendet"));
+        Gone(Tr("Der Knoten hat die Verbindung beendet", "The node ended the connection"));
     });
     connect(socket_, &QTcpSocket::errorOccurred, this, [this] {
         if (socket_) Gone(socket_->errorString());

@@ -2,6 +2,7 @@
 
 #include "app/logic/rotator.h"
 #include "platform/application.h"
+#include "platform/bilingual.h"
 #include "platform/tcplink.h"
 
 #include <QTcpSocket>
@@ -9,8 +10,7 @@
 #include <cmath>
 
 namespace {
-bool English() { return platform::ToolkitLanguage() == "en"; }
-QString Tr(const char* de, const char* en) { return QString::fromUtf8(English() ? en : de); }
+using platform::Tr;
 }  // namespace
 
 TRotatorClient::TRotatorClient(QObject* parent) : QObject(parent) {

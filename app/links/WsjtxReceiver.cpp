@@ -1,6 +1,7 @@
 #include "WsjtxReceiver.h"
 
 #include "platform/application.h"
+#include "platform/bilingual.h"
 
 #include <QTimer>
 #include <QUdpSocket>
@@ -15,8 +16,6 @@ namespace links {
 namespace {
 constexpr int kDatagramsPerTurn = 64;  // then the window gets its turn
 constexpr size_t kRecentQsos = 32;
-
-bool English() { return platform::ToolkitLanguage() == QLatin1String("en"); }
 
 QString Where(const QHostAddress& a, quint16 port) {
     const QString host = a.protocol() == QAbstractSocket::IPv6Protocol ? "[" + a.toString() + "]" : a.toString();
@@ -46,12 +45,12 @@ QNetworkInterface TWsjtxReceiver::MulticastInterface(const QString& name, QStrin
     if (!name.trimmed().isEmpty()) {
         const QNetworkInterface named = QNetworkInterface::interfaceFromName(name.trimmed());
         if (!named.isValid())
-            why = QString(English() ? "no network interface \"%1\"" : "keine Netzwerkschnittstelle \"%1\"").arg(name.trimmed());
+            why = platform::Tr("keine Netzwerkschnittstelle \"%1\"", "no network interface \"%1\"").arg(name.trimmed());
         return named;
     }
     for (const QNetworkInterface& i : QNetworkInterface::allInterfaces())
         if ((i.flags() & QNetworkInterface::IsLoopBack) && (i.flags() & QNetworkInterface::IsUp)) return i;
-    why = English() ? "no loopback interface" : "keine Loopback-Schnittstelle";
+    why = platform::Tr("keine Loopback-Schnittstelle", "no loopback interface");
     return {};
 }
 
@@ -108,7 +107,7 @@ bool TWsjtxReceiver::Start(const TWsjtxSettings& settings) {
     recent_.clear();
     QHostAddress address;
     if (!address.setAddress(settings.Adresse.trimmed())) {
-        error_ = QString(English() ? "\"%1\" is no IP address" : "\"%1\" ist keine IP-Adresse").arg(settings.Adresse);
+        error_ = platform::Tr("\"%1\" ist keine IP-Adresse", "\"%1\" is no IP address").arg(settings.Adresse);
         return false;
     }
     const bool multicast = address.isMulticast();
@@ -152,7 +151,7 @@ void TWsjtxReceiver::ReadPending(QUdpSocket* socket, bool adif, bool notified) {
         const qint64 got = socket->readDatagram(buffer_.data(), buffer_.size(), &from, &fromPort);
         if (got < 0) break;
         if (got > wsjtx::kMaxDatagram) {
-            emit Ignored(wsjtx::RejectText(wsjtx::TReject::TooLong, QString(), English()), Where(from, fromPort));
+            emit Ignored(wsjtx::RejectText(wsjtx::TReject::TooLong, QString(), platform::EnglishLoaded()), Where(from, fromPort));
             continue;
         }
         Take(QByteArray(buffer_.constData(), got), adif, Where(from, fromPort));
@@ -171,7 +170,7 @@ void TWsjtxReceiver::Take(const QByteArray& bytes, bool adif, const QString& fro
     const wsjtx::TReadResult r = adif ? wsjtx::ReadAdifDatagram(bytes) : wsjtx::ReadDatagram(bytes, UtcOffsetDays());
     if (!r.ok()) {
         // Decodes and the other messages WSJT-X sends all the time are no fault.
-        if (r.reject != wsjtx::TReject::NotTaken) emit Ignored(wsjtx::RejectText(r.reject, r.field, English()), from);
+        if (r.reject != wsjtx::TReject::NotTaken) emit Ignored(wsjtx::RejectText(r.reject, r.field, platform::EnglishLoaded()), from);
         return;
     }
     const wsjtx::TDatagram& d = r.datagram;

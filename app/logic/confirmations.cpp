@@ -2,6 +2,7 @@
 
 #include "formats/AdifTokens.h"
 #include "logfile/LogCopy.h"
+#include "platform/bilingual.h"
 #include "platform/codec.h"
 #include "platform/sysutils.h"
 
@@ -306,7 +307,7 @@ void ApplyConfirmations(const QString& logPath, const TReport& report, const TMa
 }
 
 QString ResultText(const TReport& report, const TMatchResult& result, bool english) {
-    auto tr = [english](const char* de, const char* en) { return QString::fromUtf8(english ? en : de); };
+    const auto tr = [english](const char* de, const char* en) { return platform::Tr(english, de, en); };
     QString out;
     // The date a QSO confirmed now gets, also on the line of a second record of it.
     QHash<qint64, QString> gets;

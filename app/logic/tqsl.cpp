@@ -1,11 +1,13 @@
 #include "tqsl.h"
 
+#include "platform/bilingual.h"
+
 #include <QRegularExpression>
 
 namespace tqsl {
 namespace {
 
-QString Tr(bool english, const char* de, const char* en) { return QString::fromUtf8(english ? en : de); }
+using platform::Tr;
 
 // TQSL's status codes (its command-line help).
 enum Code {

@@ -1,6 +1,7 @@
 #include "wsjtxwire.h"
 
 #include "formats/AdifTokens.h"
+#include "platform/bilingual.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -162,25 +163,25 @@ QString Trimmed(const QString& s) { return s.trimmed(); }
 }  // namespace
 
 QString RejectText(TReject why, const QString& field, bool english) {
-    const QString in = field.isEmpty() ? QString() : QString(english ? " (field \"%1\")" : " (Feld \"%1\")").arg(field);
-    const auto text = [&](const char* en, const char* de) { return QString::fromUtf8(english ? en : de) + in; };
+    const QString in = field.isEmpty() ? QString() : platform::Tr(english, " (Feld \"%1\")", " (field \"%1\")").arg(field);
+    const auto text = [&](const char* de, const char* en) { return platform::Tr(english, de, en) + in; };
     // The schema's and the type's number follow their name.
-    const auto numbered = [&](const char* en, const char* de) { return QString::fromUtf8(english ? en : de) + " " + field; };
+    const auto numbered = [&](const char* de, const char* en) { return platform::Tr(english, de, en) + " " + field; };
     switch (why) {
     case TReject::None: return QString();
-    case TReject::TooLong: return text("longer than 64 KB", "l\u00e4nger als 64 KB");
-    case TReject::TooShort: return text("too short for a message header", "zu kurz f\u00fcr einen Nachrichtenkopf");
+    case TReject::TooLong: return text("l\u00e4nger als 64 KB", "longer than 64 KB");
+    case TReject::TooShort: return text("zu kurz f\u00fcr einen Nachrichtenkopf", "too short for a message header");
     case TReject::BadMagic:
-        return text("no WSJT-X message (wrong magic number)", "keine WSJT-X-Nachricht (falsche Magic-Nummer)");
-    case TReject::BadSchema: return numbered("unknown schema", "unbekanntes Schema");
-    case TReject::UnknownType: return numbered("unknown message type", "unbekannter Nachrichtentyp");
-    case TReject::NotTaken: return numbered("message type not used", "Nachrichtentyp nicht verwendet");
-    case TReject::Truncated: return text("cut off", "abgeschnitten");
+        return text("keine WSJT-X-Nachricht (falsche Magic-Nummer)", "no WSJT-X message (wrong magic number)");
+    case TReject::BadSchema: return numbered("unbekanntes Schema", "unknown schema");
+    case TReject::UnknownType: return numbered("unbekannter Nachrichtentyp", "unknown message type");
+    case TReject::NotTaken: return numbered("Nachrichtentyp nicht verwendet", "message type not used");
+    case TReject::Truncated: return text("abgeschnitten", "cut off");
     case TReject::LengthPastEnd:
-        return text("a length runs past the end", "eine L\u00e4nge reicht \u00fcber das Ende hinaus");
-    case TReject::NullValue: return text("empty where a value is needed", "leer, wo ein Wert n\u00f6tig ist");
-    case TReject::BadTime: return text("date or time cannot be read", "Datum oder Zeit nicht lesbar");
-    case TReject::NoAdifRecord: return text("no ADIF record with a call", "kein ADIF-Datensatz mit Rufzeichen");
+        return text("eine L\u00e4nge reicht \u00fcber das Ende hinaus", "a length runs past the end");
+    case TReject::NullValue: return text("leer, wo ein Wert n\u00f6tig ist", "empty where a value is needed");
+    case TReject::BadTime: return text("Datum oder Zeit nicht lesbar", "date or time cannot be read");
+    case TReject::NoAdifRecord: return text("kein ADIF-Datensatz mit Rufzeichen", "no ADIF record with a call");
     }
     return QString();
 }

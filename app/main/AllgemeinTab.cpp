@@ -4,6 +4,7 @@
 #include "app/reference/Maidenhead.h"
 #include "logfile/vru.h"
 #include "platform/application.h"
+#include "platform/bilingual.h"
 #include "platform/dialogs.h"
 #include "platform/exceptions.h"
 #include "platform/sysutils.h"
@@ -101,7 +102,7 @@ void TAllgemeinTab::EigEditChange() {
     book_.Ini->WriteString("Allgemein", "EigenesCall", EigCallEdit->text());
     book_.Ini->WriteString("Allgemein", "EigenerLocator", EigLocatorEdit->text());
     const double utcDiff = StrToFloat(UtcDiffEdit->text());
-    if (!UtcDiffInRange(utcDiff)) throw EConvertError(UtcDiffRangeText(UtcDiffEdit->text(), false, ToolkitLanguage() == "en"));
+    if (!UtcDiffInRange(utcDiff)) throw EConvertError(UtcDiffRangeText(UtcDiffEdit->text(), false, EnglishLoaded()));
     book_.Ini->WriteFloat("Allgemein", "UtcDiff", utcDiff);
     QString path = QslPathEdit->text();
     if (!path.endsWith('/')) path += '/';

@@ -3,6 +3,7 @@
 #include "NamedWidgets.h"
 
 #include "platform/application.h"
+#include "platform/bilingual.h"
 #include "platform/codec.h"
 #include "platform/exceptions.h"
 
@@ -20,8 +21,7 @@ using namespace cabrillo;
 
 namespace {
 
-bool English() { return platform::ToolkitLanguage() == QLatin1String("en"); }
-QString Tr(const char16_t* de, const char16_t* en) { return QString::fromUtf16(English() ? en : de); }
+using platform::Tr;
 
 // An editable choice of the values the Cabrillo specification names; any other may be typed.
 QComboBox* Choice(QWidget* parent, const char* name, const QStringList& values, const QString& current) {
@@ -107,7 +107,10 @@ TCabrilloDialog::TCabrilloDialog(const TSettings& s, const QString& claimedScore
     top->addLayout(right, 1);
     PreviewEdit = Make<QPlainTextEdit>(this, "PreviewEdit");
     PreviewEdit->setReadOnly(true);
-    PreviewEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The Cabrillo lines fit its width; a longer line (what cannot be written) wraps in the
+    // window instead of running out of it.
+    PreviewEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    PreviewEdit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     PreviewEdit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     PreviewEdit->setMinimumWidth(PreviewEdit->fontMetrics().horizontalAdvance(QString(82, 'M')));
     right->addWidget(PreviewEdit, 1);

@@ -7,15 +7,17 @@
 #include "ReferenceSeams.h"
 #include "app/links/HrdLink.h"
 #include "app/links/LinkSettings.h"
+#include "app/windows/Clock.h"
 #include "app/windows/DxCluster.h"
 #include "platform/application.h"
+#include "platform/bilingual.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QTabWidget>
 
 namespace {
-QString Tr(const char* de, const char* en) { return QString::fromUtf8(platform::ToolkitLanguage() == "en" ? en : de); }
+using platform::Tr;
 }  // namespace
 
 TClusterLink::TClusterLink(TLogbook& book, TEingabePage& mask, TRadioLink& radio, QMenu* tools, QAction* hiddenTool,
@@ -102,6 +104,16 @@ void TClusterLink::IndexRows(int first, int last) {
 
 void TClusterLink::DxClusterMenuClick() {
     TDxClusterForm* w = Window();
+    // The first time beside the main window, so the spots and the mask are both in sight.
+    if (!w->isVisible() && !placed_) {
+        platform::PlaceNextTo(w, mask_.window());
+        // Below the clock where it stands there too: the clock stays on top of it.
+        if (ClockForm && ClockForm->isVisible() && ClockForm->frameGeometry().intersects(w->frameGeometry())) {
+            w->move(w->x(), ClockForm->frameGeometry().bottom() + 1);
+            platform::KeepInsideScreen(w, mask_.window());
+        }
+        placed_ = true;
+    }
     w->show();
     w->raise();
     w->activateWindow();

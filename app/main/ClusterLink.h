@@ -45,5 +45,6 @@ private:
     TEingabePage& mask_;
     TRadioLink& radio_;
     TDxClusterForm* form_ = nullptr;
+    bool placed_ = false;  // beside the main window once; then where the operator puts it
     std::unique_ptr<cluster::TSpotMarker> marker_;
 };

@@ -10,6 +10,7 @@
 #include "app/reference/ContestLookups.h"
 #include "app/reference/Maidenhead.h"
 #include "platform/application.h"
+#include "platform/bilingual.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "platform/opendialog.h"
@@ -36,8 +37,6 @@ const char* const kRuleFilter = "Contest-Regeln (*.tst)|*.tst|Alle Dateien (*.*)
 // The program's version as the about box shows it.
 const char* const kCreatedBy = "Kivo 0.8d";
 constexpr int kCabrilloPreviewQsos = 5;
-
-bool English() { return platform::ToolkitLanguage() == QLatin1String("en"); }
 
 // A QSO of the log from its row of the result table (the fields the table takes).
 TDS QsoOfErgRow(const TErgTable& table, int row) {
@@ -385,8 +384,7 @@ void TContestTab::tstCabrilloBtnClick() {
 
     TSaveDialog dlg;
     dlg.Title = "Cabrillo ...";
-    dlg.Filter = English() ? "Cabrillo logs (*.log;*.cbr)|*.log;*.cbr|All files (*.*)|*.*"
-                           : "Cabrillo-Logs (*.log;*.cbr)|*.log;*.cbr|Alle Dateien (*.*)|*.*";
+    dlg.Filter = Tr("Cabrillo-Logs (*.log;*.cbr)|*.log;*.cbr|Alle Dateien (*.*)|*.*", "Cabrillo logs (*.log;*.cbr)|*.log;*.cbr|All files (*.*)|*.*");
     // Never a ".log" in the program folder, where it would show as a log: "CALL.cbr" in the
     // folder last used for Cabrillo, or the home folder.
     dlg.DefaultExt = "cbr";

@@ -2,6 +2,7 @@
 
 #include "QtDates.h"
 #include "platform/application.h"
+#include "platform/bilingual.h"
 #include "platform/exceptions.h"
 #include "platform/sysutils.h"
 
@@ -40,9 +41,7 @@ bool WindowSwitch(Qt::FocusReason reason) {
 }  // namespace
 
 QString RefusedDateText(const QString& text) {
-    return (platform::ToolkitLanguage() == QLatin1String("en") ? QStringLiteral("'%1' is not a valid date")
-                                                               : QStringLiteral("'%1' ist kein g\u00fcltiges Datum"))
-        .arg(text);
+    return platform::Tr(u"'%1' ist kein g\u00fcltiges Datum", u"'%1' is not a valid date").arg(text);
 }
 
 template <class Base>

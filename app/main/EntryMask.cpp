@@ -43,6 +43,7 @@
 #include <QTimeEdit>
 #include <QPointer>
 #include <QTimer>
+#include <vector>
 
 using namespace kivo;
 
@@ -90,6 +91,12 @@ QStringList KeyCaptionPieces(const QString& caption) {
     return pieces;
 }
 
+// "F4: Mode", or "F3: Band," before more names: the key and its first name on one line.
+QString KeyWithFirstName(const QString& caption) {
+    const qsizetype comma = caption.indexOf(", ");
+    return comma < 0 ? caption : caption.left(comma + 1);
+}
+
 class TKeyCaption : public QLabel {
 public:
     using QLabel::QLabel;
@@ -98,9 +105,11 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QString shown;
         const QStringList names = text().split(", ");
+        // The key keeps its blank only where it cannot share a line with its first name.
+        const bool keyApart = fontMetrics().horizontalAdvance(KeyWithFirstName(text())) > contentsRect().width();
         for (int i = 0; i < names.size(); ++i) {
             QString name = names[i];
-            const int key = i == 0 ? int(name.indexOf(": ")) + 2 : 0;  // "F3: " keeps its blank
+            const int key = i == 0 && keyApart ? int(name.indexOf(": ")) + 2 : 0;
             for (int c = std::max(key, 0); c < name.size(); ++c)
                 if (name[c] == u' ') name[c] = QChar(0x00A0);
             shown += (i ? ", " : "") + name;
@@ -856,14 +865,23 @@ void TEingabePage::FitButtonCaptions() {
     const QFont window = EingabePanel->font();
     if (window.pointSizeF() <= 0) return;
     const int room = B[0]->contentsRect().width();
+    // A key stays on the line of its first name ("F4: Mode" is one line) wherever the smallest
+    // font lets it.
+    double smallest = window.pointSizeF();
+    while (smallest - 0.5 > kMinCaptionPoints) smallest -= 0.5;
     QFont f = window;
+    f.setPointSizeF(smallest);
+    std::vector<bool> keyWithName;
+    for (QLabel* b : B) keyWithName.push_back(QFontMetrics(f).horizontalAdvance(KeyWithFirstName(b->text())) <= room);
     for (double size = window.pointSizeF(); size > kMinCaptionPoints; size -= 0.5) {
         f.setPointSizeF(size);
         const QFontMetrics fm(f);
         bool fits = true;
-        for (QLabel* b : B)
-            for (const QString& piece : KeyCaptionPieces(b->text()))
+        for (size_t i = 0; i < B.size(); ++i) {
+            for (const QString& piece : KeyCaptionPieces(B[i]->text()))
                 if (fm.horizontalAdvance(piece) > room) fits = false;
+            if (keyWithName[i] && fm.horizontalAdvance(KeyWithFirstName(B[i]->text())) > room) fits = false;
+        }
         if (fits) break;
     }
     for (QLabel* b : B)

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QLineEdit>
+#include <cmath>
 
 using namespace platform;
 
@@ -112,11 +113,21 @@ QLabel* LegendLabel(QWidget* parent, const char* name, const QString& text, QCol
     return l;
 }
 
+namespace {
+// The contrast ratio of black text on a colour (1 to 21), from its relative luminance.
+double ContrastWithBlack(const QColor& c) {
+    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const double l = 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    return (l + 0.05) / 0.05;
+}
+}  // namespace
+
 QLabel* LegendSwatch(QWidget* parent, const char* name, const QString& text, QColor background) {
     QLabel* l = MakeLabel(parent, name, text);
     QPalette p = l->palette();
     p.setColor(QPalette::Window, background);
-    p.setColor(QPalette::WindowText, Qt::black);
+    // Black text, but white where black would not read (on the own square's blue).
+    p.setColor(QPalette::WindowText, ContrastWithBlack(background) >= 3.0 ? Qt::black : Qt::white);
     l->setPalette(p);
     l->setAutoFillBackground(true);
     l->setMargin(2);

@@ -3,6 +3,7 @@
 #include "Logbook.h"
 #include "NamedWidgets.h"
 #include "platform/application.h"
+#include "platform/bilingual.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -105,42 +106,39 @@ TLinksTab::TLinksTab(TLogbook& book, QWidget* parent) : QWidget(parent), book_(b
 }
 
 void TLinksTab::ShowTexts() {
-    const bool en = platform::ToolkitLanguage() == QLatin1String("en");
+    using platform::Tr;
     WsjtxGroupBox->setTitle("WSJT-X / JTDX");
-    WsjtxAktivChkBox->setText(en ? "Take over QSOs logged in WSJT-X or JTDX"
-                                 : "In WSJT-X oder JTDX geloggte QSOs \u00fcbernehmen");
-    WsjtxAdresseLabel->setText(en ? "Address" : "Adresse");
+    WsjtxAktivChkBox->setText(Tr("In WSJT-X oder JTDX geloggte QSOs \u00fcbernehmen", "Take over QSOs logged in WSJT-X or JTDX"));
+    WsjtxAdresseLabel->setText(Tr("Adresse", "Address"));
     WsjtxPortLabel->setText("Port");
-    WsjtxAdifPortLabel->setText(en ? "ADIF port" : "ADIF-Port");
-    WsjtxAdifPortSpin->setSpecialValueText(en ? "off" : "aus");
-    WsjtxAdresseEdit->setToolTip(en ? "127.0.0.1, or a multicast group such as 224.0.0.1"
-                                    : "127.0.0.1 oder eine Multicast-Gruppe wie 224.0.0.1");
-    WsjtxAdifPortSpin->setToolTip(en ? "Plain ADIF datagrams (JTDX, JS8Call), usually 2333; off: 0"
-                                     : "ADIF als Text (JTDX, JS8Call), meist 2333; aus: 0");
-    WsjtxHintLabel->setText(en ? "In WSJT-X: Settings, Reporting, UDP Server: this address and port, "
-                                 "\"Accept UDP requests\" not needed."
-                               : "In WSJT-X: Settings, Reporting, UDP Server: diese Adresse und dieser Port; "
-                                 "\"Accept UDP requests\" ist nicht n\u00f6tig.");
-    WsjtxSchnittstelleLabel->setText(en ? "Interface" : "Schnittstelle");
-    WsjtxSchnittstelleEdit->setPlaceholderText(en ? "loopback" : "Loopback");
-    WsjtxSchnittstelleEdit->setToolTip(en ? "For a multicast group only: the network interface it is joined on (eth0, say); "
-                                            "empty: the loopback interface"
-                                          : "Nur f\u00fcr eine Multicast-Gruppe: die Netzwerkschnittstelle, auf der sie "
-                                            "empfangen wird (etwa eth0); leer: Loopback");
+    WsjtxAdifPortLabel->setText(Tr("ADIF-Port", "ADIF port"));
+    WsjtxAdifPortSpin->setSpecialValueText(Tr("aus", "off"));
+    WsjtxAdresseEdit->setToolTip(Tr("127.0.0.1 oder eine Multicast-Gruppe wie 224.0.0.1", "127.0.0.1, or a multicast group such as 224.0.0.1"));
+    WsjtxAdifPortSpin->setToolTip(Tr("ADIF als Text (JTDX, JS8Call), meist 2333; aus: 0", "Plain ADIF datagrams (JTDX, JS8Call), usually 2333; off: 0"));
+    WsjtxHintLabel->setText(Tr("In WSJT-X: Settings, Reporting, UDP Server: diese Adresse und dieser Port; "
+                               "\"Accept UDP requests\" ist nicht n\u00f6tig.",
+                               "In WSJT-X: Settings, Reporting, UDP Server: this address and port, "
+                               "\"Accept UDP requests\" not needed."));
+    WsjtxSchnittstelleLabel->setText(Tr("Schnittstelle", "Interface"));
+    WsjtxSchnittstelleEdit->setPlaceholderText(Tr("Loopback", "loopback"));
+    WsjtxSchnittstelleEdit->setToolTip(Tr("Nur f\u00fcr eine Multicast-Gruppe: die Netzwerkschnittstelle, auf der sie "
+                                          "empfangen wird (etwa eth0); leer: Loopback",
+                                          "For a multicast group only: the network interface it is joined on (eth0, say); "
+                                          "empty: the loopback interface"));
     WsjtxSendersLabel->setText(
-        en ? "Who can put QSOs into the log: with 127.0.0.1 or a multicast group without an interface, every program "
-             "on this computer; with an interface, every computer on its network; with another address, every "
-             "computer that reaches it. To keep it to this computer, leave 127.0.0.1 or the interface empty."
-           : "Wer QSOs ins Log schreiben kann: mit 127.0.0.1 oder einer Multicast-Gruppe ohne Schnittstelle jedes "
-             "Programm auf diesem Rechner; mit einer Schnittstelle jeder Rechner in deren Netz; mit einer anderen "
-             "Adresse jeder Rechner, der sie erreicht. Nur dieser Rechner: 127.0.0.1 lassen oder die Schnittstelle "
-             "leer.");
-    ClusterGroupBox->setTitle(en ? "DX cluster" : "DX-Cluster");
-    ClusterAktivChkBox->setText(en ? "Connect to the DX cluster node" : "Mit dem DX-Cluster-Knoten verbinden");
-    ClusterHostLabel->setText(en ? "Node (host)" : "Knoten (Host)");
+        Tr("Wer QSOs ins Log schreiben kann: mit 127.0.0.1 oder einer Multicast-Gruppe ohne Schnittstelle jedes "
+           "Programm auf diesem Rechner; mit einer Schnittstelle jeder Rechner in deren Netz; mit einer anderen "
+           "Adresse jeder Rechner, der sie erreicht. Nur dieser Rechner: 127.0.0.1 lassen oder die Schnittstelle "
+           "leer.",
+           "Who can put QSOs into the log: with 127.0.0.1 or a multicast group without an interface, every program "
+           "on this computer; with an interface, every computer on its network; with another address, every "
+           "computer that reaches it. To keep it to this computer, leave 127.0.0.1 or the interface empty."));
+    ClusterGroupBox->setTitle(Tr("DX-Cluster", "DX cluster"));
+    ClusterAktivChkBox->setText(Tr("Mit dem DX-Cluster-Knoten verbinden", "Connect to the DX cluster node"));
+    ClusterHostLabel->setText(Tr("Knoten (Host)", "Node (host)"));
     ClusterPortLabel->setText("Port");
-    RotorGroupBox->setTitle(en ? "Rotator (Hamlib rotctld)" : "Rotor (Hamlib rotctld)");
-    RotorAktivChkBox->setText(en ? "Turn the antenna through rotctld" : "Antenne \u00fcber rotctld drehen");
+    RotorGroupBox->setTitle(Tr("Rotor (Hamlib rotctld)", "Rotator (Hamlib rotctld)"));
+    RotorAktivChkBox->setText(Tr("Antenne \u00fcber rotctld drehen", "Turn the antenna through rotctld"));
     RotorHostLabel->setText("Host");
     RotorPortLabel->setText("Port");
     if (auto* tabs = parentWidget() ? qobject_cast<QTabWidget*>(parentWidget()->parentWidget()) : nullptr)

@@ -2,6 +2,7 @@
 
 #include "app/windows/DxccInfo.h"
 #include "platform/application.h"
+#include "platform/bilingual.h"
 #include "platform/dialogs.h"
 #include "platform/exceptions.h"
 
@@ -23,7 +24,7 @@ void TLogbook::SaveSettings() {
         // A read-only file or a full disk: said once, and the run goes on with what is in memory.
         if (saveFailed_) return;
         saveFailed_ = true;
-        platform::MessageError(e.Message() + "\n\n" + SaveFailedText(platform::ToolkitLanguage() == "en"));
+        platform::MessageError(e.Message() + "\n\n" + SaveFailedText(platform::EnglishLoaded()));
     }
 }
 

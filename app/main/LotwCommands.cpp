@@ -9,6 +9,7 @@
 #include "formats/AdifFormat.h"
 #include "converter/HomePage.h"
 #include "platform/application.h"
+#include "platform/bilingual.h"
 #include "platform/codec.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
@@ -35,8 +36,6 @@ using namespace platform;
 
 namespace {
 
-bool English() { return ToolkitLanguage() == QLatin1String("en"); }
-QString Tr(const char16_t* de, const char16_t* en) { return QString::fromUtf16(English() ? en : de); }
 
 const char* const kSection = "LoTW";
 
@@ -123,7 +122,7 @@ TLotwResultDialog::TLotwResultDialog(const QString& text, QWidget* parent) : QDi
 void TLotwResultDialog::SaveClick() {
     TSaveDialog d;
     d.Title = Tr(u"Als Text speichern ...", u"Save as text ...");
-    d.Filter = English() ? "Text files (*.txt)|*.txt|All files (*.*)|*.*" : "Textdateien (*.txt)|*.txt|Alle Dateien (*.*)|*.*";
+    d.Filter = Tr("Textdateien (*.txt)|*.txt|Alle Dateien (*.*)|*.*", "Text files (*.txt)|*.txt|All files (*.*)|*.*");
     d.DefaultExt = "txt";
     if (!d.Execute()) return;
     WriteFileAtomic(d.FileName, ToAnsi(ResultEdit->toPlainText().replace('\n', "\r\n")));
@@ -214,12 +213,12 @@ void TLotwCommands::LotwUploadClick() {
                         [&progress] { return progress.wasCanceled(); });
     }
     if (run.notFound) {
-        MessageError(tqsl::NotInstalledMessage(English()));
+        MessageError(tqsl::NotInstalledMessage(EnglishLoaded()));
         return;
     }
     tqsl::TStatus status = tqsl::Interpret(run.exitCode, run.crashed, run.output);
     if (run.cancelled) status.outcome = tqsl::TOutcome::Cancelled;
-    const QString text = tqsl::Message(status, run.output, English());
+    const QString text = tqsl::Message(status, run.output, EnglishLoaded());
     if (status.outcome == tqsl::TOutcome::Uploaded || status.outcome == tqsl::TOutcome::SomeDuplicates) {
         book_.Ini->WriteString(kSection, "LastUpload", Today());
         book_.SaveSettings();
@@ -234,7 +233,7 @@ void TLotwCommands::ConfirmationsClick() {
     if (!book_.LogFile) return;
     TOpenDialog d;
     d.Title = Tr(u"LoTW-Bericht oder eQSL-Eingang ...", u"LoTW report or eQSL inbox ...");
-    d.Filter = English() ? "ADIF files (*.adi)|*.adi|All files (*.*)|*.*" : "ADIF-Dateien (*.adi)|*.adi|Alle Dateien (*.*)|*.*";
+    d.Filter = Tr("ADIF-Dateien (*.adi)|*.adi|Alle Dateien (*.*)|*.*", "ADIF files (*.adi)|*.adi|All files (*.*)|*.*");
     d.DefaultExt = "adi";
     d.FileMustExist = true;
     if (!d.Execute()) return;
@@ -254,6 +253,6 @@ void TLotwCommands::ConfirmationsClick() {
         confirm::ApplyConfirmations(log.FileName(), report, result);
         return !result.confirmedNow.empty();
     });
-    TLotwResultDialog dialog(confirm::ResultText(report, result, English()), window_);
+    TLotwResultDialog dialog(confirm::ResultText(report, result, EnglishLoaded()), window_);
     ExecResultDialog(dialog);
 }

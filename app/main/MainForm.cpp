@@ -583,6 +583,7 @@ void TMainForm::LoadLanguage() {
     SetToolkitLanguage(code);
     if (ClusterLink) ClusterLink->Retranslate();
     if (Lotw) Lotw->Retranslate();
+    if (WsjtxLink) WsjtxLink->Retranslate();
     BuildMenu();
     EingabeTS->NewButtonCaption();
 }

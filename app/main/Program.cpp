@@ -39,7 +39,7 @@ void TProgram::CreateWindows() {
     add(LogConverterForm, new TLogConverterForm);
     TMainForm* main = MainForm;
     add(ClockForm, new TClockForm({[main] { return main->Logbook->Ini.get(); }, [main] { return main->Logbook->UtcOffsetDays; },
-                                   [main] { main->Logbook->SaveSettings(); }}));
+                                   [main] { main->Logbook->SaveSettings(); }, [main] { return static_cast<QWidget*>(main); }}));
     add(QslInShowForm, new TQslInShowForm);
     add(DateiformateForm, new TDateiformateForm);
     // A log opened from the file-types window opens as from the log-file menu.

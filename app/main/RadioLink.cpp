@@ -6,6 +6,7 @@
 #include "app/language/UiText.h"
 #include "app/links/HrdLink.h"
 #include "platform/application.h"
+#include "platform/bilingual.h"
 #include "platform/dde.h"
 #include "platform/dialogs.h"
 #include "platform/sysutils.h"
@@ -84,21 +85,22 @@ TRadioLink::TRadioLink(TLogbook& book, TEingabePage& mask, QWidget* buttonPanel,
 
 QString TRadioLink::ServerLine(Line line) const {
     // Not a line of the language file, whose format stays as it is: the program's language.
-    const bool english = ToolkitLanguage() == "en";
     const QString host = HrdDdeClientConv->RadioHost();
     const QString where = (host.contains(':') ? "[" + host + "]" : host) + ":" + QString::number(HrdDdeClientConv->RadioPort());
     switch (line) {
     case Line::Tried:
-        return english ? QString("Tried: rigctld at %1 (from \"Kivo.ini\", section [HRD])").arg(where)
-                       : QString("Versucht: rigctld auf %1 (aus \"Kivo.ini\", Abschnitt [HRD])").arg(where);
+        return Tr("Versucht: rigctld auf %1 (aus \"Kivo.ini\", Abschnitt [HRD])", "Tried: rigctld at %1 (from \"Kivo.ini\", section [HRD])")
+            .arg(where);
     case Line::TooMuch:
-        return english ? QString("rigctld at %1 sent more than it was asked for; the link is closed.").arg(where)
-                       : QString("rigctld auf %1 hat mehr gesendet, als gefragt war; die Verbindung ist getrennt.").arg(where);
+        return Tr("rigctld auf %1 hat mehr gesendet, als gefragt war; die Verbindung ist getrennt.",
+                  "rigctld at %1 sent more than it was asked for; the link is closed.")
+            .arg(where);
     case Line::NoAnswer:
         break;
     }
-    return english ? QString("rigctld at %1 sent something that is no answer of rigctld; the link is closed.").arg(where)
-                   : QString("rigctld auf %1 hat etwas gesendet, das keine Antwort von rigctld ist; die Verbindung ist getrennt.").arg(where);
+    return Tr("rigctld auf %1 hat etwas gesendet, das keine Antwort von rigctld ist; die Verbindung ist getrennt.",
+              "rigctld at %1 sent something that is no answer of rigctld; the link is closed.")
+        .arg(where);
 }
 
 void TRadioLink::ShowHrdState() {

@@ -5,6 +5,7 @@
 #include "app/links/WsjtxReceiver.h"
 #include "logfile/vru.h"
 #include "platform/application.h"
+#include "platform/bilingual.h"
 #include "platform/fileio.h"
 
 #include <QFile>
@@ -15,11 +16,7 @@
 #include <QTextDocument>
 #include <cstdio>
 
-namespace {
-bool English() { return platform::ToolkitLanguage() == QLatin1String("en"); }
-// Texts the language file has no line for: the program's language.
-QString Tr(const char* en, const char* de) { return QString::fromUtf8(English() ? en : de); }
-}  // namespace
+using platform::Tr;
 
 TWsjtxLink::TWsjtxLink(TLogbook& book, QObject* parent) : QObject(parent), book_(book) {
     setObjectName("WsjtxLink");
@@ -37,13 +34,14 @@ TWsjtxLink::TWsjtxLink(TLogbook& book, QObject* parent) : QObject(parent), book_
     connect(Receiver, &links::TWsjtxReceiver::QsoLogged, this,
             [this](const wsjtx::TLinkQso& q, const QString& source) { TakeQso(q, source); });
     connect(Receiver, &links::TWsjtxReceiver::Ignored, this, [this](const QString& reason, const QString& from) {
-        const QString line = Tr("WSJT-X link: datagram from %1 ignored: %2", "WSJT-X-Link: Datagramm von %1 verworfen: %2")
-                                 .arg(from, reason);
-        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        const auto line = [reason, from] {
+            return Tr("WSJT-X-Link: Datagramm von %1 verworfen: %2", "WSJT-X link: datagram from %1 ignored: %2").arg(from, reason);
+        };
+        std::fprintf(stderr, "%s\n", line().toLocal8Bit().constData());
         Show(line);
     });
     connect(Receiver, &links::TWsjtxReceiver::SenderClosed, this, [this](const QString& id) {
-        Show(Tr("%1 has closed.", "%1 wurde beendet.").arg(id));
+        Show([id] { return Tr("%1 wurde beendet.", "%1 has closed.").arg(id); });
     });
 
     // What a run before could not save.
@@ -71,34 +69,46 @@ void TWsjtxLink::ApplySettings() {
         return;
     }
     if (!Receiver->Start(s)) {
-        const QString line = Tr("WSJT-X link not started: %1", "WSJT-X-Link nicht gestartet: %1").arg(Receiver->Error());
-        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        const auto line = [error = Receiver->Error()] {
+            return Tr("WSJT-X-Link nicht gestartet: %1", "WSJT-X link not started: %1").arg(error);
+        };
+        std::fprintf(stderr, "%s\n", line().toLocal8Bit().constData());
         Show(line);
         return;
     }
     QString where = s.Adresse + ":" + QString::number(Receiver->Port());
     if (Receiver->AdifPort()) where += ", ADIF " + QString::number(Receiver->AdifPort());
-    Show(Tr("WSJT-X link listening on %1", "WSJT-X-Link h\u00f6rt auf %1").arg(where));
+    Show([where] { return Tr("WSJT-X-Link h\u00f6rt auf %1", "WSJT-X link listening on %1").arg(where); });
     if (!pending_.empty())
-        ShowNotice(Tr("QSOs from WSJT-X waiting in \"%2\": %1", "QSOs von WSJT-X warten in \"%2\": %1")
-                       .arg(pending_.size())
-                       .arg(PendingFileName()));
+        ShowNotice([waiting = pending_.size()] {
+            return Tr("QSOs von WSJT-X warten in \"%2\": %1", "QSOs from WSJT-X waiting in \"%2\": %1").arg(waiting).arg(PendingFileName());
+        });
 }
 
-void TWsjtxLink::Show(const QString& text) {
+void TWsjtxLink::Show(std::function<QString()> text) {
+    status_ = std::move(text);
     if (!WsjtxStatusLabel) return;
-    WsjtxStatusLabel->setText(text);
-    WsjtxStatusLabel->setToolTip(Qt::convertFromPlainText(text));  // a tool tip guesses markup
+    const QString line = status_();
+    WsjtxStatusLabel->setText(line);
+    WsjtxStatusLabel->setToolTip(Qt::convertFromPlainText(line));  // a tool tip guesses markup
     WsjtxStatusLabel->show();
+}
+
+void TWsjtxLink::Retranslate() {
+    if (status_ && WsjtxStatusLabel && !WsjtxStatusLabel->isHidden()) Show(status_);
+    if (PendingSaveBtn) PendingSaveBtn->setText(Tr("Jetzt ins Log speichern", "Save into the log now"));
+    if (PendingNotice && notice_) PendingNotice->setText(notice_());
 }
 
 void TWsjtxLink::TakeQso(const wsjtx::TLinkQso& q, const QString& source) {
     const kivo::MaskValues v = links::MaskValuesOf(q);
     try {
         const bool duplicate = book_.Session.AppendLogged(v, book_.DupCheckMask);
-        QString text = Tr("QSO with %1 from %2 logged", "QSO mit %1 von %2 ins Log \u00fcbernommen").arg(v.call, source);
-        if (duplicate) text += English() ? " (a duplicate: already in the log)" : " (doppelt: schon im Log)";
-        Show(text);
+        Show([call = v.call, source, duplicate] {
+            QString text = Tr("QSO mit %1 von %2 ins Log \u00fcbernommen", "QSO with %1 from %2 logged").arg(call, source);
+            if (duplicate) text += Tr(" (doppelt: schon im Log)", " (a duplicate: already in the log)");
+            return text;
+        });
     } catch (const platform::Exception& e) {
         TDS ds = kivo::BuildMaskRecord(v);
         Keep(ds, v.call, source, e.Message());
@@ -109,16 +119,19 @@ void TWsjtxLink::Keep(const TDS& ds, const QString& call, const QString& source,
     pending_.push_back(ds);
     QString why;
     const bool kept = WritePending(why);
-    QString text = Tr("The QSO with %1 from %2 was not saved: %3", "Das QSO mit %1 von %2 wurde nicht gespeichert: %3")
-                       .arg(call, source, reason);
-    text += "\n\n";
-    text += kept ? Tr("It is kept in \"%1\" until the log takes it (QSOs waiting: %2).", "Es ist in \"%1\" aufbewahrt, bis das Log es aufnimmt (wartende QSOs: %2).")
-                       .arg(PendingFileName())
-                       .arg(pending_.size())
-                 : Tr("It could not be kept in \"%1\" either (%2): it is held until the program ends.", "Es konnte auch nicht in \"%1\" aufbewahrt werden (%2): es bleibt bis zum Programmende erhalten.")
-                       .arg(PendingFileName(), why);
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    Show(Tr("QSO with %1 not saved: kept", "QSO mit %1 nicht gespeichert: aufbewahrt").arg(call));
+    const auto text = [call, source, reason, kept, why, waiting = pending_.size()] {
+        QString t = Tr("Das QSO mit %1 von %2 wurde nicht gespeichert: %3", "The QSO with %1 from %2 was not saved: %3")
+                        .arg(call, source, reason);
+        t += "\n\n";
+        t += kept ? Tr("Es ist in \"%1\" aufbewahrt, bis das Log es aufnimmt (wartende QSOs: %2).", "It is kept in \"%1\" until the log takes it (QSOs waiting: %2).")
+                        .arg(PendingFileName())
+                        .arg(waiting)
+                  : Tr("Es konnte auch nicht in \"%1\" aufbewahrt werden (%2): es bleibt bis zum Programmende erhalten.", "It could not be kept in \"%1\" either (%2): it is held until the program ends.")
+                        .arg(PendingFileName(), why);
+        return t;
+    };
+    std::fprintf(stderr, "%s\n", text().toLocal8Bit().constData());
+    Show([call] { return Tr("QSO mit %1 nicht gespeichert: aufbewahrt", "QSO with %1 not saved: kept").arg(call); });
     ShowNotice(text);
 }
 
@@ -139,7 +152,8 @@ bool TWsjtxLink::WritePending(QString& why) {
     }
 }
 
-void TWsjtxLink::ShowNotice(const QString& text) {
+void TWsjtxLink::ShowNotice(std::function<QString()> text) {
+    notice_ = std::move(text);
     if (!PendingNotice) {
         auto* owner = qobject_cast<QWidget*>(parent());  // the main window
         PendingNotice = new QMessageBox(QMessageBox::Warning, "Kivo", QString(), QMessageBox::NoButton,
@@ -153,9 +167,9 @@ void TWsjtxLink::ShowNotice(const QString& text) {
         PendingNotice->addButton(QMessageBox::Close);
         connect(PendingSaveBtn, &QPushButton::clicked, this, [this] { SavePending(); });
     }
-    PendingSaveBtn->setText(Tr("Save into the log now", "Jetzt ins Log speichern"));
+    PendingSaveBtn->setText(Tr("Jetzt ins Log speichern", "Save into the log now"));
     PendingSaveBtn->setEnabled(!pending_.empty());
-    PendingNotice->setText(text);
+    PendingNotice->setText(notice_());
     PendingNotice->show();
     PendingNotice->raise();
 }
@@ -189,11 +203,14 @@ void TWsjtxLink::SavePending() {
     pending_.erase(pending_.begin(), pending_.begin() + qsizetype(saved));
     QString why;
     const bool written = WritePending(why);
-    QString text = Tr("Kept QSOs saved into the log: %1", "Aufbewahrte QSOs ins Log gespeichert: %1").arg(saved);
-    if (!failure.isEmpty())
-        text += "\n\n" + Tr("Still waiting: %1 (%2)", "Warten noch: %1 (%2)").arg(pending_.size()).arg(failure);
-    if (!written) text += "\n\n" + why;
-    Show(text.section('\n', 0, 0));
+    const auto first = [saved] { return Tr("Aufbewahrte QSOs ins Log gespeichert: %1", "Kept QSOs saved into the log: %1").arg(saved); };
+    const auto text = [first, failure, written, why, waiting = pending_.size()] {
+        QString t = first();
+        if (!failure.isEmpty()) t += "\n\n" + Tr("Warten noch: %1 (%2)", "Still waiting: %1 (%2)").arg(waiting).arg(failure);
+        if (!written) t += "\n\n" + why;
+        return t;
+    };
+    Show(first);
     if (!pending_.empty() || !written) ShowNotice(text);
     else if (PendingNotice) PendingNotice->hide();
 }

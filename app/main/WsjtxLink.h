@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -35,18 +36,24 @@ public:
     void TakeQso(const wsjtx::TLinkQso& qso, const QString& source);
     // The kept QSOs into the open log, in their order, as far as it takes them.
     void SavePending();
+    // The status line and the notice's button again, in the language loaded now.
+    void Retranslate();
 
     // Where the kept QSOs are: "WSJT-X-offen.txt" in the program folder.
     static QString PendingFileName();
     const std::vector<TDS>& Pending() const { return pending_; }
 
 private:
-    void Show(const QString& text);
+    // The status line, made again when the language changes (the link starts before the
+    // language file is loaded).
+    void Show(std::function<QString()> text);
     void Keep(const TDS& ds, const QString& call, const QString& source, const QString& reason);
     // Writes the kept QSOs (or removes the file when none is left); false with `why`.
     bool WritePending(QString& why);
-    void ShowNotice(const QString& text);
+    // The notice, made again when the language changes as the status line is.
+    void ShowNotice(std::function<QString()> text);
 
     TLogbook& book_;
     std::vector<TDS> pending_;
+    std::function<QString()> status_, notice_;
 };

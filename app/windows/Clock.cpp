@@ -100,6 +100,14 @@ bool TClockForm::ShowSetting() const {
 }
 
 void TClockForm::SetClockShown(bool shown) {
+    const TMemIniFile* ini = host_.Ini();
+    QWidget* main = host_.MainWindow ? host_.MainWindow() : nullptr;
+    if (shown && !placed_ && main && ini && !ini->ValueExists(kSection, "Left") && !ini->ValueExists(kSection, "Top")) {
+        // Without a place of its own the clock opens beside the main window: at the design
+        // place it stood on the mask's RST fields and the DXCC line.
+        PlaceNextTo(this, main);
+        placed_ = true;
+    }
     if (shown) KeepInsideScreen(this, QApplication::activeWindow());  // a place kept from another screen
     setVisible(shown);
     if (shown)

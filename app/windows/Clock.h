@@ -33,6 +33,8 @@ struct TClockHost {
     std::function<platform::TMemIniFile*()> Ini = [] { return static_cast<platform::TMemIniFile*>(nullptr); };
     std::function<double()> UtcOffsetDays = [] { return 0.0; };
     std::function<void()> SaveSettings;
+    // The window the clock opens beside while no place of its own is stored.
+    std::function<QWidget*()> MainWindow;
 };
 
 class TClockForm : public QWidget {
@@ -68,7 +70,8 @@ private:
     QString titleFormat_;
     Host host_;
     bool destroyed_ = false;
-    bool reporting_ = false;   // a format message is open: the next ticks do not stack more
+    bool reporting_ = false;
+    bool placed_ = false;  // put beside the main window once, for want of a stored place   // a format message is open: the next ticks do not stack more
 };
 
 extern TClockForm* ClockForm;

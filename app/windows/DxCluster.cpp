@@ -2,6 +2,7 @@
 
 #include "app/links/HrdLink.h"
 #include "platform/application.h"
+#include "platform/bilingual.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -19,8 +20,7 @@ using cluster::TSpot;
 using cluster::TSpotMark;
 
 namespace {
-bool English() { return platform::ToolkitLanguage() == "en"; }
-QString Tr(const char* de, const char* en) { return QString::fromUtf8(English() ? en : de); }
+using platform::Tr;
 QString Where(const QString& host, int port) {
     return (host.contains(':') ? "[" + host + "]" : host) + ":" + QString::number(port);
 }
@@ -239,6 +239,9 @@ TDxClusterForm::TDxClusterForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     const int widths[] = {6, 10, 11, 16, 6, 0, 11};
     for (int c = 0; c < TSpotTableModel::colCount; ++c)
         if (widths[c] > 0) SpotGrid->setColumnWidth(c, fm.horizontalAdvance('0') * widths[c] + 8);
+    // The entity's column holds the longer names of the DXCC list whole.
+    SpotGrid->setColumnWidth(TSpotTableModel::colEntity,
+                             std::max(SpotGrid->columnWidth(TSpotTableModel::colEntity), fm.horizontalAdvance("Fed. Rep. of Germany") + 12));
     layout->addWidget(SpotGrid, 1);
 
     NodeMemo = new QPlainTextEdit(this);

@@ -5,6 +5,7 @@
 #include "app/links/RotatorClient.h"
 #include "app/logic/rotator.h"
 #include "platform/application.h"
+#include "platform/bilingual.h"
 #include "platform/dialogs.h"
 #include "app/reference/DstRules.h"
 #include "app/reference/DxccAccess.h"
@@ -35,7 +36,7 @@ TDxccInfoForm* DxccInfoForm = nullptr;
 
 namespace {
 // The rotator row is no part of the language file: the program's language.
-QString Tr(const char* de, const char* en) { return QString::fromUtf8(platform::ToolkitLanguage() == "en" ? en : de); }
+using platform::Tr;
 }  // namespace
 
 namespace dxccinfo {

@@ -194,3 +194,24 @@ TEST(Layers, APageIncludesNoOtherPage) {
     }
     EXPECT_TRUE(breaks.empty()) << ::testing::PrintToString(breaks);
 }
+
+// The texts the language file has no line for come from platform/bilingual.h, German first:
+// a file of its own deciding the language, or a helper of its own, soon has the order the
+// other way round or asks before the language is loaded.
+TEST(Texts, OneBilingualHelper) {
+    const fs::path root = fs::canonical(KIVO_SOURCE_DIR);
+    const std::regex own(R"re(\b(QString|bool)\s+(Tr|English|InEnglish)\s*\(|ToolkitLanguage\(\)\s*[=!]=|\?\s*(en|de)\s*:\s*(de|en)\b)re");
+    std::vector<std::string> uses;
+    for (const char* folder : kFolders) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            if (entry.path().parent_path().filename() == "platform" && entry.path().stem() == "bilingual") continue;
+            std::ifstream in(entry.path());
+            std::string line;
+            for (int n = 1; std::getline(in, line); ++n)
+                if (std::regex_search(line, own)) uses.push_back(fs::relative(entry.path(), root).generic_string() + ":" + std::to_string(n));
+        }
+    }
+    EXPECT_TRUE(uses.empty()) << ::testing::PrintToString(uses);
+}

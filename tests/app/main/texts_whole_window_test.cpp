@@ -177,6 +177,13 @@ TEST_F(TextsWholeTest, FunctionKeyCaptionsStandApartAndNoFieldNameIsSplit) {
             pieces << b->text().section(": ", 0, 0) + ':';
             for (const QString& piece : pieces)
                 EXPECT_LE(fm.horizontalAdvance(piece), room.width()) << piece.toStdString() << " is split";
+            // The key on the line of its first name ("F4: Mode" is one line), wherever the
+            // smallest caption font (6.5 points) lets it.
+            const QString keyWithName = b->text().section(", ", 0, 0) + (b->text().contains(", ") ? "," : "");
+            QFont smallest = b->font();
+            smallest.setPointSizeF(6.5);
+            if (QFontMetrics(smallest).horizontalAdvance(keyWithName) <= room.width())
+                EXPECT_LE(fm.horizontalAdvance(keyWithName), room.width()) << keyWithName.toStdString() << " breaks after its key";
             // Room between a caption and the next.
             EXPECT_GE(room.left(), 2);
             EXPECT_LE(room.right(), b->width() - 3);
