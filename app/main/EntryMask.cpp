@@ -65,7 +65,7 @@ public:
     explicit TKeyUpFilter(TEingabePage* page) : QObject(page), page_(page) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
-        case QEvent::KeyPress: page_->KeyPressed(watched, event); return false;
+        case QEvent::KeyPress: return page_->KeyPressed(watched, event);
         case QEvent::KeyRelease: return page_->KeyReleased(watched, event);
         case QEvent::WindowDeactivate: page_->KeysLost(watched); return false;
         default: return false;
@@ -234,18 +234,36 @@ void TEingabePage::SetTag(QWidget* w, int tag) { w->setProperty("Tag", tag); }
 
 // ---- events --------------------------------------------------------------------------------
 
+namespace {
+// The widget a key of `window` goes to first: its focused widget, or the window itself when
+// nothing has the focus. A window the window system has not activated (no window manager yet,
+// a message box just closed) still gets keys: they go to the widget that has its focus.
+QWidget* FirstKeyReceiver(QWidget* window) {
+    QWidget* target = QApplication::activeWindow() == window ? QApplication::focusWidget() : window->focusWidget();
+    return target ? target : window;
+}
+}  // namespace
+
 bool TEingabePage::FirstReceiver(QObject* watched) const {
-    // Only the first receiver of a key of the main window: the focused widget, or the
-    // window itself when nothing has the focus. A menu bar in keyboard mode is a menu.
+    // Only the first receiver of a key of the main window. A menu bar in keyboard mode is a menu.
     auto* w = qobject_cast<QWidget*>(watched);
-    QWidget* target = QApplication::focusWidget();
-    return w && w->window() == window() && (target ? w == target : w == window()) && !qobject_cast<QMenuBar*>(w);
+    return w && w->window() == window() && w == FirstKeyReceiver(window()) && !qobject_cast<QMenuBar*>(w);
 }
 
-void TEingabePage::KeyPressed(QObject* watched, QEvent* event) {
+bool TEingabePage::KeyPressed(QObject* watched, QEvent* event) {
     auto* ke = static_cast<QKeyEvent*>(event);
-    if (!FirstReceiver(watched)) return;
-    keysDown_.Press(ke->key(), ke->modifiers() & Qt::ControlModifier, ke->timestamp(), ke->isAutoRepeat());
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w) return false;
+    if (!FirstReceiver(watched)) {
+        if (w->window() != window() && w == FirstKeyReceiver(w->window()))
+            keysDown_.PressElsewhere(ke->key(), ke->timestamp(), ke->isAutoRepeat());
+        return false;
+    }
+    if (keysDown_.Press(ke->key(), ke->modifiers() & Qt::ControlModifier, ke->timestamp(), ke->isAutoRepeat()))
+        return false;
+    // A held key whose press closed a message box repeats into the main window: it is the box's
+    // key, and its Enter must not go through the mask.
+    return keysDown_.RepeatOfElsewhere(ke->key(), ke->timestamp(), ke->isAutoRepeat());
 }
 
 bool TEingabePage::KeyReleased(QObject* watched, QEvent* event) {
@@ -332,11 +350,10 @@ bool TEingabePage::eventFilter(QObject* watched, QEvent* event) {
         if (bounceFrom_) return false;  // the focus passes through on its way back to an editor
         if (type == QEvent::FocusIn) {
             if (entered_ == w) return false;
-            if (entered_) FieldLeave(entered_);
             // The field's own focus-in first: a line edit entered by Tab selects all, and the
             // enter handler's caret behind the text must win.
             static_cast<QObject*>(w)->event(event);
-            FieldEnter(w);
+            EnterField(w);
             return true;
         }
         if (entered_ == w && !windowSwitch) FieldLeave(w);
@@ -357,6 +374,8 @@ bool TEingabePage::eventFilter(QObject* watched, QEvent* event) {
             }
             return false;
         }
+        // The field the keys go to is the one entered, also where no focus event came.
+        if (!bounceFrom_ && FieldByControlName(w->objectName())) EnterField(w);
         QChar key;
         if (enter && (w == QslOutPicker || w == QslInPicker)) TypedDate(static_cast<QDateEdit*>(w));
         if (enter) key = (ke->modifiers() & Qt::ControlModifier) ? QChar(10) : QChar(13);
@@ -382,21 +401,24 @@ bool TEingabePage::EditKeyPress(QWidget* sender, QChar& key) {
         key = TypedChar(sender->objectName(), key, qobject_cast<QLineEdit*>(sender) ? static_cast<QLineEdit*>(sender)->text() : QString());
         return false;
     }
-    InvalidMarks marks{IsMarked(CallEdit), IsMarked(RstTxEdit), IsMarked(RstRxEdit)};
+    // The call is checked again before a save: a call field that was never entered and left
+    // (the focus came by a click, or to a window that heard no focus events) has no mark.
+    InvalidMarks marks{IsMarked(CallEdit) || NeedsInvalidMark(TrimCall(CallEdit->text())), IsMarked(RstTxEdit),
+                       IsMarked(RstRxEdit)};
     const EnterStep step = DecideEnter(Tag(sender), [this](MaskField f) {
         return Control(FieldControlName(f))->isVisibleTo(EingabePanel);
     }, marks);
     switch (step.kind) {
     case EnterStep::MoveFocus: {
         const unsigned clears = maskClears_;
-        Control(FieldControlName(step.target))->setFocus(Qt::TabFocusReason);
+        FocusField(Control(FieldControlName(step.target)));
         // Leaving the call field may have discarded the entry (the duplicate notice's answer 2):
         // the cleared mask follows the clock again, or the next QSO would take the old time.
         if (maskClears_ == clears) AutoDateTimeTimer->stop();
         break;
     }
     case EnterStep::FocusMarked:
-        Control(FieldControlName(step.target))->setFocus(Qt::TabFocusReason);
+        FocusField(Control(FieldControlName(step.target)));
         break;
     case EnterStep::Save:
         SaveQso();
@@ -430,6 +452,19 @@ bool TEingabePage::IsMarked(QWidget* edit) const { return EnabledColor(edit, QPa
 
 void TEingabePage::SetMarked(QWidget* edit, bool red) {
     SetEnabledColor(edit, QPalette::Base, red ? kMarkRed : QApplication::palette(edit).color(QPalette::Active, QPalette::Base));
+}
+
+void TEingabePage::EnterField(QWidget* w) {
+    if (entered_ == w) return;
+    if (entered_) FieldLeave(entered_);
+    FieldEnter(w);
+}
+
+void TEingabePage::FocusField(QWidget* w) {
+    w->setFocus(Qt::TabFocusReason);
+    // A window the window system has not activated hears no focus events: the field is left
+    // and entered here all the same, before the Enter goes on.
+    if (window()->focusWidget() == w && !bounceFrom_) EnterField(w);
 }
 
 void TEingabePage::FieldEnter(QWidget* sender) {

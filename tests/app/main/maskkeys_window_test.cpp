@@ -1,0 +1,139 @@
+// The entry mask worked from the keyboard: its checks hold however the focus came to a field
+// (a message box that closed on a held key, a window the window system did not activate, a
+// click), the QSL dates and the UTC editor take what is typed, and every way back to the page
+// lands in the call field.
+#include "pages_fixture.h"
+
+#include "app/main/EingabePage.h"
+#include "app/main/LogGrid.h"
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimeEdit>
+#include <QtTest/qtestspontaneevent.h>
+
+namespace {
+
+class MaskKeysTest : public PagesTest {
+protected:
+    TEingabePage* p = nullptr;
+
+    void SetUp() override {
+        PagesTest::SetUp();
+        WriteLog({Qso(1, "DL1AAA"), Qso(2, "F5BBB")});
+        Open();
+        p = form->EingabeTS;
+        form->MainPageControl->setCurrentWidget(p);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        p->CallEdit->setFocus();
+    }
+    static QWidget* Focus() { return QApplication::focusWidget(); }
+    std::string Log() const { return dir.read("test.log").toStdString(); }
+    // The widget the window system hands the main window's keys to: its focus widget, active
+    // or not.
+    QWidget* KeyTarget() const { return form->focusWidget() ? form->focusWidget() : form.get(); }
+    // A key event as the window system hands it over, with its time stamp and the repeat flag
+    // the toolkit sets only now and then.
+    static void Deliver(QWidget* to, QEvent::Type type, Qt::Key key, unsigned long time, bool flagged = false) {
+        const QString text = key == Qt::Key_Return ? QString(QChar(13)) : QString();
+        QKeyEvent e(type, key, Qt::NoModifier, text, flagged);
+        e.setTimestamp(time);
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        qApp->notify(to, &e);
+    }
+    void BackInMainWindow() {
+        if (QApplication::activeWindow() != form.get()) form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == form.get(); }));
+    }
+};
+
+// ---- the mask's checks, however the focus came ------------------------------------------------
+
+TEST_F(MaskKeysTest, AHeldEnterThatClosedAMessageBoxDoesNotGoThroughTheMask) {
+    const std::string lines = Log();
+    QMessageBox box(QMessageBox::Critical, "Fehler", "Der Wert \"1e308\" von UtcDiff ...", QMessageBox::Ok, form.get());
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    Deliver(box.focusWidget() ? box.focusWidget() : &box, QEvent::KeyPress, Qt::Key_Return, 1000);
+    ASSERT_FALSE(box.isVisible()) << "the press closes the box";
+    BackInMainWindow();
+    ASSERT_EQ(Focus(), p->CallEdit);
+    // Held for a while: a release and a press of one time each, flagged now and then.
+    for (unsigned long t = 1500; t < 3500; t += 33) {
+        Deliver(KeyTarget(), QEvent::KeyRelease, Qt::Key_Return, t, t % 5 == 0);
+        Deliver(KeyTarget(), QEvent::KeyPress, Qt::Key_Return, t, t % 5 == 0);
+    }
+    Deliver(KeyTarget(), QEvent::KeyRelease, Qt::Key_Return, 3600);
+    EXPECT_EQ(Log(), lines);
+    EXPECT_EQ(Focus(), p->CallEdit) << "the box's key moved through the mask";
+    EXPECT_FALSE(p->IsMarked(p->RstTxEdit));
+    EXPECT_FALSE(p->IsMarked(p->CallEdit));
+    // The next stroke of Enter is the mask's again.
+    Deliver(KeyTarget(), QEvent::KeyPress, Qt::Key_Return, 4000);
+    Deliver(KeyTarget(), QEvent::KeyRelease, Qt::Key_Return, 4100);
+    EXPECT_EQ(Focus(), p->RstTxEdit);
+    EXPECT_TRUE(p->IsMarked(p->CallEdit)) << "an empty call is marked when left";
+}
+
+TEST_F(MaskKeysTest, KeysToAWindowTheWindowSystemDidNotActivateGoThroughTheChecks) {
+    // After a message box of the start no window may be active, and the keys still come to the
+    // main window's focus widget: without focus events.
+    const std::string lines = Log();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_EQ(KeyTarget(), p->CallEdit);
+    for (unsigned long t = 1000; t < 1000 + 25 * 100; t += 100) {
+        Deliver(KeyTarget(), QEvent::KeyPress, Qt::Key_Return, t);
+        Deliver(KeyTarget(), QEvent::KeyRelease, Qt::Key_Return, t + 50);
+    }
+    EXPECT_EQ(Log(), lines) << "a QSO without a call was saved";
+    // A call typed there is checked as anywhere.
+    p->CallEdit->setFocus();
+    ASSERT_EQ(KeyTarget(), p->CallEdit);
+    p->CallEdit->clear();
+    QTest::keyClicks(KeyTarget(), "dl9zz");
+    unsigned long t = 5000;
+    while (KeyTarget() != p->QslInPicker && t < 6000) {
+        Deliver(KeyTarget(), QEvent::KeyPress, Qt::Key_Return, t += 10);
+        Deliver(KeyTarget(), QEvent::KeyRelease, Qt::Key_Return, t += 10);
+    }
+    EXPECT_TRUE(p->IsMarked(p->RstTxEdit)) << "RST TX left empty";
+    Deliver(KeyTarget(), QEvent::KeyPress, Qt::Key_Return, t += 10);
+    EXPECT_EQ(KeyTarget(), p->RstTxEdit);
+    EXPECT_EQ(Log(), lines);
+}
+
+TEST_F(MaskKeysTest, EnterInTheLastFieldSavesNoQsoWithoutACallHoweverTheFocusCame) {
+    const std::string lines = Log();
+    // Ctrl+L leaves the call field for the list without its check; a click then goes to the
+    // last field.
+    QTest::keyClick(Focus(), Qt::Key_L, Qt::ControlModifier);
+    ASSERT_EQ(Focus(), p->Liste2StringGrid);
+    EXPECT_FALSE(p->IsMarked(p->CallEdit));
+    QTest::mouseClick(p->QslInPicker, Qt::LeftButton);
+    p->QslInPicker->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(Focus(), p->QslInPicker);
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    EXPECT_EQ(Log(), lines) << "a QSO without a call was saved";
+    EXPECT_EQ(Focus(), p->CallEdit);
+    // With a call it saves.
+    QTest::keyClicks(p->CallEdit, "dl9zz");
+    p->RstTxEdit->setText("59");
+    p->RstRxEdit->setText("59");
+    p->QslInPicker->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    ASSERT_EQ(LogLines().size(), 4);
+    EXPECT_EQ(LogLines().back().split(';')[5], "DL9ZZ");
+}
+
+}  // namespace
