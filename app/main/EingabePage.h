@@ -117,9 +117,12 @@ public:
     // The focus look and the exit checks follow the field the keys go to: the field entered last
     // is left (its exit checks run) and `w` entered. Nothing when `w` is entered already.
     void EnterField(QWidget* w);
-    // Enter's move of the focus to a field: entered at once, also in a window that hears no
-    // focus events.
-    void FocusField(QWidget* w);
+    // The focus to a field of the mask: entered at once, also in a window that hears no focus
+    // events.
+    void FocusField(QWidget* w, Qt::FocusReason reason = Qt::TabFocusReason);
+    // The page became the shown one, by any way (its tab, the page history, a command): the
+    // call field takes the focus, or the editor that is open over the mask.
+    void PageShown();
     void CallEditExit();
     // A call from outside (a cluster spot) as if typed into the call field and left with
     // Enter: the look-ups run on the change, the exit checks and the duplicate check on

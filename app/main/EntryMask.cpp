@@ -38,6 +38,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTextCursor>
 #include <QTimeEdit>
 #include <QPointer>
@@ -203,6 +204,11 @@ void TEingabePage::BuildEntryMask() {
     connect(AutoDateTimeTimer, &QTimer::timeout, this, [this] { AutoDateTimeTimerTimer(); });
     AutoDateTimeTimer->start();
     QTimer::singleShot(0, this, [this] { if (AutoDateTimeTimer->isActive()) AutoDateTimeTimerTimer(); });
+
+    if (QTabWidget* pages = book_.MainPageControl)
+        connect(pages, &QTabWidget::currentChanged, this, [this, pages] {
+            if (pages->currentWidget() == this) PageShown();
+        });
 
     // The main window sees every key first: released keys of its own window come here. A filter
     // of its own, because the page's filter also watches the fields and would see a key twice.
@@ -460,11 +466,24 @@ void TEingabePage::EnterField(QWidget* w) {
     FieldEnter(w);
 }
 
-void TEingabePage::FocusField(QWidget* w) {
-    w->setFocus(Qt::TabFocusReason);
+void TEingabePage::FocusField(QWidget* w, Qt::FocusReason reason) {
+    w->setFocus(reason);
     // A window the window system has not activated hears no focus events: the field is left
     // and entered here all the same, before the Enter goes on.
     if (window()->focusWidget() == w && !bounceFrom_) EnterField(w);
+}
+
+void TEingabePage::PageShown() {
+    // The focus need not come along: a page's control that disabled itself (the paper log's
+    // range button) leaves it on the page tabs, and typed characters went there.
+    if (!isEnabled() || !window()->isVisible()) return;  // the start gives the focus itself
+    for (QWidget* e : {(QWidget*)DatePicker, (QWidget*)UtcPicker, (QWidget*)BandListBox, (QWidget*)ModeListBox,
+                       (QWidget*)TxPwrEdit})
+        if (!e->isHidden()) {
+            e->setFocus(Qt::OtherFocusReason);  // an open editor keeps the focus
+            return;
+        }
+    FocusField(CallEdit, Qt::OtherFocusReason);
 }
 
 void TEingabePage::FieldEnter(QWidget* sender) {

@@ -6,6 +6,9 @@
 
 #include "app/main/EingabePage.h"
 #include "app/main/LogGrid.h"
+#include "app/main/PlePage.h"
+#include "app/main/SuchePage.h"
+#include "app/main/ListePage.h"
 #include "platform/dialogs.h"
 
 #include <QApplication>
@@ -15,10 +18,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <QtTest/qtestspontaneevent.h>
+
+#include <functional>
 
 namespace {
 
@@ -134,6 +143,68 @@ TEST_F(MaskKeysTest, EnterInTheLastFieldSavesNoQsoWithoutACallHoweverTheFocusCam
     QTest::keyClick(Focus(), Qt::Key_Return);
     ASSERT_EQ(LogLines().size(), 4);
     EXPECT_EQ(LogLines().back().split(';')[5], "DL9ZZ");
+}
+
+// ---- back to the entry page ---------------------------------------------------------------------
+
+TEST_F(MaskKeysTest, EveryWayBackToTheEntryPageGivesTheCallFieldTheFocus) {
+    QTabBar* tabs = form->MainPageControl->tabBar();
+    auto clickTab = [&](QWidget* page) {
+        const int i = form->MainPageControl->indexOf(page);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        QApplication::processEvents();
+    };
+    TPlePage* ple = form->PleTS;
+    struct Work {
+        QWidget* page;
+        const char* what;
+        std::function<void()> work;
+    };
+    const Work works[] = {
+        {ple, "a token typed", [&] {
+             ple->pleEdit->setFocus(Qt::MouseFocusReason);
+             QTest::keyClicks(ple->pleEdit, "20m");
+             QTest::keyClick(ple->pleEdit, Qt::Key_Return);
+         }},
+        {ple, "a column set at once", [&] {
+             // The range button disables itself and leaves the focus on the page tabs.
+             auto* grid = ple->pleStringGrid;
+             grid->selectionModel()->select(QItemSelection(grid->model()->index(0, 3), grid->model()->index(1, 3)),
+                                            QItemSelectionModel::ClearAndSelect);
+             QTest::keyRelease(grid, Qt::Key_Shift);
+             ASSERT_TRUE(ple->pleRangeSetBtn->isEnabled());
+             ple->pleRangeSetEdit->setText("20M");
+             QTest::mouseClick(ple->pleRangeSetBtn, Qt::LeftButton);
+         }},
+        {form->ListeTS, "a row chosen", [&] { form->ListeStringGrid->setFocus(Qt::MouseFocusReason); }},
+        {form->SucheTS, "nothing", [] {}},
+    };
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"its tab", [&] { clickTab(p); }},
+        {"the page history", [&] { QTest::mouseClick(form->BackSpeedButton, Qt::LeftButton); }},
+    };
+    for (const Work& w : works) {
+        for (const auto& [how, back] : ways) {
+            SCOPED_TRACE(w.page->objectName().toStdString() + ", " + w.what + ", back by " + how);
+            p->CallEdit->setFocus();
+            clickTab(w.page);
+            ASSERT_EQ(form->MainPageControl->currentWidget(), w.page);
+            w.work();
+            back();
+            ASSERT_EQ(form->MainPageControl->currentWidget(), p);
+            EXPECT_EQ(Focus(), p->CallEdit) << (Focus() ? Focus()->metaObject()->className() : "no focus");
+            EXPECT_FALSE(p->IsMarked(p->CallEdit));
+            QTest::keyClicks(Focus(), "dl1x");
+            EXPECT_EQ(p->CallEdit->text(), "DL1X");
+            p->CallEdit->clear();
+        }
+    }
+    // An editor open over the mask keeps the focus.
+    QTest::mouseDClick(p->UtcLabel, Qt::LeftButton);
+    ASSERT_EQ(Focus(), p->UtcPicker);
+    clickTab(form->ListeTS);
+    clickTab(p);
+    EXPECT_EQ(Focus(), p->UtcPicker);
 }
 
 }  // namespace
