@@ -118,7 +118,7 @@ void TEingabePage::BuildEntryMask() {
     DatePicker = new TDateEdit(p);
     DatePicker->setObjectName("DatePicker");
     DatePicker->setDisplayFormat("dddd', 'dd'. 'MMMM' 'yyyy");
-    UtcPicker = new QTimeEdit(p);
+    UtcPicker = new TTimeEdit(p);
     UtcPicker->setObjectName("UtcPicker");
     UtcPicker->setDisplayFormat("HH:mm:ss");
     BandListBox = new QListWidget(p);
@@ -149,6 +149,11 @@ void TEingabePage::BuildEntryMask() {
     };
     QslOutCheck = check(QslOutPicker, "QslOutPickerCheck");
     QslInCheck = check(QslInPicker, "QslInPickerCheck");
+    // A date the operator sets (arrows, wheel, the picker's buttons) is a date for the record.
+    for (QDateEdit* picker : {QslOutPicker, QslInPicker})
+        connect(picker, &QDateEdit::dateChanged, this, [this, picker] {
+            if (picker->hasFocus()) SetQslChecked(picker, true);
+        });
 
     // Tags: the Enter order; the call field's Tag is its skip flag.
     for (int i = 0; i < kMaskFieldCount; ++i) {
@@ -382,6 +387,7 @@ bool TEingabePage::eventFilter(QObject* watched, QEvent* event) {
         }
         // The field the keys go to is the one entered, also where no focus event came.
         if (!bounceFrom_ && FieldByControlName(w->objectName())) EnterField(w);
+        if ((w == QslOutPicker || w == QslInPicker) && QslPickerKey(static_cast<QDateEdit*>(w), ke)) return true;
         QChar key;
         if (enter && (w == QslOutPicker || w == QslInPicker)) TypedDate(static_cast<QDateEdit*>(w));
         if (enter) key = (ke->modifiers() & Qt::ControlModifier) ? QChar(10) : QChar(13);
@@ -593,6 +599,18 @@ void TEingabePage::SetQslChecked(QDateEdit* picker, bool checked) {
     (picker == QslOutPicker ? QslOutCheck : QslInCheck)->setChecked(checked);
 }
 
+bool TEingabePage::QslPickerKey(QDateEdit* picker, const QKeyEvent* ke) {
+    if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    if (ke->key() == Qt::Key_Space) {
+        SetQslChecked(picker, !QslChecked(picker));  // as the platform's date picker with a check box
+        return true;
+    }
+    // A date typed into the field ticks it: what the operator typed goes into the record.
+    const QString t = ke->text();
+    if (t.size() == 1 && (t[0].isDigit() || t[0] == u'.')) SetQslChecked(picker, true);
+    return false;
+}
+
 void TEingabePage::SaveQso() {
     // Typed QSL dates are read before anything is stored; one that does not exist stops here.
     for (QDateEdit* picker : {QslOutPicker, QslInPicker})
@@ -763,7 +781,9 @@ void TEingabePage::ModeLabelDblClick() { OpenEditor(ModeListBox); }
 void TEingabePage::TxPwrLabelDblClick() { OpenEditor(TxPwrEdit); }
 
 void TEingabePage::CloseEditor(QWidget* editor) {
-    if (editor == DatePicker) TypedDate(DatePicker);  // a date that does not exist keeps it open
+    // A typed date or time that does not exist keeps the editor open.
+    if (editor == DatePicker) TypedDate(DatePicker);
+    else if (editor == UtcPicker) TypedTime(UtcPicker);
     editor->hide();
     if (editor == DatePicker) {
         AutoDateTimeTimer->stop();

@@ -24,10 +24,13 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest/qtestspontaneevent.h>
 
 #include <functional>
+#include <variant>
+#include <vector>
 
 namespace {
 
@@ -143,6 +146,89 @@ TEST_F(MaskKeysTest, EnterInTheLastFieldSavesNoQsoWithoutACallHoweverTheFocusCam
     QTest::keyClick(Focus(), Qt::Key_Return);
     ASSERT_EQ(LogLines().size(), 4);
     EXPECT_EQ(LogLines().back().split(';')[5], "DL9ZZ");
+}
+
+// ---- QSL dates and the UTC editor from the keyboard ---------------------------------------------
+
+TEST_F(MaskKeysTest, QslDatesAreSetFromTheKeyboardAndGoIntoTheRecord) {
+    p->CallEdit->setText("DL9ZZ");
+    p->RstTxEdit->setText("59");
+    p->RstRxEdit->setText("57");
+    // Space toggles the check box of the picker that has the focus.
+    p->QslOutPicker->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(Focus(), p->QslOutPicker);
+    QTest::keyClick(Focus(), Qt::Key_Space);
+    EXPECT_TRUE(p->QslChecked(p->QslOutPicker));
+    QTest::keyClick(Focus(), Qt::Key_Space);
+    EXPECT_FALSE(p->QslChecked(p->QslOutPicker));
+    EXPECT_EQ(p->QslOutPicker->date(), QDate(2024, 6, 15)) << "Space changes no date";
+    // A date typed into the unticked picker ticks it, with its dots, part by part or as digits.
+    QTest::keyClicks(Focus(), "15.12.2026");
+    EXPECT_TRUE(p->QslChecked(p->QslOutPicker));
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    ASSERT_EQ(Focus(), p->QslInPicker);
+    EXPECT_FALSE(p->QslChecked(p->QslInPicker));
+    for (const char* part : {"3", "1"}) {  // 3, Right, 1, Right, 2027: the toolkit's sections
+        QTest::keyClicks(Focus(), part);
+        QTest::keyClick(Focus(), Qt::Key_Right);
+    }
+    QTest::keyClicks(Focus(), "2027");
+    EXPECT_EQ(p->QslInPicker->text(), "3.1.2027");
+    EXPECT_TRUE(p->QslChecked(p->QslInPicker));
+    QTest::keyClick(Focus(), Qt::Key_Return);  // the last field: the save
+    const QList<QByteArray> fields = LogLines().back().split(';');
+    ASSERT_EQ(fields.size(), 16);
+    EXPECT_EQ(fields[5], "DL9ZZ");
+    EXPECT_EQ(fields[14], "15.12.2026");
+    EXPECT_EQ(fields[15], "03.01.2027");
+    // An arrow sets a date too.
+    p->QslInPicker->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(p->QslChecked(p->QslInPicker));
+    QTest::keyClick(Focus(), Qt::Key_Up);
+    EXPECT_TRUE(p->QslChecked(p->QslInPicker));
+}
+
+TEST_F(MaskKeysTest, TheUtcEditorTakesATimeAsTyped) {
+    struct Case {
+        std::vector<std::variant<const char*, Qt::Key>> keys;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {{"12:34:00"}, "12:34:00"},
+        {{"12", Qt::Key_Right, "34", Qt::Key_Right, "00"}, "12:34:00"},
+        {{"123400"}, "12:34:00"},
+        {{"9:5"}, "09:05:00"},
+        {{"7", Qt::Key_Right, "8", Qt::Key_Right, "9"}, "07:08:09"},
+        {{"1745"}, "17:45:00"},
+        {{"12", Qt::Key_Shift, ":", "34", Qt::Key_Shift, ":", "56"}, "12:34:56"},  // ":" typed with Shift
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        p->AutoDateTimeTimer->stop();
+        p->UtcLabel->setText("12:31:40");
+        QTest::mouseDClick(p->UtcLabel, Qt::LeftButton);
+        ASSERT_EQ(Focus(), p->UtcPicker);
+        for (const auto& k : c.keys) {
+            if (std::holds_alternative<Qt::Key>(k)) QTest::keyClick(Focus(), std::get<Qt::Key>(k));
+            else QTest::keyClicks(Focus(), std::get<const char*>(k));
+        }
+        QTest::keyClick(Focus(), Qt::Key_Return);
+        EXPECT_TRUE(p->UtcPicker->isHidden());
+        EXPECT_EQ(p->UtcLabel->text(), c.shown);
+        EXPECT_EQ(Focus(), p->CallEdit);
+    }
+    // A time that does not exist is refused and stays for its correction.
+    dialogs.clear();
+    QTest::mouseDClick(p->UtcLabel, Qt::LeftButton);
+    QTest::keyClicks(Focus(), "25:61");
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{"'25:61' ist keine g\u00fcltige Zeit"});
+    EXPECT_FALSE(p->UtcPicker->isHidden());
+    EXPECT_EQ(Focus(), p->UtcPicker);
+    EXPECT_EQ(p->UtcLabel->text(), "12:34:56");
+    QTest::keyClicks(Focus(), "23:59");
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    EXPECT_EQ(p->UtcLabel->text(), "23:59:00");
 }
 
 // ---- back to the entry page ---------------------------------------------------------------------
