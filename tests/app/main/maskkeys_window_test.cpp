@@ -9,6 +9,7 @@
 #include "app/main/PlePage.h"
 #include "app/main/SuchePage.h"
 #include "app/main/ListePage.h"
+#include "platform/application.h"
 #include "platform/dialogs.h"
 
 #include <QApplication>
@@ -229,6 +230,16 @@ TEST_F(MaskKeysTest, TheUtcEditorTakesATimeAsTyped) {
     QTest::keyClicks(Focus(), "23:59");
     QTest::keyClick(Focus(), Qt::Key_Return);
     EXPECT_EQ(p->UtcLabel->text(), "23:59:00");
+    // In the program's language.
+    struct Restore {
+        ~Restore() { platform::SetToolkitLanguage("de"); }
+    } restore;
+    platform::SetToolkitLanguage("en");
+    dialogs.clear();
+    QTest::mouseDClick(p->UtcLabel, Qt::LeftButton);
+    QTest::keyClicks(Focus(), "24");
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{"'24' is not a valid time"});
 }
 
 // ---- back to the entry page ---------------------------------------------------------------------
