@@ -18,7 +18,6 @@ class QTimeEdit;
 class QListWidget;
 class QTimer;
 class QCheckBox;
-class QKeyEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -102,9 +101,6 @@ public:
     void SetMarked(QWidget* edit, bool red);
     bool QslChecked(QDateEdit* picker) const;
     void SetQslChecked(QDateEdit* picker, bool checked);
-    // A key in a QSL picker: Space toggles its check box (true: the key is used up), a typed
-    // date ticks it.
-    bool QslPickerKey(QDateEdit* picker, const QKeyEvent* ke);
     int Tag(QWidget* w) const;
     void SetTag(QWidget* w, int tag);
 

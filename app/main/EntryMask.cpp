@@ -3,6 +3,7 @@
 // out of the controls, ask the logic and put the results back.
 #include "EingabePage.h"
 
+#include "CheckDatePicker.h"
 #include "DateEdit.h"
 #include "LogGrid.h"
 #include "LogListModel.h"
@@ -149,11 +150,8 @@ void TEingabePage::BuildEntryMask() {
     };
     QslOutCheck = check(QslOutPicker, "QslOutPickerCheck");
     QslInCheck = check(QslInPicker, "QslInPickerCheck");
-    // A date the operator sets (arrows, wheel, the picker's buttons) is a date for the record.
-    for (QDateEdit* picker : {QslOutPicker, QslInPicker})
-        connect(picker, &QDateEdit::dateChanged, this, [this, picker] {
-            if (picker->hasFocus()) SetQslChecked(picker, true);
-        });
+    TieCheckToPicker(QslOutPicker, QslOutCheck);
+    TieCheckToPicker(QslInPicker, QslInCheck);
 
     // Tags: the Enter order; the call field's Tag is its skip flag.
     for (int i = 0; i < kMaskFieldCount; ++i) {
@@ -387,7 +385,6 @@ bool TEingabePage::eventFilter(QObject* watched, QEvent* event) {
         }
         // The field the keys go to is the one entered, also where no focus event came.
         if (!bounceFrom_ && FieldByControlName(w->objectName())) EnterField(w);
-        if ((w == QslOutPicker || w == QslInPicker) && QslPickerKey(static_cast<QDateEdit*>(w), ke)) return true;
         QChar key;
         if (enter && (w == QslOutPicker || w == QslInPicker)) TypedDate(static_cast<QDateEdit*>(w));
         if (enter) key = (ke->modifiers() & Qt::ControlModifier) ? QChar(10) : QChar(13);
@@ -597,18 +594,6 @@ bool TEingabePage::QslChecked(QDateEdit* picker) const {
 
 void TEingabePage::SetQslChecked(QDateEdit* picker, bool checked) {
     (picker == QslOutPicker ? QslOutCheck : QslInCheck)->setChecked(checked);
-}
-
-bool TEingabePage::QslPickerKey(QDateEdit* picker, const QKeyEvent* ke) {
-    if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-    if (ke->key() == Qt::Key_Space) {
-        SetQslChecked(picker, !QslChecked(picker));  // as the platform's date picker with a check box
-        return true;
-    }
-    // A date typed into the field ticks it: what the operator typed goes into the record.
-    const QString t = ke->text();
-    if (t.size() == 1 && (t[0].isDigit() || t[0] == u'.')) SetQslChecked(picker, true);
-    return false;
 }
 
 void TEingabePage::SaveQso() {

@@ -4,6 +4,8 @@
 // lands in the call field.
 #include "pages_fixture.h"
 
+#include "app/main/CheckDatePicker.h"
+#include "app/main/EditierenPage.h"
 #include "app/main/EingabePage.h"
 #include "app/main/LogGrid.h"
 #include "app/main/PlePage.h"
@@ -240,6 +242,35 @@ TEST_F(MaskKeysTest, TheUtcEditorTakesATimeAsTyped) {
     QTest::keyClicks(Focus(), "24");
     QTest::keyClick(Focus(), Qt::Key_Return);
     EXPECT_EQ(dialogs.texts(), QStringList{"'24' is not a valid time"});
+}
+
+TEST_F(MaskKeysTest, TheEditPageTakesTheTimeAndTheQslDatesAsTheMaskDoes) {
+    form->MainPageControl->setCurrentWidget(form->ListeTS);
+    form->ListeStringGrid->SetRow(2);
+    form->ListeTS->ListeStringGridDblClick();
+    TEditierenPage* e = form->EditierenTS;
+    ASSERT_EQ(CurrentPage(), e);
+    ASSERT_FALSE(e->eQslOutPicker->Checked());
+    e->eUtcPicker->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(Focus(), "12");
+    QTest::keyClick(Focus(), Qt::Key_Right);
+    QTest::keyClicks(Focus(), "34");
+    QTest::keyClick(Focus(), Qt::Key_Right);
+    QTest::keyClicks(Focus(), "56");
+    e->eQslOutPicker->DateEdit->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(Focus(), "15.12.2026");
+    EXPECT_TRUE(e->eQslOutPicker->Checked());
+    e->eQslInPicker->DateEdit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Focus(), Qt::Key_Space);
+    EXPECT_TRUE(e->eQslInPicker->Checked());
+    QTest::keyClick(Focus(), Qt::Key_Space);
+    EXPECT_FALSE(e->eQslInPicker->Checked());
+    QTest::mouseClick(e->eOkBtn, Qt::LeftButton);
+    const QList<QByteArray> fields = LogLines()[2].split(';');
+    ASSERT_EQ(fields.size(), 16);
+    EXPECT_EQ(fields[2], "12:34:56");
+    EXPECT_EQ(fields[14], "15.12.2026");
+    EXPECT_EQ(fields[15], "");
 }
 
 // ---- back to the entry page ---------------------------------------------------------------------
