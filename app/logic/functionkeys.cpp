@@ -187,11 +187,27 @@ EntryKeyCommand DecideEntryKey(int qtKey, bool ctrlHeld, bool onEntryPage) {
     }
 }
 
-bool TKeysDown::Press(int qtKey, bool ctrl, unsigned long time, bool autoRepeat) {
-    if (autoRepeat) return false;
+bool TKeysDown::IsRepeat(int qtKey, unsigned long time, bool autoRepeat) const {
+    if (autoRepeat) return true;
     if (time != 0)
         for (const auto& [key, up] : lastUp_)
-            if (key == qtKey && up == time) return false;  // the second half of an auto-repeat
+            if (key == qtKey && up == time) return true;  // the second half of an auto-repeat
+    return false;
+}
+
+void TKeysDown::PressElsewhere(int qtKey, unsigned long time, bool autoRepeat) {
+    if (IsRepeat(qtKey, time, autoRepeat)) return;
+    if (std::find(elsewhere_.begin(), elsewhere_.end(), qtKey) == elsewhere_.end()) elsewhere_.push_back(qtKey);
+}
+
+bool TKeysDown::RepeatOfElsewhere(int qtKey, unsigned long time, bool autoRepeat) const {
+    return IsRepeat(qtKey, time, autoRepeat) &&
+           std::find(elsewhere_.begin(), elsewhere_.end(), qtKey) != elsewhere_.end();
+}
+
+bool TKeysDown::Press(int qtKey, bool ctrl, unsigned long time, bool autoRepeat) {
+    if (IsRepeat(qtKey, time, autoRepeat)) return false;
+    std::erase(elsewhere_, qtKey);
     for (auto& [key, held] : down_)
         if (key == qtKey) {
             held = ctrl;  // a press whose release went astray is replaced

@@ -117,6 +117,11 @@ public:
     // Returns whether it was taken as a new press: not when the toolkit flags it as a repeat,
     // nor when it comes at the very time the key last came up.
     bool Press(int qtKey, bool ctrl, unsigned long time = 0, bool autoRepeat = false);
+    // A press that another window (a message box) took. Its repeats that reach the main
+    // window once that window has closed on it are still that window's key.
+    void PressElsewhere(int qtKey, unsigned long time = 0, bool autoRepeat = false);
+    // A repeat of a key whose last new press went to another window.
+    bool RepeatOfElsewhere(int qtKey, unsigned long time = 0, bool autoRepeat = false) const;
     // Whether Ctrl was held when the key went down, or nothing when its press was not seen.
     // The press is forgotten; a release the toolkit flags as a repeat keeps it.
     std::optional<bool> Release(int qtKey, unsigned long time = 0, bool autoRepeat = false);
@@ -124,8 +129,11 @@ public:
     void Clear() { down_.clear(); }
 
 private:
+    bool IsRepeat(int qtKey, unsigned long time, bool autoRepeat) const;
+
     std::vector<std::pair<int, bool>> down_;              // a handful at most: the keys held at once
     std::vector<std::pair<int, unsigned long>> lastUp_;  // each key's last release time
+    std::vector<int> elsewhere_;                         // keys whose last new press went elsewhere
 };
 
 }  // namespace kivo

@@ -5,8 +5,39 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 
 using namespace platform;
+
+namespace {
+class TCheckFollowsKeys : public QObject {
+public:
+    TCheckFollowsKeys(QDateEdit* picker, QCheckBox* check) : QObject(picker), check_(check) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        if (ke->key() == Qt::Key_Space) {
+            check_->toggle();
+            return true;
+        }
+        const QString t = ke->text();
+        if (t.size() == 1 && (t[0].isDigit() || t[0] == u'.')) check_->setChecked(true);
+        return false;
+    }
+
+private:
+    QCheckBox* check_;
+};
+}  // namespace
+
+void TieCheckToPicker(QDateEdit* picker, QCheckBox* check) {
+    picker->installEventFilter(new TCheckFollowsKeys(picker, check));
+    // The arrows, the wheel and the calendar set a date too; the program's own dates do not.
+    QObject::connect(picker, &QDateEdit::dateChanged, check, [picker, check] {
+        if (picker->hasFocus()) check->setChecked(true);
+    });
+}
 
 TCheckDatePicker::TCheckDatePicker(const QString& name, QWidget* parent) : QWidget(parent) {
     setObjectName(name);
@@ -21,6 +52,7 @@ TCheckDatePicker::TCheckDatePicker(const QString& name, QWidget* parent) : QWidg
     layout->addWidget(CheckBox);
     layout->addWidget(DateEdit, 1);
     setFocusProxy(DateEdit);
+    TieCheckToPicker(DateEdit, CheckBox);
     connect(CheckBox, &QCheckBox::toggled, this, [this] { emit Changed(); });
     connect(DateEdit, &QDateEdit::dateChanged, this, [this] { emit Changed(); });
 }

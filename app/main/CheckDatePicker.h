@@ -8,6 +8,11 @@
 class QCheckBox;
 class QDateEdit;
 
+// The check box in front of a date picker follows the keyboard as the platform's date picker
+// with a check box does: Space in the picker toggles it, and a date typed or stepped into the
+// picker ticks it, so a date the operator typed is never left out unseen.
+void TieCheckToPicker(QDateEdit* picker, QCheckBox* check);
+
 class TCheckDatePicker : public QWidget {
     Q_OBJECT
 public:

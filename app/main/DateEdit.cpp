@@ -13,16 +13,19 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <type_traits>
+#include <utility>
+
 namespace {
 
-// What the operator types as a date: digits and the date separator.
-bool IsDateText(const QString& text) {
-    for (QChar c : text)
-        if (!(c >= u'0' && c <= u'9') && c != u'.') return false;
-    return true;
-}
+// The separator of the values a picker of this kind shows: a time's, or a date's.
+template <class Base>
+constexpr QChar kSeparator = std::is_same_v<Base, QTimeEdit> ? QChar(u':') : QChar(u'.');
 
-// The date the text names; a text that names none, or a date the picker cannot hold, is the
+// The parts of a typed value: day, month, year or hour, minute, second.
+constexpr int kParts = 3;
+
+// The value the text names; a text that names none, or a value the picker cannot hold, is the
 // platform's conversion error.
 QDate ReadDate(const QString& text, const QDateTimeEdit* picker) {
     platform::TDateTime moment = 0;
@@ -31,6 +34,12 @@ QDate ReadDate(const QString& text, const QDateTimeEdit* picker) {
     if (!d.isValid() || d < picker->minimumDate() || d > picker->maximumDate())
         throw platform::EConvertError(RefusedDateText(text));
     return d;
+}
+
+QTime ReadTime(const QString& text) {
+    platform::TDateTime moment = 0;
+    if (!platform::TryStrToTime(text, moment)) throw platform::EConvertError(RefusedTimeText(text));
+    return ToQTime(moment);
 }
 
 // The focus goes to another window (a message box, a menu) and comes back: no leaving.
@@ -44,13 +53,38 @@ QString RefusedDateText(const QString& text) {
     return platform::Tr(u"'%1' ist kein g\u00fcltiges Datum", u"'%1' is not a valid date").arg(text);
 }
 
+QString RefusedTimeText(const QString& text) {
+    return (platform::ToolkitLanguage() == QLatin1String("en") ? QStringLiteral("'%1' is not a valid time")
+                                                               : QStringLiteral("'%1' ist keine g\u00fcltige Zeit"))
+        .arg(text);
+}
+
 template <class Base>
 TTypedDateEdit<Base>::TTypedDateEdit(QWidget* parent) : Base(parent) {}
 
 template <class Base>
+bool TTypedDateEdit<Base>::IsTypedText(const QString& text) const {
+    for (QChar c : text)
+        if (!(c >= u'0' && c <= u'9') && c != kSeparator<Base>) return false;
+    return true;
+}
+
+template <class Base>
 bool TTypedDateEdit<Base>::HoldsTypedText() const {
     const QString text = this->text();
-    return IsDateText(text) && text != this->textFromDateTime(this->dateTime());
+    return IsTypedText(text) && text != this->textFromDateTime(this->dateTime());
+}
+
+template <class Base>
+bool TTypedDateEdit<Base>::NextPart(bool always) {
+    QLineEdit* line = this->lineEdit();
+    const QString text = line->text();
+    const QChar sep = kSeparator<Base>;
+    if (line->cursorPosition() != text.size() || line->hasSelectedText() || text.count(sep) >= kParts - 1) return false;
+    const QString part = text.mid(text.lastIndexOf(sep) + 1);
+    if (part.isEmpty() || (!always && part.size() < 2)) return false;
+    line->insert(QString(sep));
+    return true;
 }
 
 template <class Base>
@@ -61,30 +95,38 @@ void TTypedDateEdit<Base>::Typing(bool on) {
 }
 
 template <class Base>
-QDate TTypedDateEdit<Base>::ReadTypedText() {
-    QDate d;
+QDateTime TTypedDateEdit<Base>::ReadTypedText() {
     try {
-        d = ReadDate(this->text(), this);
+        if constexpr (std::is_same_v<Base, QTimeEdit>) {
+            QString text = this->text();
+            if (text.endsWith(kSeparator<Base>)) text.chop(1);  // the next part, begun and left empty
+            const QTime t = ReadTime(text);
+            Typing(false);
+            this->setTime(t);
+        } else {
+            const QDate d = ReadDate(this->text(), this);
+            Typing(false);
+            this->setDate(d);
+        }
     } catch (const platform::EConvertError&) {
         refused_ = true;
         this->lineEdit()->selectAll();  // what is typed next replaces it
         throw;
     }
-    Typing(false);
-    this->setDate(d);
-    return d;
+    autoNext_ = false;
+    return this->dateTime();
 }
 
 template <class Base>
 QValidator::State TTypedDateEdit<Base>::validate(QString& input, int& pos) const {
-    // Typed digits and dots stay as they are until they are read.
-    if (IsDateText(input) && input != this->textFromDateTime(this->dateTime())) return QValidator::Intermediate;
+    // Typed digits and separators stay as they are until they are read.
+    if (IsTypedText(input) && input != this->textFromDateTime(this->dateTime())) return QValidator::Intermediate;
     return Base::validate(input, pos);
 }
 
 template <class Base>
 void TTypedDateEdit<Base>::fixup(QString& input) const {
-    if (IsDateText(input) && input != this->textFromDateTime(this->dateTime())) return;  // never corrected
+    if (IsTypedText(input) && input != this->textFromDateTime(this->dateTime())) return;  // never corrected
     Base::fixup(input);
 }
 
@@ -95,8 +137,13 @@ void TTypedDateEdit<Base>::keyPressEvent(QKeyEvent* event) {
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     const QString t = event->text();
     const int key = event->key();
-    if (plain && t.size() == 1 && IsDateText(t) && !typed) {
-        // The first digit or dot starts the date afresh, as text.
+    // Shift on its own (a ":" typed as Shift+.) goes between a digit and the separator after it.
+    const bool modifierOnly = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+                              key == Qt::Key_AltGr || key == Qt::Key_Meta || key == Qt::Key_CapsLock;
+    const bool afterNext = modifierOnly ? autoNext_ : std::exchange(autoNext_, false);
+    const bool typedChar = plain && t.size() == 1 && IsTypedText(t);
+    if (typedChar && !typed) {
+        // The first digit or separator starts the value afresh, as text.
         Typing(true);
         this->lineEdit()->selectAll();
         QAbstractSpinBox::keyPressEvent(event);
@@ -106,13 +153,21 @@ void TTypedDateEdit<Base>::keyPressEvent(QKeyEvent* event) {
         switch (key) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            ReadTypedText();  // a date that does not exist ends the key here
+            ReadTypedText();  // a value that does not exist ends the key here
             break;
         case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown:
         case Qt::Key_Tab: case Qt::Key_Backtab:
             break;
+        case Qt::Key_Right:
+            // At the end of a part: on to the next, as the toolkit's sections go.
+            if (plain && !(event->modifiers() & Qt::ShiftModifier) && NextPart(true)) return;
+            QAbstractSpinBox::keyPressEvent(event);
+            return;
         default:
+            // The separator the last digit added already is not typed twice.
+            if (typedChar && t[0] == kSeparator<Base> && afterNext) return;
             QAbstractSpinBox::keyPressEvent(event);  // plain text editing, no sections
+            if (typedChar && t[0] != kSeparator<Base>) autoNext_ = NextPart(false);
             return;
         }
     }
@@ -187,10 +242,12 @@ void TTypedDateEdit<Base>::stepBy(int steps) {
 
 template class TTypedDateEdit<QDateEdit>;
 template class TTypedDateEdit<QDateTimeEdit>;
+template class TTypedDateEdit<QTimeEdit>;
 
-QDate TypedDate(QDateTimeEdit* picker) {
+namespace {
+QDateTime TypedValue(QDateTimeEdit* picker) {
     auto* typed = dynamic_cast<TTypedDate*>(picker);
-    if (!typed || !typed->HoldsTypedText()) return picker->date();
+    if (!typed || !typed->HoldsTypedText()) return picker->dateTime();
     try {
         return typed->ReadTypedText();
     } catch (const platform::EConvertError&) {
@@ -198,3 +255,7 @@ QDate TypedDate(QDateTimeEdit* picker) {
         throw;
     }
 }
+}  // namespace
+
+QDate TypedDate(QDateTimeEdit* picker) { return TypedValue(picker).date(); }
+QTime TypedTime(QDateTimeEdit* picker) { return TypedValue(picker).time(); }

@@ -83,7 +83,7 @@ void TEditierenPage::BuildControls() {
     eDatePicker->setMinimumDate(QDate(100, 1, 1));
     eDatePicker->setCalendarPopup(true);
     eUtcLabel = MakeLabel(this, "eUtcLabel", "UTC");
-    eUtcPicker = Make<QTimeEdit>(this, "eUtcPicker");
+    eUtcPicker = Make<TTimeEdit>(this, "eUtcPicker");
     eUtcPicker->setDisplayFormat("HH:mm:ss");
     eBandLabel = MakeLabel(this, "eBandLabel", "Band");
     eBandComboBox = Make<QComboBox>(this, "eBandComboBox");
@@ -450,8 +450,9 @@ void TEditierenPage::eDistriktLabelClick() {
 }
 
 void TEditierenPage::eOkBtnClick() {
-    // Typed dates are read first: one that does not exist stops the save with its message.
+    // Typed dates and the time are read first: one that does not exist stops the save with its message.
     TypedDate(eDatePicker);
+    TypedTime(eUtcPicker);
     for (TCheckDatePicker* p : {eQslOutPicker, eQslInPicker})
         if (p->Checked()) TypedDate(p->DateEdit);
     const TDS ds = EditRecordFromValues(Values());

@@ -118,6 +118,15 @@ public:
     // The open log read anew: band, mode and power of its last QSO, where it has them.
     void TakeLastQsoLabels();
     void FieldEnter(QWidget* sender);
+    // The focus look and the exit checks follow the field the keys go to: the field entered last
+    // is left (its exit checks run) and `w` entered. Nothing when `w` is entered already.
+    void EnterField(QWidget* w);
+    // The focus to a field of the mask: entered at once, also in a window that hears no focus
+    // events.
+    void FocusField(QWidget* w, Qt::FocusReason reason = Qt::TabFocusReason);
+    // The page became the shown one, by any way (its tab, the page history, a command): the
+    // call field takes the focus, or the editor that is open over the mask.
+    void PageShown();
     void CallEditExit();
     // A call from outside (a cluster spot) as if typed into the call field and left with
     // Enter: the look-ups run on the change, the exit checks and the duplicate check on
@@ -155,8 +164,8 @@ public:
     void BClick(int n) { RunKey(n, true); }
     bool FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
     // Keys pressed and released anywhere in the application; only the main window's own
-    // keys count, a release only after its press.
-    void KeyPressed(QObject* watched, QEvent* event);
+    // keys count, a release only after its press. True when the press is swallowed.
+    bool KeyPressed(QObject* watched, QEvent* event);
     bool KeyReleased(QObject* watched, QEvent* event);
     void KeysLost(QObject* watched);
     void NewButtonCaption();

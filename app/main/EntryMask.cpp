@@ -3,6 +3,7 @@
 // out of the controls, ask the logic and put the results back.
 #include "EingabePage.h"
 
+#include "CheckDatePicker.h"
 #include "DateEdit.h"
 #include "LogGrid.h"
 #include "LogListModel.h"
@@ -39,6 +40,7 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTextCursor>
 #include <QTimeEdit>
 #include <QPointer>
@@ -67,7 +69,7 @@ public:
     explicit TKeyUpFilter(TEingabePage* page) : QObject(page), page_(page) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
-        case QEvent::KeyPress: page_->KeyPressed(watched, event); return false;
+        case QEvent::KeyPress: return page_->KeyPressed(watched, event);
         case QEvent::KeyRelease: return page_->KeyReleased(watched, event);
         case QEvent::WindowDeactivate: page_->KeysLost(watched); return false;
         default: return false;
@@ -127,7 +129,7 @@ void TEingabePage::BuildEntryMask() {
     DatePicker = new TDateEdit(p);
     DatePicker->setObjectName("DatePicker");
     DatePicker->setDisplayFormat("dddd', 'dd'. 'MMMM' 'yyyy");
-    UtcPicker = new QTimeEdit(p);
+    UtcPicker = new TTimeEdit(p);
     UtcPicker->setObjectName("UtcPicker");
     UtcPicker->setDisplayFormat("HH:mm:ss");
     BandListBox = new QListWidget(p);
@@ -158,6 +160,8 @@ void TEingabePage::BuildEntryMask() {
     };
     QslOutCheck = check(QslOutPicker, "QslOutPickerCheck");
     QslInCheck = check(QslInPicker, "QslInPickerCheck");
+    TieCheckToPicker(QslOutPicker, QslOutCheck);
+    TieCheckToPicker(QslInPicker, QslInCheck);
 
     // Tags: the Enter order; the call field's Tag is its skip flag.
     for (int i = 0; i < kMaskFieldCount; ++i) {
@@ -214,6 +218,11 @@ void TEingabePage::BuildEntryMask() {
     AutoDateTimeTimer->start();
     QTimer::singleShot(0, this, [this] { if (AutoDateTimeTimer->isActive()) AutoDateTimeTimerTimer(); });
 
+    if (QTabWidget* pages = book_.MainPageControl)
+        connect(pages, &QTabWidget::currentChanged, this, [this, pages] {
+            if (pages->currentWidget() == this) PageShown();
+        });
+
     // The main window sees every key first: released keys of its own window come here. A filter
     // of its own, because the page's filter also watches the fields and would see a key twice.
     qApp->installEventFilter(new TKeyUpFilter(this));
@@ -244,18 +253,36 @@ void TEingabePage::SetTag(QWidget* w, int tag) { w->setProperty("Tag", tag); }
 
 // ---- events --------------------------------------------------------------------------------
 
+namespace {
+// The widget a key of `window` goes to first: its focused widget, or the window itself when
+// nothing has the focus. A window the window system has not activated (no window manager yet,
+// a message box just closed) still gets keys: they go to the widget that has its focus.
+QWidget* FirstKeyReceiver(QWidget* window) {
+    QWidget* target = QApplication::activeWindow() == window ? QApplication::focusWidget() : window->focusWidget();
+    return target ? target : window;
+}
+}  // namespace
+
 bool TEingabePage::FirstReceiver(QObject* watched) const {
-    // Only the first receiver of a key of the main window: the focused widget, or the
-    // window itself when nothing has the focus. A menu bar in keyboard mode is a menu.
+    // Only the first receiver of a key of the main window. A menu bar in keyboard mode is a menu.
     auto* w = qobject_cast<QWidget*>(watched);
-    QWidget* target = QApplication::focusWidget();
-    return w && w->window() == window() && (target ? w == target : w == window()) && !qobject_cast<QMenuBar*>(w);
+    return w && w->window() == window() && w == FirstKeyReceiver(window()) && !qobject_cast<QMenuBar*>(w);
 }
 
-void TEingabePage::KeyPressed(QObject* watched, QEvent* event) {
+bool TEingabePage::KeyPressed(QObject* watched, QEvent* event) {
     auto* ke = static_cast<QKeyEvent*>(event);
-    if (!FirstReceiver(watched)) return;
-    keysDown_.Press(ke->key(), ke->modifiers() & Qt::ControlModifier, ke->timestamp(), ke->isAutoRepeat());
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w) return false;
+    if (!FirstReceiver(watched)) {
+        if (w->window() != window() && w == FirstKeyReceiver(w->window()))
+            keysDown_.PressElsewhere(ke->key(), ke->timestamp(), ke->isAutoRepeat());
+        return false;
+    }
+    if (keysDown_.Press(ke->key(), ke->modifiers() & Qt::ControlModifier, ke->timestamp(), ke->isAutoRepeat()))
+        return false;
+    // A held key whose press closed a message box repeats into the main window: it is the box's
+    // key, and its Enter must not go through the mask.
+    return keysDown_.RepeatOfElsewhere(ke->key(), ke->timestamp(), ke->isAutoRepeat());
 }
 
 bool TEingabePage::KeyReleased(QObject* watched, QEvent* event) {
@@ -342,11 +369,10 @@ bool TEingabePage::eventFilter(QObject* watched, QEvent* event) {
         if (bounceFrom_) return false;  // the focus passes through on its way back to an editor
         if (type == QEvent::FocusIn) {
             if (entered_ == w) return false;
-            if (entered_) FieldLeave(entered_);
             // The field's own focus-in first: a line edit entered by Tab selects all, and the
             // enter handler's caret behind the text must win.
             static_cast<QObject*>(w)->event(event);
-            FieldEnter(w);
+            EnterField(w);
             return true;
         }
         if (entered_ == w && !windowSwitch) FieldLeave(w);
@@ -367,6 +393,8 @@ bool TEingabePage::eventFilter(QObject* watched, QEvent* event) {
             }
             return false;
         }
+        // The field the keys go to is the one entered, also where no focus event came.
+        if (!bounceFrom_ && FieldByControlName(w->objectName())) EnterField(w);
         QChar key;
         if (enter && (w == QslOutPicker || w == QslInPicker)) TypedDate(static_cast<QDateEdit*>(w));
         if (enter) key = (ke->modifiers() & Qt::ControlModifier) ? QChar(10) : QChar(13);
@@ -392,21 +420,24 @@ bool TEingabePage::EditKeyPress(QWidget* sender, QChar& key) {
         key = TypedChar(sender->objectName(), key, qobject_cast<QLineEdit*>(sender) ? static_cast<QLineEdit*>(sender)->text() : QString());
         return false;
     }
-    InvalidMarks marks{IsMarked(CallEdit), IsMarked(RstTxEdit), IsMarked(RstRxEdit)};
+    // The call is checked again before a save: a call field that was never entered and left
+    // (the focus came by a click, or to a window that heard no focus events) has no mark.
+    InvalidMarks marks{IsMarked(CallEdit) || NeedsInvalidMark(TrimCall(CallEdit->text())), IsMarked(RstTxEdit),
+                       IsMarked(RstRxEdit)};
     const EnterStep step = DecideEnter(Tag(sender), [this](MaskField f) {
         return Control(FieldControlName(f))->isVisibleTo(EingabePanel);
     }, marks);
     switch (step.kind) {
     case EnterStep::MoveFocus: {
         const unsigned clears = maskClears_;
-        Control(FieldControlName(step.target))->setFocus(Qt::TabFocusReason);
+        FocusField(Control(FieldControlName(step.target)));
         // Leaving the call field may have discarded the entry (the duplicate notice's answer 2):
         // the cleared mask follows the clock again, or the next QSO would take the old time.
         if (maskClears_ == clears) AutoDateTimeTimer->stop();
         break;
     }
     case EnterStep::FocusMarked:
-        Control(FieldControlName(step.target))->setFocus(Qt::TabFocusReason);
+        FocusField(Control(FieldControlName(step.target)));
         break;
     case EnterStep::Save:
         SaveQso();
@@ -440,6 +471,32 @@ bool TEingabePage::IsMarked(QWidget* edit) const { return EnabledColor(edit, QPa
 
 void TEingabePage::SetMarked(QWidget* edit, bool red) {
     SetEnabledColor(edit, QPalette::Base, red ? kMarkRed : QApplication::palette(edit).color(QPalette::Active, QPalette::Base));
+}
+
+void TEingabePage::EnterField(QWidget* w) {
+    if (entered_ == w) return;
+    if (entered_) FieldLeave(entered_);
+    FieldEnter(w);
+}
+
+void TEingabePage::FocusField(QWidget* w, Qt::FocusReason reason) {
+    w->setFocus(reason);
+    // A window the window system has not activated hears no focus events: the field is left
+    // and entered here all the same, before the Enter goes on.
+    if (window()->focusWidget() == w && !bounceFrom_) EnterField(w);
+}
+
+void TEingabePage::PageShown() {
+    // The focus need not come along: a page's control that disabled itself (the paper log's
+    // range button) leaves it on the page tabs, and typed characters went there.
+    if (!isEnabled() || !window()->isVisible()) return;  // the start gives the focus itself
+    for (QWidget* e : {(QWidget*)DatePicker, (QWidget*)UtcPicker, (QWidget*)BandListBox, (QWidget*)ModeListBox,
+                       (QWidget*)TxPwrEdit})
+        if (!e->isHidden()) {
+            e->setFocus(Qt::OtherFocusReason);  // an open editor keeps the focus
+            return;
+        }
+    FocusField(CallEdit, Qt::OtherFocusReason);
 }
 
 void TEingabePage::FieldEnter(QWidget* sender) {
@@ -707,7 +764,9 @@ void TEingabePage::ModeLabelDblClick() { OpenEditor(ModeListBox); }
 void TEingabePage::TxPwrLabelDblClick() { OpenEditor(TxPwrEdit); }
 
 void TEingabePage::CloseEditor(QWidget* editor) {
-    if (editor == DatePicker) TypedDate(DatePicker);  // a date that does not exist keeps it open
+    // A typed date or time that does not exist keeps the editor open.
+    if (editor == DatePicker) TypedDate(DatePicker);
+    else if (editor == UtcPicker) TypedTime(UtcPicker);
     editor->hide();
     if (editor == DatePicker) {
         AutoDateTimeTimer->stop();

@@ -101,6 +101,9 @@ int RunKivo(int argc, char** argv) {
     if (const int rc = language::RunFirstLanguageLoad([main] { main->LoadLanguage(); })) return rc;
     main->show();
     ClockForm->FollowShowSetting();
+    // The keyboard goes to the main window's call field, also when a message box of the start
+    // had it and the window system gives it to no window after the box.
+    main->activateWindow();
     const int code = app.exec();
     program.DestroyWindows();
     return code;

@@ -254,3 +254,19 @@ TEST(EntryKeys, AHeldKeysRepeatsAreNoPresses) {
     keys.Release(Qt::Key_F6, 0);
     EXPECT_TRUE(keys.Press(Qt::Key_F6, false, 0));
 }
+
+TEST(EntryKeys, RepeatsOfAKeyThatWentDownInAnotherWindowStayThatWindows) {
+    TKeysDown keys;
+    keys.PressElsewhere(Qt::Key_Return, 1000);  // a message box closed on it
+    EXPECT_TRUE(keys.RepeatOfElsewhere(Qt::Key_Return, 1500, true)) << "a flagged repeat";
+    keys.Release(Qt::Key_Return, 1533);
+    EXPECT_TRUE(keys.RepeatOfElsewhere(Qt::Key_Return, 1533)) << "a release and a press of one time";
+    EXPECT_FALSE(keys.Press(Qt::Key_Return, false, 1533));
+    EXPECT_FALSE(keys.RepeatOfElsewhere(Qt::Key_Escape, 1533, true)) << "another key";
+    // A new press in the main window makes the key its own again, repeats included.
+    EXPECT_TRUE(keys.Press(Qt::Key_Return, false, 2000));
+    EXPECT_FALSE(keys.RepeatOfElsewhere(Qt::Key_Return, 2100, true));
+    // The repeats of a key held in the main window never become another window's.
+    keys.PressElsewhere(Qt::Key_Return, 2200, true);
+    EXPECT_FALSE(keys.RepeatOfElsewhere(Qt::Key_Return, 2300, true));
+}
