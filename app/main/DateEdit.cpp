@@ -54,9 +54,7 @@ QString RefusedDateText(const QString& text) {
 }
 
 QString RefusedTimeText(const QString& text) {
-    return (platform::ToolkitLanguage() == QLatin1String("en") ? QStringLiteral("'%1' is not a valid time")
-                                                               : QStringLiteral("'%1' ist keine g\u00fcltige Zeit"))
-        .arg(text);
+    return platform::Tr(u"'%1' ist keine g\u00fcltige Zeit", u"'%1' is not a valid time").arg(text);
 }
 
 template <class Base>
