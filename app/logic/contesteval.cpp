@@ -1,7 +1,7 @@
 // The contest evaluation: QSO by QSO, or in three passes where the rules allow it.
 #include "contestinternal.h"
 
-#include "parallel.h"
+#include "platform/parallel.h"
 #include "platform/codec.h"
 #include "platform/memory.h"
 #include "platform/sysutils.h"
@@ -10,7 +10,6 @@
 #include <QHashFunctions>
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <cstdlib>
 #include <cstring>
@@ -66,7 +65,7 @@ int EvaluateInTurn(TLogFile& log, const std::vector<TRuleRow>& rules, const QStr
                 more = false;
             }
             if (parallel) {
-                kivo::ParallelFor(count, [&](int i) {
+                ParallelFor(count, [&](int i) {
                     ErgRow& row = rows[size_t(i) + 1];
                     row = ErgRow{};
                     errors[size_t(i)] = nullptr;
@@ -216,96 +215,6 @@ struct KeySpan {
     quint32 at = 0, size = 0;
 };
 
-// Threads kept for one evaluation: each Run hands the indices out to them and to the calling
-// thread, as ParallelFor does, without starting threads anew for every slice. A Run ends when
-// its indices are done, not when every thread has come by: a thread the system lets wait keeps
-// no Run waiting, and finds nothing left of it when it comes.
-class TWorkers {
-public:
-    // `threads` in all, the calling one included.
-    explicit TWorkers(int threads) {
-        for (int t = 1; t < threads; ++t) {
-            try {
-                threads_.emplace_back([this] { Loop(); });
-            } catch (...) {
-                break;  // no more threads to be had: the ones there share the work
-            }
-        }
-    }
-    ~TWorkers() {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            quit_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& t : threads_) t.join();
-    }
-    // fn(i) for every i in [0, n); fn must not throw.
-    void Run(int n, const std::function<void(int)>& fn) {
-        if (n <= 0) return;
-        if (threads_.empty() || n == 1) {
-            for (int i = 0; i < n; ++i) fn(i);
-            return;
-        }
-        quint32 generation;
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            job_ = &fn;
-            count_ = n;
-            generation = ++generation_;
-            done_.store(0);
-            next_.store(quint64(generation) << 32);
-        }
-        wake_.notify_all();
-        Work(generation, fn, n);
-        std::unique_lock<std::mutex> lock(mutex_);
-        finished_.wait(lock, [&] { return done_.load() >= n; });
-    }
-
-private:
-    // The indices of one Run: the generation in the high half of next_ keeps a thread that is
-    // late from taking those of the next one.
-    void Work(quint32 generation, const std::function<void(int)>& fn, int n) {
-        quint64 v = next_.load();
-        for (;;) {
-            if (quint32(v >> 32) != generation || int(quint32(v)) >= n) return;
-            if (!next_.compare_exchange_weak(v, v + 1)) continue;
-            fn(int(quint32(v)));
-            if (done_.fetch_add(1) + 1 == n) {
-                const std::lock_guard<std::mutex> lock(mutex_);
-                finished_.notify_one();
-            }
-            v = next_.load();
-        }
-    }
-    void Loop() {
-        quint32 seen = 0;
-        for (;;) {
-            const std::function<void(int)>* job;
-            int n;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
-                if (quit_) return;
-                seen = generation_;
-                job = job_;
-                n = count_;
-            }
-            Work(seen, *job, n);
-        }
-    }
-
-    std::vector<std::thread> threads_;
-    std::mutex mutex_;
-    std::condition_variable wake_, finished_;
-    const std::function<void(int)>* job_ = nullptr;
-    int count_ = 0;
-    quint32 generation_ = 0;
-    std::atomic<quint64> next_{0};
-    std::atomic<int> done_{0};
-    bool quit_ = false;
-};
-
 struct LogCloser {
     TLogFile& log;
     ~LogCloser() { log.CloseFile(); }
@@ -325,7 +234,7 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
     ErgRow failing;
     // A thread for every 256 kB of the log, up to one a core: a short log is done on this one.
     const qint64 logBytes = QFileInfo(log.FileName()).size();
-    TWorkers workers(int(std::clamp<qint64>(logBytes >> 18, 1, kivo::WorkerCount())));
+    TWorkers workers(int(std::clamp<qint64>(logBytes >> 18, 1, WorkerCount())));
     {
         LogCloser closer{log};
         log.CloseFile();

@@ -1,9 +1,9 @@
 // The result rows: the compact table, a row filled from a QSO or its log line, the totals.
 #include "contestinternal.h"
 
-#include "parallel.h"
 #include "platform/codec.h"
 #include "platform/memory.h"
+#include "platform/parallel.h"
 #include "platform/sysutils.h"
 
 #include <algorithm>
@@ -333,7 +333,7 @@ void TErgTable::Put(int row, const Encoded& e) {
 void TErgTable::SetRows(int first, const ErgRow* cells, int n) {
     std::vector<Encoded> encoded(size_t(std::max(n, 0)));
     std::atomic<bool> short_{false};  // out of memory on a worker, told here
-    kivo::ParallelFor(n, [&](int i) {
+    ParallelFor(n, [&](int i) {
         try {
             Encode(cells[i], encoded[size_t(i)]);
         } catch (...) {
