@@ -7,7 +7,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <system_error>
 
 TLogListModel::TLogListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -27,20 +26,11 @@ void TLogListModel::StartIndex() {
             indexFailed_ = true;
         }
     };
-    if (rows_.size() < 20000) {
-        build();  // a short list: a thread would cost more than it saves
-    } else {
-        try {
-            indexer_ = std::thread(build);
-        } catch (const std::system_error&) {
-            build();
-        }
-    }
+    // A short list: a thread would cost more than it saves.
+    if (rows_.size() < 20000 || !indexer_.Start(build)) build();
 }
 
-void TLogListModel::JoinIndexThread() const {
-    if (indexer_.joinable()) indexer_.join();
-}
+void TLogListModel::JoinIndexThread() const { indexer_.Wait(); }
 
 void TLogListModel::JoinIndex() const {
     JoinIndexThread();

@@ -5,12 +5,12 @@
 #include "app/logic/dupcheck.h"
 #include "logfile/LogFileAccess.h"
 #include "logfile/LogLines.h"
+#include "platform/background.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QStringList>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 class TLogListModel : public QAbstractTableModel {
@@ -163,7 +163,7 @@ private:
     quint64 generation_ = 0;
     kivo::TCallIndex index_;
     bool filling_ = false;  // inside a refill: the index is built when it ends
-    mutable std::thread indexer_;
+    mutable platform::TBackgroundJob indexer_;
     mutable bool indexFailed_ = false;  // the thread ran out of memory: built again when asked
     // Shared rows (the reference list, changing with every key) are indexed only when asked:
     // a list rebuilt on the next key would otherwise wait for the index of the one before.
