@@ -43,6 +43,7 @@
 #include "VorgabenEingabeTab.h"
 #include "logfile/vru.h"
 #include "platform/application.h"
+#include "platform/background.h"
 #include "platform/dde.h"
 #include "platform/dialogs.h"
 #include "platform/exceptions.h"
@@ -71,8 +72,6 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
-#include <future>
-#include <system_error>
 
 using namespace platform;
 
@@ -625,7 +624,8 @@ struct TMainForm::TLogPrefetch {
     platform::FileStamp before;  // taken before the read
     QByteArray bytes;
     std::vector<TLogListModel::Row> lines;
-    std::future<void> done;  // its error, if the read ended with one
+    std::exception_ptr error;  // the read ended with it
+    platform::TBackgroundJob read;  // last: it ends before the rest goes
 };
 
 void TMainForm::StartLogPrefetch() {
@@ -643,14 +643,15 @@ void TMainForm::StartLogPrefetch() {
     p->before = platform::StampOf(path);
     TLogPrefetch* r = p.get();
     const qint64 size = QFileInfo(path).size();
-    try {
-        p->done = std::async(std::launch::async, [r, size] {
+    const bool started = p->read.Start([r, size] {
+        try {
             TLogListModel::ReserveForLog(size, r->bytes, r->lines);
             TLogListModel::ReadLog(r->path, r->bytes, r->lines);
-        });
-    } catch (const std::system_error&) {
-        return;  // read when the log opens
-    }
+        } catch (...) {
+            r->error = std::current_exception();
+        }
+    });
+    if (!started) return;  // read when the log opens
     prefetch_ = std::move(p);
 }
 
@@ -671,12 +672,8 @@ void TMainForm::RefillGrid(TLogListModel& rows, bool setMaskLabels) {
         rows.Refill(read ? 0 : QFileInfo(name).size(), [&] {
             if (read) {
                 // What was read before an error is shown as a read of its own would show it.
-                std::exception_ptr error;
-                try {
-                    read->done.get();
-                } catch (...) {
-                    error = std::current_exception();
-                }
+                read->read.Wait();
+                const std::exception_ptr error = read->error;
                 rows.AdoptLines(std::move(read->bytes), std::move(read->lines));
                 if (error) std::rethrow_exception(error);
                 return;
