@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -44,9 +45,13 @@ public:
     }
     // fn(i) for every i in [0, n); returns when all are done. fn must not throw: a piece's error
     // is kept by the piece and told in order later.
-    void Run(int n, const std::function<void(int)>& fn) {
-        if (n <= 0) return;
-        if (threads_.empty() || n == 1) {
+    void Run(int n, const std::function<void(int)>& fn) { Run(n, fn, nullptr); }
+    // The same, the calling thread running alongside() first (the kept threads meanwhile start
+    // on the indices), then joining them. An error of alongside() is thrown once all indices
+    // are done.
+    void Run(int n, const std::function<void(int)>& fn, const std::function<void()>& alongside) {
+        if (n <= 0 || threads_.empty() || (n == 1 && !alongside)) {
+            if (alongside) alongside();
             for (int i = 0; i < n; ++i) fn(i);
             return;
         }
@@ -60,9 +65,20 @@ public:
             next_.store(std::uint64_t(generation) << 32);
         }
         wake_.notify_all();
+        std::exception_ptr failed;
+        if (alongside) {
+            try {
+                alongside();
+            } catch (...) {
+                failed = std::current_exception();
+            }
+        }
         Work(generation, fn, n);
-        std::unique_lock<std::mutex> lock(mutex_);
-        finished_.wait(lock, [&] { return done_.load() >= n; });
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            finished_.wait(lock, [&] { return done_.load() >= n; });
+        }
+        if (failed) std::rethrow_exception(failed);
     }
 
 private:
