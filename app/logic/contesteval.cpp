@@ -44,69 +44,23 @@ int EvaluateInTurn(TLogFile& log, const std::vector<TRuleRow>& rules, const QStr
             ~Closer() { log.CloseFile(); }
         } closer{log};
         log.OpenForRead();
-        // The QSOs go in slices: each row is filled on its own, on all cores where the lookups
-        // allow it, then the rules run on the rows in order, each seeing the row before it.
-        // Errors are told in the order of the QSOs, the rows before them in the table.
-        const bool parallel = bool(lookups.DistanceQuiet);
-        // Slices of up to 8192 QSOs, fewer for a short log, whose buffers stay small beside it.
-        const int slice = parallel ? int(std::clamp<qint64>(QFileInfo(log.FileName()).size() >> 12, 64, 8192)) : 1;
-        const size_t sliceSize = size_t(slice);
-        std::vector<TDS> records(sliceSize);
-        std::vector<ErgRow> rows(sliceSize + 1);  // rows[0]: the row before the slice
-        std::vector<std::exception_ptr> errors(sliceSize);
-        std::vector<char> filled(sliceSize);
-        for (bool more = true; more;) {
-            int count = 0;
-            std::exception_ptr readError;
+        // Each row is filled in its turn; filling them on all cores first was slower than this.
+        TDS ds;
+        ErgRow row, previous;
+        while (log.ReadNext(ds)) {
+            row = ErgRow{};
             try {
-                while (count < slice && (more = log.ReadNext(records[size_t(count)]))) ++count;
+                FillErgRow(row, ds, ownLocator, lookups);
+                parsed.Apply(row, n > 0 ? &previous : nullptr, n);
             } catch (...) {
-                readError = std::current_exception();
-                more = false;
+                table.SetRow(n, row);  // the failing row as far as it got
+                if (qsoRows) *qsoRows = n + 1;
+                throw;
             }
-            if (parallel) {
-                ParallelFor(count, [&](int i) {
-                    ErgRow& row = rows[size_t(i) + 1];
-                    row = ErgRow{};
-                    errors[size_t(i)] = nullptr;
-                    try {
-                        filled[size_t(i)] = FillErgRowQuiet(row, records[size_t(i)], ownLocator, lookups);
-                    } catch (...) {
-                        filled[size_t(i)] = 1;
-                        errors[size_t(i)] = std::current_exception();
-                    }
-                }, 64);
-            }
-            int done = 0;  // rows of this slice in the table
-            for (int i = 0; i < count; ++i) {
-                ErgRow& row = rows[size_t(i) + 1];
-                try {
-                    if (!parallel || !filled[size_t(i)]) {
-                        row = ErgRow{};
-                        FillErgRow(row, records[size_t(i)], ownLocator, lookups);
-                    } else if (errors[size_t(i)]) {
-                        std::rethrow_exception(errors[size_t(i)]);
-                    }
-                    parsed.Apply(row, n > 0 ? &rows[size_t(i)] : nullptr, n);
-                } catch (...) {
-                    table.SetRows(n - i + done, &rows[size_t(done) + 1], i - done);
-                    table.SetRow(n, row);  // the failing row as far as it got
-                    if (qsoRows) *qsoRows = n + 1;
-                    throw;
-                }
-                ++n;
-                if (!parallel) {
-                    table.SetRow(n - 1, row);
-                    done = i + 1;
-                    if (qsoRows) *qsoRows = n;
-                }
-            }
-            if (parallel) {
-                table.SetRows(n - count, &rows[1], count);
-                if (qsoRows) *qsoRows = n;
-            }
-            if (count > 0) std::swap(rows[0], rows[size_t(count)]);
-            if (readError) std::rethrow_exception(readError);
+            table.SetRow(n, row);
+            ++n;
+            if (qsoRows) *qsoRows = n;
+            std::swap(previous, row);
         }
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory(QString("Zu wenig Arbeitsspeicher: die Contest-Auswertung wurde beim QSO %1 abgebrochen.").arg(n + 1));

@@ -3,11 +3,9 @@
 
 #include "platform/codec.h"
 #include "platform/memory.h"
-#include "platform/parallel.h"
 #include "platform/sysutils.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -328,23 +326,6 @@ void TErgTable::Put(int row, const Encoded& e) {
     }
     if (row < RowCount()) rows_[size_t(row)] = ref;
     else rows_.push_back(ref);
-}
-
-void TErgTable::SetRows(int first, const ErgRow* cells, int n) {
-    std::vector<Encoded> encoded(size_t(std::max(n, 0)));
-    std::atomic<bool> short_{false};  // out of memory on a worker, told here
-    ParallelFor(n, [&](int i) {
-        try {
-            Encode(cells[i], encoded[size_t(i)]);
-        } catch (...) {
-            short_ = true;
-        }
-    });
-    if (short_) throw std::bad_alloc();
-    for (int i = 0; i < n; ++i) {
-        if (first + i < 0 || first + i > RowCount()) continue;
-        Put(first + i, encoded[size_t(i)]);
-    }
 }
 
 void TErgTable::SetCell(int row, int column, const QString& text) {
