@@ -19,8 +19,6 @@
 #include <new>
 #include <stdexcept>
 #include <sys/mman.h>
-#include <system_error>
-#include <thread>
 
 using namespace platform;
 
@@ -192,8 +190,8 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
     {
         LogCloser closer{log};
         log.CloseFile();
-        // The lines are read as bytes, the next slice while this one is worked on; each row is
-        // made from its line's bytes by the thread that works on it.
+        // The lines are read as bytes, the next slice while this one's rows are filled; each row
+        // is made from its line's bytes by the thread that works on it.
         TLogFile::LineReader lines(log.FileName());
         {
             const char* d;
@@ -237,13 +235,6 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
                 sl.more = false;
             }
         };
-        struct Reader {
-            std::thread thread;
-            ~Reader() { Join(); }
-            void Join() {
-                if (thread.joinable()) thread.join();
-            }
-        } reader;
         read(slices[0]);
         int current = 0;
         // Each row is filled, encoded and its keys evaluated by one thread, into the buffers of
@@ -290,7 +281,6 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
             putKeys(row, i, buffer, scratch);
         };
         for (bool more = true; more && !stop;) {
-            reader.Join();
             Slice& sl = slices[current];
             const int count = sl.count;
             if (rowOut.size() < size_t(count)) {
@@ -303,14 +293,9 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
             const std::exception_ptr readError = sl.error;
             more = sl.more;
             if (n == 0) bytesRead = qint64(sl.bytes.size()) + 2 * qint64(count);
-            if (more) {
-                Slice& next = slices[1 - current];
-                try {
-                    reader.thread = std::thread([&read, &next] { read(next); });
-                } catch (const std::system_error&) {
-                    read(next);  // no thread to be had: read it now
-                }
-            }
+            // The next slice is read on this thread while the others fill this one's rows.
+            Slice& next = slices[1 - current];
+            const std::function<void()> readNext = [&read, &next] { read(next); };
             current = 1 - current;
             for (Emitted& o : out) {
                 o.bytes.clear();
@@ -358,7 +343,7 @@ bool EvaluateInPasses(TLogFile& log, const FastPlan& plan, const QString& ownLoc
                         return;
                     }
                 }
-            });
+            }, more ? readNext : std::function<void()>());
             if (shortOfMemory) throw std::bad_alloc();
             int good = count;
             {
