@@ -103,12 +103,6 @@ void TLogListModel::AddLine(const char* data, qsizetype size) {
     if (!filling_) IndexRow(RecordCount());
 }
 
-void TLogListModel::AdoptLines(QByteArray&& bytes, std::vector<Row>&& rows) {
-    pool_ = std::move(bytes);
-    rows_ = std::move(rows);
-    if (!filling_) RebuildIndex();
-}
-
 void TLogListModel::ReadLog(const QString& fileName, QByteArray& bytes, std::vector<Row>& rows) {
     // The file's bytes become the rows' bytes as they stand, line ends and all: the rows point
     // at their lines in them, and nothing is copied a second time.

@@ -36,10 +36,7 @@ public:
     using Row = TLineSpan;
     // The error of lines of `bytes` bytes taking `size` more: the rows address at most 4 GB.
     static void CheckRoom(quint64 bytes, quint64 size);
-    // Inside Refill, before any line: lines read elsewhere, their bytes taken over, not copied
-    // (each row within bytes and shorter than 512 MB, as the log reader gives them).
-    void AdoptLines(QByteArray&& bytes, std::vector<Row>&& rows);
-    // The records of a log file into empty bytes and rows as AdoptLines takes them: the file
+    // The records of a log file into empty bytes and rows: the file
     // read whole into bytes (ReadWholeLog), or line by line past the rows' 4 GB. The errors of
     // ReadRecordLines, the lines before an error kept.
     static void ReadLog(const QString& fileName, QByteArray& bytes, std::vector<Row>& rows);

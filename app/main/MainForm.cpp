@@ -43,7 +43,6 @@
 #include "VorgabenEingabeTab.h"
 #include "logfile/vru.h"
 #include "platform/application.h"
-#include "platform/background.h"
 #include "platform/dde.h"
 #include "platform/dialogs.h"
 #include "platform/exceptions.h"
@@ -86,7 +85,6 @@ QString ColWidthKey(int col) { return QString("ListeStringGrid.ColWidths[%1]").a
 }  // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
-    StartLogPrefetch();
     setObjectName("MainForm");
     setWindowTitle("Kivo");
     move(195, 106);
@@ -416,7 +414,6 @@ void TMainForm::FormCreate() {
     } catch (...) {
         TApplication::HandleCurrentException();
     }
-    prefetch_.reset();  // a read no refill took
     if (!complete) FinishPass();
     Logbook->HamCapObject = platform::Variant();
     Logbook->HamCapConnection = 0;
@@ -619,42 +616,6 @@ void TMainForm::LanguageSubMenuClick() {
 
 // ---- lists ---------------------------------------------------------------------------------
 
-struct TMainForm::TLogPrefetch {
-    QString path;
-    platform::FileStamp before;  // taken before the read
-    QByteArray bytes;
-    std::vector<TLogListModel::Row> lines;
-    std::exception_ptr error;  // the read ended with it
-    platform::TBackgroundJob read;  // last: it ends before the rest goes
-};
-
-void TMainForm::StartLogPrefetch() {
-    QString path;
-    try {
-        TMemIniFile ini(GetAppPath() + "Kivo.ini");
-        const QString onDisk = FindInAppFolder(settings::ReadText(ini, "Allgemein", "LastLogFileName"), true);
-        if (onDisk.isEmpty()) return;
-        path = GetAppPath() + onDisk;
-    } catch (...) {
-        return;  // the settings pass says what is wrong
-    }
-    auto p = std::make_unique<TLogPrefetch>();
-    p->path = path;
-    p->before = platform::StampOf(path);
-    TLogPrefetch* r = p.get();
-    const qint64 size = QFileInfo(path).size();
-    const bool started = p->read.Start([r, size] {
-        try {
-            TLogListModel::ReserveForLog(size, r->bytes, r->lines);
-            TLogListModel::ReadLog(r->path, r->bytes, r->lines);
-        } catch (...) {
-            r->error = std::current_exception();
-        }
-    });
-    if (!started) return;  // read when the log opens
-    prefetch_ = std::move(p);
-}
-
 void TMainForm::RefillGrid(TLogListModel& rows, bool setMaskLabels) {
     if (!Logbook->LogFile) {
         rows.Clear();
@@ -663,21 +624,10 @@ void TMainForm::RefillGrid(TLogListModel& rows, bool setMaskLabels) {
     const QString name = Logbook->LogFile->FileName();
     // The stamp before the read: a file written while it is read does not count as matched.
     const bool lists = &rows == LogRows;
-    std::unique_ptr<TLogPrefetch> read;
-    if (lists && prefetch_ && prefetch_->path == name) read = std::move(prefetch_);
-    prefetch_.reset();
-    const platform::FileStamp before = read ? read->before : lists ? platform::StampOf(name) : platform::FileStamp{};
+    const platform::FileStamp before = lists ? platform::StampOf(name) : platform::FileStamp{};
     if (lists) Logbook->LogRowsStamp = {};
     try {
-        rows.Refill(read ? 0 : QFileInfo(name).size(), [&] {
-            if (read) {
-                // What was read before an error is shown as a read of its own would show it.
-                read->read.Wait();
-                const std::exception_ptr error = read->error;
-                rows.AdoptLines(std::move(read->bytes), std::move(read->lines));
-                if (error) std::rethrow_exception(error);
-                return;
-            }
+        rows.Refill(QFileInfo(name).size(), [&] {
             // Opened inside the refill: a log that cannot be read leaves empty lists, not stale rows.
             rows.AddLogFile(name);
         });

@@ -165,10 +165,6 @@ private:
     void FinishPass();
     void SetLogOpen(std::unique_ptr<TLogFile> log);
     void RefillGrid(TLogListModel& rows, bool setMaskLabels);
-    // The last log is read on other cores while the pages are built; the first refill of that
-    // file takes what was read, and the settings pass drops it when it ends.
-    struct TLogPrefetch;
-    void StartLogPrefetch();
     // The name of a file of the program folder as it stands on disk (matched without regard
     // to case, as the logs were named on the system they come from); empty when there is none.
     static QString FindInAppFolder(const QString& name, bool filesOnly);
@@ -183,7 +179,6 @@ private:
     bool destroyed_ = false;
     bool menuBuilt_ = false;
     QActionGroup* logGroup_ = nullptr;
-    std::unique_ptr<TLogPrefetch> prefetch_;
 };
 
 // The main window of the running program, for the side windows.
