@@ -341,49 +341,9 @@ void TRefTable::Filter(const QString& call, const QString& dok, const QString& l
             }
         }
     };
-    // A long table in pieces on all cores, each giving its entries in order.
-    constexpr int kPiece = 250000;
-    const int pieces = std::min(WorkerCount(), count_ / kPiece);
-    if (pieces < 2) {
-        scan(0, count_, shown, lines);
-        return;
-    }
-    std::vector<std::vector<int>>& found = found_;
-    found.resize(size_t(pieces));
-    for (std::vector<int>& f : found) f.clear();
-    foundLines_.resize(size_t(pieces));
-    for (std::vector<ShownLine>& f : foundLines_) f.clear();
-    std::vector<std::exception_ptr> errors{size_t(pieces)};
-    auto piece = [&](int k) {
-        try {
-            // Room for a first letter's share: only what is written is ever touched.
-            const size_t room = size_t(count_ / pieces / 4);
-            if (found[size_t(k)].capacity() < room) found[size_t(k)].reserve(room);
-            if (lines && foundLines_[size_t(k)].capacity() < room) foundLines_[size_t(k)].reserve(room);
-            scan(int(qint64(count_) * k / pieces), int(qint64(count_) * (k + 1) / pieces), found[size_t(k)],
-                 lines ? &foundLines_[size_t(k)] : nullptr);
-        } catch (...) {
-            errors[size_t(k)] = std::current_exception();
-        }
-    };
-    ParallelFor(pieces, piece, 1);
-    size_t total = 0;
-    for (size_t j = 0; j < found.size(); ++j) {
-        if (errors[j]) std::rethrow_exception(errors[j]);
-        total += found[j].size();
-    }
-    // Room to spare: the next key, or a QSO saved, shows a few entries more without moving them.
-    if (shown.capacity() < total) {
-        shown.reserve(total + total / 8);
-        AdviseLargePages(shown.data(), shown.capacity() * sizeof(int));
-    }
-    for (const std::vector<int>& f : found) shown.insert(shown.end(), f.begin(), f.end());
-    if (!lines) return;
-    if (lines->capacity() < total) {
-        lines->reserve(total + total / 8);
-        AdviseLargePages(lines->data(), lines->capacity() * sizeof(ShownLine));
-    }
-    for (const std::vector<ShownLine>& f : foundLines_) lines->insert(lines->end(), f.begin(), f.end());
+    // In one pass on this thread: in pieces on all cores it saved under 10 ms on five logs of a
+    // million QSOs.
+    scan(0, count_, shown, lines);
 }
 
 quint32 TRefTable::LineStart(int i) const {
