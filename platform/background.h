@@ -1,7 +1,7 @@
 #pragma once
-// The one way Kivo runs a job beside the user-interface thread (a picture decoded, an index
-// built, a log read ahead, a sound played): one job on a thread of its own. Only this file and
-// parallel.h start threads.
+// The one way Kivo runs a job beside the user-interface thread (a card's picture decoded, the
+// lists' call index built, the program folder watched): one job on a thread of its own. Beside
+// this file, parallel.h and the Morse output's own QThread, nothing starts a thread.
 #include <functional>
 #include <system_error>
 #include <thread>

@@ -1,7 +1,7 @@
 #pragma once
 // The one way Kivo works on all cores: a loop whose pieces do not depend on each other. Each
 // index is done exactly once and what it writes goes to its own place, so the results are those
-// of one loop in order. Only this file and background.h start threads.
+// of one loop in order. A job beside the user-interface thread goes through background.h.
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
