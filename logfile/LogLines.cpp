@@ -12,8 +12,6 @@
 #include <exception>
 #include <limits>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 #ifdef __SSE2__
@@ -43,15 +41,13 @@ namespace {
 
 // A block is checked right after it is read, while its bytes are still in the core's cache.
 constexpr qint64 kBlock = qint64(1) << 19;
-// Below this a part costs more in starting its thread than it saves.
-constexpr qint64 kMinPiece = qint64(1) << 20;
 // Each part's spans go straight into the caller's lines, into room for a line of this length
 // on average unless samples of the file tell better; only the lines beyond it are kept apart.
 constexpr int kLineBytes = 80;
 
 enum Wrong { kRight, kTooLong, kTooManyFields };
 
-// One part of the file read and checked by one thread: its complete lines are those after its
+// One part of the file read and checked: its complete lines are those after its
 // first line end; the bytes before it end a line that began in a part before.
 struct Piece {
     qint64 begin = 0, end = 0;  // the bytes asked for
@@ -239,8 +235,7 @@ bool ReadWholeLog(const QString& fileName, QByteArray& bytes, std::vector<TLineS
     bytes.resize(qsizetype(size));
     platform::AdviseLargePages(bytes.data(), size_t(size));
     char* base = bytes.data();
-    const int cores = int(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
-    const int count = split.pieces > 0 ? split.pieces : int(std::clamp<qint64>(size / kMinPiece, 1, cores));
+    const int count = split.pieces > 0 ? split.pieces : 1;
     std::vector<Piece> pieces(static_cast<size_t>(count));
 
     // The spans go straight into lines, each part's into its own stretch; the stretches close
@@ -263,21 +258,9 @@ bool ReadWholeLog(const QString& fileName, QByteArray& bytes, std::vector<TLineS
     lines.resize(room);
     platform::AdviseLargePages(lines.data() + origin, (room - origin) * sizeof(TLineSpan));
     for (Piece& p : pieces) p.room = lines.data() + p.roomAt;
-    {
-        std::vector<std::thread> threads;
-        threads.reserve(size_t(count));
-        int here = 1;  // the parts from here on are read on this thread
-        for (int k = 1; k < count; ++k, ++here) {
-            try {
-                threads.emplace_back(ReadPiece, fd, base, std::ref(pieces[size_t(k)]), block);
-            } catch (const std::system_error&) {
-                break;  // no thread to be had: this one reads the rest
-            }
-        }
-        ReadPiece(fd, base, pieces[0], block);
-        for (int k = here; k < count; ++k) ReadPiece(fd, base, pieces[size_t(k)], block);
-        for (std::thread& t : threads) t.join();
-    }
+    // The parts one after another on this thread: on all cores they saved too little to be seen
+    // (some 20 ms at a million QSOs).
+    for (Piece& p : pieces) ReadPiece(fd, base, p, block);
     // The file as it was read: up to the first part that found its end sooner, or on to where
     // it ends now when it grew.
     qint64 total = 0;

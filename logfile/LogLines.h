@@ -1,7 +1,7 @@
 #pragma once
 // The record lines of a log as the lists read them: the header skipped, each line without its
 // line end, every line checked. Two ways that give the same lines and the same errors: one
-// line at a time, and the whole file at once on all cores.
+// line at a time, and the whole file at once.
 #include "LogFileAccess.h"
 
 #include <QByteArray>
@@ -24,16 +24,16 @@ struct TLineSpan {
 // else it holds. EInOutError when it cannot be opened or read.
 void ReadRecordLines(const QString& fileName, const std::function<void(const char* data, qsizetype size)>& add);
 
-// How ReadWholeLog splits its work; the defaults fit the file's size and the cores. The tests
-// and the fuzzer choose small parts so that every kind of line meets every kind of border.
+// How ReadWholeLog splits its work; by default the file is one part. The tests and the fuzzer
+// choose small parts so that every kind of line meets every kind of border.
 struct TWholeLogSplit {
-    int pieces = 0;     // parts read and checked side by side
+    int pieces = 0;     // parts read and checked one after another
     qint64 block = 0;   // bytes read at a time within a part
     int lineBytes = 0;  // the least a line is taken to hold, for the room of a part's spans
 };
 
 // The same read at once: the whole file into bytes (resized to what it holds, line ends and
-// all), split and checked on all cores, and the records' lines appended to lines in order. The
+// all), split and checked, and the records' lines appended to lines in order. The
 // same lines, errors and messages as ReadRecordLines, the same lines added before an error. The
 // log is read, not mapped: a file another program cuts short meanwhile just ends sooner. False,
 // with bytes empty and lines unchanged, when the file is too large for the spans' offsets

@@ -81,8 +81,6 @@ public:
     std::vector<ErgRow> Rows() const;
     // Row `row` takes the texts; `row` == RowCount() appends a row.
     void SetRow(int row, const ErgRow& cells);
-    // Rows `first`.. take the texts of n rows, as SetRow of each in turn; encoded on all cores.
-    void SetRows(int first, const ErgRow* cells, int n);
     void SetCell(int row, int column, const QString& text);
     // One empty row, the memory of the others given back.
     void Clear();

@@ -1,6 +1,6 @@
 #include "qslcards.h"
 
-#include "parallel.h"
+#include "platform/parallel.h"
 #include "platform/codec.h"
 #include "platform/sysutils.h"
 
@@ -163,7 +163,7 @@ std::vector<int> QslCardPositions(const QslCardOptions& options, int count,
     const int chunks = int((n + kChunk - 1) / kChunk);
     // A piece that runs out of memory stops its own work; the whole is refused afterwards.
     std::atomic<bool> outOfMemory{false};
-    ParallelFor(chunks, [&](int c) {
+    platform::ParallelFor(chunks, [&](int c) {
         try {
             KeyMaker keys(options);
             const size_t end = std::min(n, size_t(c + 1) * kChunk);
@@ -180,8 +180,8 @@ std::vector<int> QslCardPositions(const QslCardOptions& options, int count,
     if (first) {
         // Which records are the first of their key: the keys are split by hash into parts that
         // share no key, each part gone through in file order on a core of its own.
-        const int parts = WorkerCount();
-        ParallelFor(parts, [&](int part) {
+        const int parts = platform::WorkerCount();
+        platform::ParallelFor(parts, [&](int part) {
             try {
                 struct Slot {
                     quint32 tag;

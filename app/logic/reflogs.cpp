@@ -3,14 +3,14 @@
 #include "platform/codec.h"
 #include "platform/exceptions.h"
 #include "platform/memory.h"
+#include "platform/parallel.h"
 #include "platform/sysutils.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <system_error>
-#include <thread>
+#include <functional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -206,41 +206,35 @@ std::vector<TRefLogCache::Got> TRefLogCache::GetAll(const std::vector<QString>& 
     }
 
     // Each log on a core of its own; this thread joins in once meanwhile is done.
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t j; (j = next.fetch_add(1)) < jobs.size();) {
-            Job& job = jobs[j];
-            try {
-                auto part = std::make_shared<TRefLogPart>();
-                part->Read(job.path, false);
-                bool recentAfter = false;
-                job.stale = job.recent || StampOf(job.path, &recentAfter) != job.stamp || recentAfter;
-                job.part = std::move(part);
-            } catch (...) {
-                job.error = std::current_exception();
-            }
+    std::atomic<bool> stopped{false};  // what is not begun is not read
+    auto work = [&](int j) {
+        if (stopped) return;
+        Job& job = jobs[size_t(j)];
+        try {
+            auto part = std::make_shared<TRefLogPart>();
+            part->Read(job.path, false);
+            bool recentAfter = false;
+            job.stale = job.recent || StampOf(job.path, &recentAfter) != job.stamp || recentAfter;
+            job.part = std::move(part);
+        } catch (...) {
+            job.error = std::current_exception();
         }
     };
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t others = meanwhile ? jobs.size() : jobs.empty() ? 0 : jobs.size() - 1;
-    const size_t helpers = std::min(others, cores - 1);
-    std::vector<std::thread> threads;
-    for (size_t t = 0; t < helpers; ++t) {
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // this thread reads the rest
-        }
-    }
+    const int logs = int(jobs.size());
+    TWorkers workers(std::min(WorkerCount(), meanwhile ? logs + 1 : logs));
     std::exception_ptr failed;
     try {
-        if (meanwhile) meanwhile();
+        workers.Run(logs, work, meanwhile ? std::function<void()>([&] {
+            try {
+                meanwhile();
+            } catch (...) {
+                stopped = true;
+                throw;
+            }
+        }) : std::function<void()>());
     } catch (...) {
         failed = std::current_exception();
-        next = jobs.size();  // what is not begun is not read
     }
-    work();
-    for (std::thread& t : threads) t.join();
 
     for (Job& job : jobs)
         if (job.part) logs_[job.path] = Kept{job.stamp, job.stale, job.part};
@@ -347,61 +341,9 @@ void TRefTable::Filter(const QString& call, const QString& dok, const QString& l
             }
         }
     };
-    // A long table in pieces on all cores, each giving its entries in order.
-    constexpr int kPiece = 250000;
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    const int pieces = std::min(cores, count_ / kPiece);
-    if (pieces < 2) {
-        scan(0, count_, shown, lines);
-        return;
-    }
-    std::vector<std::vector<int>>& found = found_;
-    found.resize(size_t(pieces));
-    for (std::vector<int>& f : found) f.clear();
-    foundLines_.resize(size_t(pieces));
-    for (std::vector<ShownLine>& f : foundLines_) f.clear();
-    std::vector<std::exception_ptr> errors{size_t(pieces)};
-    auto piece = [&](int k) {
-        try {
-            // Room for a first letter's share: only what is written is ever touched.
-            const size_t room = size_t(count_ / pieces / 4);
-            if (found[size_t(k)].capacity() < room) found[size_t(k)].reserve(room);
-            if (lines && foundLines_[size_t(k)].capacity() < room) foundLines_[size_t(k)].reserve(room);
-            scan(int(qint64(count_) * k / pieces), int(qint64(count_) * (k + 1) / pieces), found[size_t(k)],
-                 lines ? &foundLines_[size_t(k)] : nullptr);
-        } catch (...) {
-            errors[size_t(k)] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    int k = 1;
-    for (; k < pieces; ++k) {
-        try {
-            threads.emplace_back(piece, k);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    for (int rest = k; rest < pieces; ++rest) piece(rest);
-    piece(0);
-    for (std::thread& t : threads) t.join();
-    size_t total = 0;
-    for (size_t j = 0; j < found.size(); ++j) {
-        if (errors[j]) std::rethrow_exception(errors[j]);
-        total += found[j].size();
-    }
-    // Room to spare: the next key, or a QSO saved, shows a few entries more without moving them.
-    if (shown.capacity() < total) {
-        shown.reserve(total + total / 8);
-        AdviseLargePages(shown.data(), shown.capacity() * sizeof(int));
-    }
-    for (const std::vector<int>& f : found) shown.insert(shown.end(), f.begin(), f.end());
-    if (!lines) return;
-    if (lines->capacity() < total) {
-        lines->reserve(total + total / 8);
-        AdviseLargePages(lines->data(), lines->capacity() * sizeof(ShownLine));
-    }
-    for (const std::vector<ShownLine>& f : foundLines_) lines->insert(lines->end(), f.begin(), f.end());
+    // In one pass on this thread: in pieces on all cores it saved under 10 ms on five logs of a
+    // million QSOs.
+    scan(0, count_, shown, lines);
 }
 
 quint32 TRefTable::LineStart(int i) const {

@@ -141,9 +141,6 @@ private:
     };
     const Part* PartOf(int i) const;
     std::vector<Part> parts_;
-    // The pieces of a filter on all cores, their room kept for the next key.
-    mutable std::vector<std::vector<int>> found_;
-    mutable std::vector<std::vector<ShownLine>> foundLines_;
     int count_ = 0;
     int ownBegin_ = 0, ownEnd_ = 0;  // the entries of the open log
 };

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <system_error>
 
 TLogListModel::TLogListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -27,20 +26,11 @@ void TLogListModel::StartIndex() {
             indexFailed_ = true;
         }
     };
-    if (rows_.size() < 20000) {
-        build();  // a short list: a thread would cost more than it saves
-    } else {
-        try {
-            indexer_ = std::thread(build);
-        } catch (const std::system_error&) {
-            build();
-        }
-    }
+    // A short list: a thread would cost more than it saves.
+    if (rows_.size() < 20000 || !indexer_.Start(build)) build();
 }
 
-void TLogListModel::JoinIndexThread() const {
-    if (indexer_.joinable()) indexer_.join();
-}
+void TLogListModel::JoinIndexThread() const { indexer_.Wait(); }
 
 void TLogListModel::JoinIndex() const {
     JoinIndexThread();
@@ -111,12 +101,6 @@ void TLogListModel::AddLine(const char* data, qsizetype size) {
     rows_.push_back({quint32(pool_.size()), quint32(size)});
     pool_.append(data, size);
     if (!filling_) IndexRow(RecordCount());
-}
-
-void TLogListModel::AdoptLines(QByteArray&& bytes, std::vector<Row>&& rows) {
-    pool_ = std::move(bytes);
-    rows_ = std::move(rows);
-    if (!filling_) RebuildIndex();
 }
 
 void TLogListModel::ReadLog(const QString& fileName, QByteArray& bytes, std::vector<Row>& rows) {

@@ -5,12 +5,12 @@
 #include "app/logic/dupcheck.h"
 #include "logfile/LogFileAccess.h"
 #include "logfile/LogLines.h"
+#include "platform/background.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QStringList>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 class TLogListModel : public QAbstractTableModel {
@@ -36,10 +36,7 @@ public:
     using Row = TLineSpan;
     // The error of lines of `bytes` bytes taking `size` more: the rows address at most 4 GB.
     static void CheckRoom(quint64 bytes, quint64 size);
-    // Inside Refill, before any line: lines read elsewhere, their bytes taken over, not copied
-    // (each row within bytes and shorter than 512 MB, as the log reader gives them).
-    void AdoptLines(QByteArray&& bytes, std::vector<Row>&& rows);
-    // The records of a log file into empty bytes and rows as AdoptLines takes them: the file
+    // The records of a log file into empty bytes and rows: the file
     // read whole into bytes (ReadWholeLog), or line by line past the rows' 4 GB. The errors of
     // ReadRecordLines, the lines before an error kept.
     static void ReadLog(const QString& fileName, QByteArray& bytes, std::vector<Row>& rows);
@@ -163,7 +160,7 @@ private:
     quint64 generation_ = 0;
     kivo::TCallIndex index_;
     bool filling_ = false;  // inside a refill: the index is built when it ends
-    mutable std::thread indexer_;
+    mutable platform::TBackgroundJob indexer_;
     mutable bool indexFailed_ = false;  // the thread ran out of memory: built again when asked
     // Shared rows (the reference list, changing with every key) are indexed only when asked:
     // a list rebuilt on the next key would otherwise wait for the index of the one before.

@@ -9,19 +9,9 @@
 #include "platform/sysutils.h"
 
 #include <QFileInfo>
-#include <future>
 #include <limits>
-#include <system_error>
 
 using namespace kivo;
-
-struct TLogSession::TPrefetch {
-    QString path;
-    platform::FileStamp before;  // taken before the read
-    QByteArray bytes;
-    std::vector<TLogListModel::Row> lines;
-    std::future<void> done;  // its error, if the read ended with one
-};
 
 TLogSession::TLogSession(TLogFile*& view, QObject* parent)
     : QObject(parent), view_(view), rows_(new TLogListModel(this)), refRows_(new TLogListModel(this)) {
@@ -50,25 +40,6 @@ void TLogSession::OpenNew(std::unique_ptr<TLogFile> log) {
     rowsStamp_ = {};
     SetNextNumber("1");
 }
-
-void TLogSession::Prefetch(const QString& path) {
-    auto p = std::make_unique<TPrefetch>();
-    p->path = path;
-    p->before = platform::StampOf(path);
-    TPrefetch* r = p.get();
-    const qint64 size = QFileInfo(path).size();
-    try {
-        p->done = std::async(std::launch::async, [r, size] {
-            TLogListModel::ReserveForLog(size, r->bytes, r->lines);
-            TLogListModel::ReadLog(r->path, r->bytes, r->lines);
-        });
-    } catch (const std::system_error&) {
-        return;  // read when the log opens
-    }
-    prefetch_ = std::move(p);
-}
-
-void TLogSession::DropPrefetch() { prefetch_.reset(); }
 
 // ---- the rows and the file ----------------------------------------------------------------
 
@@ -99,26 +70,11 @@ void TLogSession::Read() {
         return;
     }
     const QString name = file_->FileName();
-    std::unique_ptr<TPrefetch> read;
-    if (prefetch_ && prefetch_->path == name) read = std::move(prefetch_);
-    prefetch_.reset();
     // The stamp before the read: a file written while it is read does not count as matched.
-    const platform::FileStamp before = read ? read->before : platform::StampOf(name);
+    const platform::FileStamp before = platform::StampOf(name);
     rowsStamp_ = {};
     try {
-        rows_->Refill(read ? 0 : QFileInfo(name).size(), [&] {
-            if (read) {
-                // What was read before an error is shown as a read of its own would show it.
-                std::exception_ptr error;
-                try {
-                    read->done.get();
-                } catch (...) {
-                    error = std::current_exception();
-                }
-                rows_->AdoptLines(std::move(read->bytes), std::move(read->lines));
-                if (error) std::rethrow_exception(error);
-                return;
-            }
+        rows_->Refill(QFileInfo(name).size(), [&] {
             // Opened inside the refill: a log that cannot be read leaves empty lists, not stale rows.
             rows_->AddLogFile(name);
         });

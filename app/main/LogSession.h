@@ -37,9 +37,6 @@ public:
     void Keep(std::unique_ptr<TLogFile> log);
     // A log just made, with nothing in it: its rows are empty and the next QSO is number 1.
     void OpenNew(std::unique_ptr<TLogFile> log);
-    // Reads `path` on a thread of its own; the first re-read of that file takes what it read.
-    void Prefetch(const QString& path);
-    void DropPrefetch();
 
     // ---- writes ---------------------------------------------------------------------------
     // Appends a record to the file and the rows; `next` is the number the following QSO gets.
@@ -91,7 +88,6 @@ signals:
     void NextNumberChanged(const QString& number);
 
 private:
-    struct TPrefetch;
     void SetNextNumber(const QString& number);
     void Followed(bool wasCurrent);
     void RowsRead(const platform::FileStamp& before);
@@ -104,7 +100,6 @@ private:
     QString next_ = QStringLiteral("1");
     // The file as it was when the rows last matched it (none: they may differ).
     platform::FileStamp rowsStamp_;
-    std::unique_ptr<TPrefetch> prefetch_;
     kivo::TRefTable refTable_;  // the reference list's QSOs while it is shown
     TLogListModel* refRows_ = nullptr;
     std::vector<kivo::TRefTable::ShownLine> refLines_;  // where each yellow row's line lies

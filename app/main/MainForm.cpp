@@ -86,7 +86,6 @@ QString ColWidthKey(int col) { return QString("ListeStringGrid.ColWidths[%1]").a
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     Logbook = new TLogbook(this);
-    StartLogPrefetch();
     setObjectName("MainForm");
     setWindowTitle("Kivo");
     move(195, 106);
@@ -423,7 +422,6 @@ void TMainForm::FormCreate() {
     } catch (...) {
         TApplication::HandleCurrentException();
     }
-    Logbook->Session.DropPrefetch();  // a read no refill took
     if (!complete) FinishPass();
     Logbook->HamCapObject = platform::Variant();
     Logbook->HamCapConnection = 0;
@@ -626,19 +624,6 @@ void TMainForm::LanguageSubMenuClick() {
 }
 
 // ---- lists ---------------------------------------------------------------------------------
-
-void TMainForm::StartLogPrefetch() {
-    QString path;
-    try {
-        TMemIniFile ini(GetAppPath() + "Kivo.ini");
-        const QString onDisk = FindInAppFolder(settings::ReadText(ini, "Allgemein", "LastLogFileName"), true);
-        if (onDisk.isEmpty()) return;
-        path = GetAppPath() + onDisk;
-    } catch (...) {
-        return;  // the settings pass says what is wrong
-    }
-    Logbook->Session.Prefetch(path);
-}
 
 void TMainForm::ListeNeuFuellen() { Logbook->Session.Reload(); }
 

@@ -163,9 +163,6 @@ private:
     void ReadPositions();
     void ReadDupCheck();
     void FinishPass();
-    // The last log is read on other cores while the pages are built; the first refill of that
-    // file takes what was read, and the settings pass drops it when it ends.
-    void StartLogPrefetch();
     // The name of a file of the program folder as it stands on disk (matched without regard
     // to case, as the logs were named on the system they come from); empty when there is none.
     static QString FindInAppFolder(const QString& name, bool filesOnly);

@@ -1,6 +1,7 @@
 #include "DxccAccess.h"
 
 #include "logfile/vru.h"
+#include "platform/background.h"
 #include "platform/codec.h"
 #include "platform/exceptions.h"
 #include "platform/fileio.h"
@@ -22,7 +23,6 @@
 #include <cerrno>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <memory>
 #include <unordered_map>
@@ -301,7 +301,11 @@ public:
         if (fd_ < 0) {
             fd_ = inotify_init1(IN_CLOEXEC);
             if (fd_ < 0) return false;
-            std::thread([this] { Run(); }).detach();
+            if (!platform::TBackgroundJob::StartForProgram([this] { Run(); })) {
+                close(fd_);
+                fd_ = -1;
+                return false;
+            }
         }
         valid_ = false;
         const int old = wd_.exchange(-1);

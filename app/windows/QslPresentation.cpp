@@ -107,7 +107,7 @@ TQslPresentationForm::TQslPresentationForm(QWidget* parent) : QDialog(parent) {
 
 TQslPresentationForm::~TQslPresentationForm() {
     CancelLoad();
-    if (loader_.joinable()) loader_.join();
+    loader_.Wait();
 }
 
 void TQslPresentationForm::FillLists(const QString& ownCall, const QString& qslFolder) {
@@ -161,13 +161,13 @@ void TQslPresentationForm::TimerTimer() {
 }
 
 void TQslPresentationForm::StartLoad() {
-    if (loader_.joinable()) loader_.join();  // done or cancelled: it ends within a row of blocks
+    loader_.Wait();  // done or cancelled: it ends within a row of blocks
     auto load = std::make_shared<TCardLoad>();
     load->file = Files[Index];
     load_ = load;
     const QSize screenSize = screen() ? screen()->geometry().size() : size();
     const int bands[] = {TopLabel->height(), BottomLabel->height(), InfoLabel->height()};
-    loader_ = std::thread([this, load, screenSize, bands] {
+    auto job = [this, load, screenSize, bands] {
         try {
             load->picture = platform::LoadJpeg(load->file, &load->cancel);
             load->size = load->picture.size();
@@ -181,7 +181,8 @@ void TQslPresentationForm::StartLoad() {
         }
         // Queued to the window, which joins this thread before it goes.
         QMetaObject::invokeMethod(this, [this, load] { Loaded(load); }, Qt::QueuedConnection);
-    });
+    };
+    if (!loader_.Start(job)) job();  // no thread to be had: decoded here, shown all the same
 }
 
 void TQslPresentationForm::CancelLoad() {

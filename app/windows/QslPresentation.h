@@ -2,12 +2,13 @@
 // The slide show of all QSL-card pictures, on the whole screen: one card every 5 seconds with
 // the own call, the card's DXCC entity and its number, from the first again after the last,
 // until a key that types a character is pressed. The screen saver shows the same window.
+#include "platform/background.h"
+
 #include <QDialog>
 #include <QImage>
 #include <QStringList>
 #include <exception>
 #include <memory>
-#include <thread>
 
 class QLabel;
 class QTimer;
@@ -73,7 +74,7 @@ private:
     void PlaceBands();
 
     std::shared_ptr<TCardLoad> load_;
-    std::thread loader_;
+    platform::TBackgroundJob loader_;
 };
 
 extern TQslPresentationForm* QslPresentationForm;

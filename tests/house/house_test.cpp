@@ -121,6 +121,35 @@ TEST(Includes, FormatsKnowNoWindow) {
     EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
 }
 
+// Threads are started in one place for each use: a loop on all cores (platform/parallel.h), a
+// job beside the user-interface thread (platform/background.h), and the Morse output, whose
+// QThread is the player's own life (started, ended on the user-interface thread, waited for).
+TEST(Threads, OnlyTheHelpersStartThem) {
+    const fs::path root = fs::canonical(KIVO_SOURCE_DIR);
+    const std::set<std::string> helpers = {"platform/parallel.h", "platform/background.h", "morse/CwAusgabe.h",
+                                           "morse/CwAusgabe.cpp"};
+    const std::regex start(R"re(\bstd::(j?thread\b(?!::)|async\b)|\bQThread(Pool)?\b(?!::)|\bQtConcurrent\b|\bpthread_create\b)re");
+    std::vector<std::string> starts;
+    size_t files = 0;
+    for (const char* folder : kFolders) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h" && ext != ".c")) continue;
+            ++files;
+            const std::string file = fs::relative(entry.path(), root).generic_string();
+            if (helpers.count(file)) continue;
+            std::ifstream in(entry.path());
+            std::string line;
+            for (int n = 1; std::getline(in, line); ++n) {
+                const std::string code = line.substr(0, line.find("//"));
+                if (std::regex_search(code, start)) starts.push_back(file + ":" + std::to_string(n));
+            }
+        }
+    }
+    ASSERT_GT(files, 100u);  // the tree was read
+    EXPECT_TRUE(starts.empty()) << ::testing::PrintToString(starts);
+}
+
 }  // namespace
 
 // QTest's own checks (QVERIFY, QCOMPARE, QTRY_...) report to QTest's log, which a gtest program

@@ -81,8 +81,7 @@ TEST_F(FitsTest, TheCabrilloPreviewKeepsAWrongQsosLineInsideTheWindow) {
         s.callsign = "DL0XX";
         // RST and DOK, and nothing after the report nor a DOK to send: the longest message.
         s.exchange = cabrillo::TExchange::RstDok;
-        TDS wrong;
-        for (int f = 0; f < kTdsFields; ++f) wrong[f] = form->Logbook->LogRows->Field(1, f);
+        const TDS wrong = form->Logbook->LogRows->Record(1);
         TCabrilloDialog dialog(s, "0", "Kivo", {wrong}, form.get());
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
