@@ -62,20 +62,20 @@ void TwoPassSetting(const QString& path, int field, int first, int last, const Q
     TLogFile(path).Repair();
 }
 
-struct Figure {
-    double ms = 0, peakMb = 0;
-};
+using bench::Figure;
 
+// The median time of the runs, and the process's peak over one more run.
 template <class Fn>
-Figure Measure(Fn&& fn, int runs = 1) {
+Figure Measure(Fn&& fn, int runs = bench::kMinRuns) {
     Figure f;
-    f.peakMb = bench::PeakGrowthMb([&] { f.ms = bench::TimeMs(fn, runs); });
+    f.peakMb = bench::PeakMb(fn);
+    f.ms = bench::TimeMs(fn, runs);
     return f;
 }
 
 void Print(const char* what, const Figure& f, const char* baseline, const Figure& b) {
     bench::Report(what, f.ms, baseline, b.ms);
-    std::printf("%-44s %10.1f MB   %-30s %10.1f MB\n", "  peak memory above the start", f.peakMb, baseline, b.peakMb);
+    std::printf("%-44s %10.1f MB   %-30s %10.1f MB\n", "  peak memory of the process", f.peakMb, baseline, b.peakMb);
 }
 
 }  // namespace

@@ -27,8 +27,9 @@ void WriteIni(const QString& folder, const QByteArray& qsl, const QByteArray& lo
     f.write("[Allgemein]\r\nUtcDiffAuto=0\r\nUtcDiff=0\r\nLastLogFileName=" + log + "\r\n[QSL]\r\n" + qsl);
 }
 
-// "Liste erstellen" once, on a fresh main window of the log that Kivo.ini names: its time and
-// its peak, the list laid out and painted; `rows` gets the list's rows.
+// "Liste erstellen" once on a fresh main window of the log that Kivo.ini names, in children of
+// the window on its evaluations page: the medians of its time and its peak, the list laid out
+// and painted; `rows` gets the list's rows.
 std::pair<double, double> TimedCardList(int* rows = nullptr) {
     TMainForm form;
     form.show();
@@ -36,15 +37,16 @@ std::pair<double, double> TimedCardList(int* rows = nullptr) {
     TQslTab& tab = *form.AuswertungenTS->QslTab;
     form.MainPageControl->setCurrentWidget(form.AuswertungenTS);
     QCoreApplication::processEvents();
-    double ms = 0;
-    const double peak = bench::PeakGrowthMb([&] {
-        ms = bench::TimeMs([&] {
-            tab.qslCreateListBtnClick();
-            QCoreApplication::processEvents();  // the list lays out and paints its rows
-        }, 1);
-    });
-    if (rows) *rows = tab.qslStringGrid->RowCount() - 1;
-    return {ms, peak};
+    auto click = [&] {
+        tab.qslCreateListBtnClick();
+        QCoreApplication::processEvents();  // the list lays out and paints its rows
+    };
+    const bench::Figure f = bench::ChildRuns(click);
+    if (rows) {
+        click();
+        *rows = tab.qslStringGrid->RowCount() - 1;
+    }
+    return {f.ms, f.peakMb};
 }
 
 // The rows of the table of operations: "Liste erstellen" with every QSO and with the first QSO
@@ -57,7 +59,7 @@ void TableRows(const QString& folder, const QString& name, const char* size) {
     for (const Case& c : {Case{"QSL card list, every QSO", "FirstQso=0\r\n"}, Case{"QSL card list, first QSO of a call", "FirstQso=1\r\n"}}) {
         WriteIni(folder, c.qsl, name.toLatin1());
         const auto [ms, peak] = TimedCardList();
-        bench::ReportRow((QByteArray(c.what) + ", " + size).constData(), ms, peak, read, logMb, 1000);
+        bench::ReportRow((QByteArray(c.what) + ", " + size).constData(), ms, peak, read, logMb, 1000, bench::MemoryGoal(size));
     }
 }
 

@@ -46,20 +46,24 @@ void OperatorCycle(const QStringList& logs, const char* size) {
         e.CallEdit->setText(text);
         QCoreApplication::processEvents();
     };
-    double first = 0, cleared = 0, next = 0, clearedAgain = 0;
-    const double firstPeak = bench::PeakGrowthMb([&] { first = Ms([&] { type("D"); }); });
+    // Each step timed in children that start from the state the step before left.
+    const bench::Figure first = bench::ChildRuns([&] { type("D"); });
+    type("D");
     if (form.Liste2StringGrid->Color() != kRefListColor) std::printf("the list did not turn yellow\n");
-    const double clearPeak = bench::PeakGrowthMb([&] { cleared = Ms([&] { type(""); }); });
+    const bench::Figure cleared = bench::ChildRuns([&] { type(""); });
+    type("");
     type("DL1ZZZ");
     e.SaveQso();
     QCoreApplication::processEvents();
-    const double nextPeak = bench::PeakGrowthMb([&] { next = Ms([&] { type("D"); }); });
-    clearedAgain = Ms([&] { type(""); });
+    const bench::Figure next = bench::ChildRuns([&] { type("D"); });
+    type("D");
+    const bench::Figure clearedAgain = bench::ChildRuns([&] { type(""); });
+    type("");
     const QByteArray at = QByteArray(", ") + size;
-    bench::ReportRow(("reference logs, first key over five logs" + at).constData(), first, firstPeak, read, logsMb, 1000);
-    bench::ReportRow(("reference logs, clearing the field" + at).constData(), cleared, clearPeak, read, logsMb, 50);
-    bench::ReportRow(("reference logs, after a QSO the next first key" + at).constData(), next, nextPeak, read, logsMb, 50);
-    bench::ReportRow(("reference logs, clearing the field again" + at).constData(), clearedAgain, 0, read, logsMb, 50);
+    bench::ReportRow(("reference logs, first key over five logs" + at).constData(), first.ms, first.peakMb, read, logsMb, 1000, bench::MemoryGoal(size));
+    bench::ReportRow(("reference logs, clearing the field" + at).constData(), cleared.ms, cleared.peakMb, read, logsMb, 50, bench::MemoryGoal(size));
+    bench::ReportRow(("reference logs, after a QSO the next first key" + at).constData(), next.ms, next.peakMb, read, logsMb, 50, bench::MemoryGoal(size));
+    bench::ReportRow(("reference logs, clearing the field again" + at).constData(), clearedAgain.ms, clearedAgain.peakMb, read, logsMb, 50, bench::MemoryGoal(size));
     form.close();
 }
 
@@ -103,26 +107,27 @@ int main(int argc, char** argv) {
         e.AutoDateTimeTimer->stop();
         const QString first = frequent.left(1), two = frequent.left(2), longer = frequent.left(3);
 
-        double build = 1e300, narrow = 1e300, narrowLonger = 1e300;
+        std::vector<double> builds, narrows, longers;
         int shownFirst = 0, shownTwo = 0;
-        for (int r = 0; r < runs; ++r) {
+        for (int r = 0; r < std::max(runs, bench::kMinRuns); ++r) {
             e.CallEdit->clear();
             QCoreApplication::processEvents();
-            build = std::min(build, Ms([&] {
+            builds.push_back(Ms([&] {
                 e.CallEdit->setText(first);
                 QCoreApplication::processEvents();
             }));
             shownFirst = form.Liste2StringGrid->RowCount() - 1;
-            narrow = std::min(narrow, Ms([&] {
+            narrows.push_back(Ms([&] {
                 e.CallEdit->setText(two);
                 QCoreApplication::processEvents();
             }));
             shownTwo = form.Liste2StringGrid->RowCount() - 1;
-            narrowLonger = std::min(narrowLonger, Ms([&] {
+            longers.push_back(Ms([&] {
                 e.CallEdit->setText(longer);
                 QCoreApplication::processEvents();
             }));
         }
+        const double build = bench::Median(builds), narrow = bench::Median(narrows), narrowLonger = bench::Median(longers);
         if (form.Liste2StringGrid->Color() != kRefListColor) {
             std::printf("the list did not turn yellow\n");
             return 1;
@@ -158,19 +163,21 @@ int main(int argc, char** argv) {
     TEingabePage& e = *form.EingabeTS;
     e.AutoDateTimeTimer->stop();
     double ms = 0;
-    const double first = bench::PeakGrowthMb([&] {
-        ms = Ms([&] {
+    const double first = bench::PeakMb<double>([&] {
+        return Ms([&] {
             e.CallEdit->setText("D");
             QCoreApplication::processEvents();
         });
-    });
+    }, &ms);
+    e.CallEdit->setText("D");
+    QCoreApplication::processEvents();
     if (form.Liste2StringGrid->Color() != kRefListColor) {
         std::printf("the list did not turn yellow\n");
         return 1;
     }
     std::printf("first character \"D\", 1M: %d rows in %.0f ms\n", form.Liste2StringGrid->RowCount() - 1, ms);
     bench::ReportMemory("first character, five 1M logs, at its peak", first, "the five logs", logsMb, 3.0);
-    const double narrow = bench::PeakGrowthMb([&] {
+    const double narrow = bench::PeakMb([&] {
         for (const char* call : {"DL", "DL1", "D", "DL"}) {
             e.CallEdit->setText(call);
             QCoreApplication::processEvents();
