@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,10 @@
 #include <vector>
 
 namespace bench {
+
+// Qt's own event loop instead of GLib's, set before any application object exists: a child
+// forked for a measurement starts threads, and GLib's allocator may be locked at the fork.
+inline const bool kNoGlib = (::setenv("QT_NO_GLIB", "1", 1), true);
 
 // Every time is the median of at least this many runs: one slow run on a shared machine then
 // moves no figure, and two runs of the benchmarks agree.
@@ -79,6 +84,9 @@ inline double PeakRssMb() { return StatusMb("VmHWM:"); }
 // The present resident set in MB.
 inline double RssMb() { return StatusMb("VmRSS:"); }
 
+// The resident pages of mapped files and shared memory in MB.
+inline double FileRssMb() { return StatusMb("RssFile:") + StatusMb("RssShmem:"); }
+
 // Gives freed memory back and resets the high-water mark to the present resident set.
 inline void ResetPeakRss() {
     malloc_trim(0);
@@ -88,8 +96,8 @@ inline void ResetPeakRss() {
 
 // The peak memory of a process that does fn, in MB, as a system monitor shows it: fn runs in a
 // child forked from this process (so it starts with what this process holds now, as the running
-// program would) and the figure is the child's VmHWM when fn is done. What fn returns (a value
-// copied as bytes) comes back in *result.
+// program would) and the figure is the child's VmHWM when fn is done, with the file pages the
+// parent holds. What fn returns (a value copied as bytes) comes back in *result.
 template <class T>
 double PeakMb(const std::function<T()>& fn, T* result) {
     static_assert(std::is_trivially_copyable_v<T>);
@@ -101,6 +109,7 @@ double PeakMb(const std::function<T()>& fn, T* result) {
     // them) end first, or a paint in the child would wait for them for ever.
     QThreadPool::globalInstance()->waitForDone();
     malloc_trim(0);
+    const double parentFileMb = FileRssMb();
     std::fflush(nullptr);
     int fds[2];
     if (::pipe(fds) != 0) std::abort();
@@ -115,7 +124,9 @@ double PeakMb(const std::function<T()>& fn, T* result) {
         }
         Answer a{};
         a.value = fn();
-        a.peakMb = PeakRssMb();
+        // A forked child maps the parent's files (the libraries) without their pages: those the
+        // parent holds and the child did not touch count as they would in one process.
+        a.peakMb = PeakRssMb() + std::max(0.0, parentFileMb - FileRssMb());
         const bool ok = ::write(fds[1], &a, sizeof a) == ssize_t(sizeof a);
         ::_exit(ok ? 0 : 1);
     }
