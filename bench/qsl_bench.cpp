@@ -27,26 +27,28 @@ void WriteIni(const QString& folder, const QByteArray& qsl, const QByteArray& lo
     f.write("[Allgemein]\r\nUtcDiffAuto=0\r\nUtcDiff=0\r\nLastLogFileName=" + log + "\r\n[QSL]\r\n" + qsl);
 }
 
-// "Liste erstellen" once on a fresh main window of the log that Kivo.ini names, in children of
-// the window on its evaluations page: the medians of its time and its peak, the list laid out
-// and painted; `rows` gets the list's rows.
+// "Liste erstellen" once on a fresh main window of the log that Kivo.ini names, on its
+// evaluations page, the list laid out and painted: the median time over fresh windows, and the
+// peak of a forked child that does it; `rows` gets the list's rows.
 std::pair<double, double> TimedCardList(int* rows = nullptr) {
-    TMainForm form;
-    form.show();
-    QCoreApplication::processEvents();
-    TQslTab& tab = *form.AuswertungenTS->QslTab;
-    form.MainPageControl->setCurrentWidget(form.AuswertungenTS);
-    QCoreApplication::processEvents();
-    auto click = [&] {
-        tab.qslCreateListBtnClick();
-        QCoreApplication::processEvents();  // the list lays out and paints its rows
-    };
-    const bench::Figure f = bench::ChildRuns(click);
-    if (rows) {
-        click();
-        *rows = tab.qslStringGrid->RowCount() - 1;
-    }
-    return {f.ms, f.peakMb};
+    double peak = 0;
+    const double ms = bench::MedianMs([&] {
+        TMainForm form;
+        form.show();
+        QCoreApplication::processEvents();
+        TQslTab& tab = *form.AuswertungenTS->QslTab;
+        form.MainPageControl->setCurrentWidget(form.AuswertungenTS);
+        QCoreApplication::processEvents();
+        auto click = [&] {
+            tab.qslCreateListBtnClick();
+            QCoreApplication::processEvents();  // the list lays out and paints its rows
+        };
+        if (peak == 0) peak = bench::PeakMb(click);
+        const double once = bench::OnceMs(click);
+        if (rows) *rows = tab.qslStringGrid->RowCount() - 1;
+        return once;
+    });
+    return {ms, peak};
 }
 
 // The rows of the table of operations: "Liste erstellen" with every QSO and with the first QSO

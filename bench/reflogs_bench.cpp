@@ -46,24 +46,28 @@ void OperatorCycle(const QStringList& logs, const char* size) {
         e.CallEdit->setText(text);
         QCoreApplication::processEvents();
     };
-    // Each step timed in children that start from the state the step before left.
+    // The first key reads the five logs once: timed in children that each start from the window
+    // before it. Then the cycle in place, again and again: the field cleared, a QSO saved, the
+    // next first key; the peaks of the first cycle's steps in forked children.
     const bench::Figure first = bench::ChildRuns([&] { type("D"); });
     type("D");
     if (form.Liste2StringGrid->Color() != kRefListColor) std::printf("the list did not turn yellow\n");
-    const bench::Figure cleared = bench::ChildRuns([&] { type(""); });
-    type("");
-    type("DL1ZZZ");
-    e.SaveQso();
-    QCoreApplication::processEvents();
-    const bench::Figure next = bench::ChildRuns([&] { type("D"); });
-    type("D");
-    const bench::Figure clearedAgain = bench::ChildRuns([&] { type(""); });
+    std::vector<double> clears, nexts;
+    double clearPeak = 0, nextPeak = 0;
+    for (int i = 0; i < bench::kMinRuns; ++i) {
+        if (i == 0) clearPeak = bench::PeakMb([&] { type(""); });
+        clears.push_back(Ms([&] { type(""); }));
+        type("DL1ZZZ");
+        e.SaveQso();
+        QCoreApplication::processEvents();
+        if (i == 0) nextPeak = bench::PeakMb([&] { type("D"); });
+        nexts.push_back(Ms([&] { type("D"); }));
+    }
     type("");
     const QByteArray at = QByteArray(", ") + size;
     bench::ReportRow(("reference logs, first key over five logs" + at).constData(), first.ms, first.peakMb, read, logsMb, 1000, bench::MemoryGoal(size));
-    bench::ReportRow(("reference logs, clearing the field" + at).constData(), cleared.ms, cleared.peakMb, read, logsMb, 50, bench::MemoryGoal(size));
-    bench::ReportRow(("reference logs, after a QSO the next first key" + at).constData(), next.ms, next.peakMb, read, logsMb, 50, bench::MemoryGoal(size));
-    bench::ReportRow(("reference logs, clearing the field again" + at).constData(), clearedAgain.ms, clearedAgain.peakMb, read, logsMb, 50, bench::MemoryGoal(size));
+    bench::ReportRow(("reference logs, clearing the field" + at).constData(), bench::Median(clears), clearPeak, read, logsMb, 50, bench::MemoryGoal(size));
+    bench::ReportRow(("reference logs, after a QSO the next first key" + at).constData(), bench::Median(nexts), nextPeak, read, logsMb, 50, bench::MemoryGoal(size));
     form.close();
 }
 

@@ -41,6 +41,14 @@ inline double MedianMs(const std::function<double()>& timed, int runs = kMinRuns
     return Median(ms);
 }
 
+// The wall time in milliseconds of one call: for a step that happens once by its nature (the
+// first of its kind), whose repeats would be another step.
+inline double OnceMs(const std::function<void()>& fn) {
+    const auto t0 = std::chrono::steady_clock::now();
+    fn();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
 // The median wall time in milliseconds of at least kMinRuns calls.
 inline double TimeMs(const std::function<void()>& fn, int runs = kMinRuns) {
     return MedianMs([&] {
@@ -139,6 +147,14 @@ double PeakMb(const std::function<T()>& fn, T* result) {
         std::abort();
     if (result) *result = a.value;
     return a.peakMb;
+}
+
+// The peak of this process while fn runs, in MB (its mark reset to the present resident set
+// first): for a step that writes files, which a forked child would change under this process.
+inline double PeakHereMb(const std::function<void()>& fn) {
+    ResetPeakRss();
+    fn();
+    return PeakRssMb();
 }
 
 inline double PeakMb(const std::function<void()>& fn) {
