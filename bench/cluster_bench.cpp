@@ -29,17 +29,17 @@ int main(int argc, char** argv) {
     }
 
     cluster::TSpotMarker marker(lookup);
-    double buildPeakMb = 0;
-    const double buildMs = bench::TimeMs([&] {
-        buildPeakMb = bench::PeakGrowthMb([&] {
-            marker.Clear();
-            marker.Reserve(kRecords);
-            for (int n = 0; n < kRecords; ++n) {
-                const TDS& r = records[size_t(n)];
-                marker.SetRecord(n + 1, r[dsCall], r[dsBand], r[dsQslIn]);
-            }
-        });
-    }, 1);
+    auto build = [&] {
+        marker.Clear();
+        marker.Reserve(kRecords);
+        for (int n = 0; n < kRecords; ++n) {
+            const TDS& r = records[size_t(n)];
+            marker.SetRecord(n + 1, r[dsCall], r[dsBand], r[dsQslIn]);
+        }
+    };
+    const double buildBaseMb = bench::PeakMb([] {});
+    const double buildPeakMb = bench::PeakMb(build) - buildBaseMb;
+    const double buildMs = bench::TimeMs(build);
     int needed = 0;
     const double markMs = bench::TimeMs([&] {
         needed = 0;

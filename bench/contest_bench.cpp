@@ -59,15 +59,16 @@ void TableRows(const QString& folder, const TContestLookups& lookups) {
         const char* size = n == 100000 ? "100k" : "1M";
         struct Case { const char* what; const std::vector<TRuleRow>* rules; double goal; };
         for (const Case& c : {Case{"contest evaluation, 5 rules", &five, 1000}, Case{"contest evaluation, 100 rules", &hundred, 10000}}) {
-            double ms = 0;
             int points = 0;
-            const double peak = bench::PeakGrowthMb([&] {
+            auto evaluate = [&] {
                 TErgTable table;
                 TLogFile log(path);
-                ms = bench::TimeMs([&] { points = SumErgColumn(table, EvaluateContest(log, *c.rules, "JO31AB", lookups, table), ecPkt); }, 1);
-            });
+                points = SumErgColumn(table, EvaluateContest(log, *c.rules, "JO31AB", lookups, table), ecPkt);
+            };
+            const double peak = bench::PeakMb(evaluate);
+            const double ms = bench::TimeMs(evaluate);
             std::printf("%s, %s: %d points\n", c.what, size, points);
-            bench::ReportRow(QByteArray(c.what).append(", ").append(size).constData(), ms, peak, read, logMb, c.goal);
+            bench::ReportRow(QByteArray(c.what).append(", ").append(size).constData(), ms, peak, read, logMb, c.goal, bench::MemoryGoal(size));
         }
         QFile::remove(path);
     }
@@ -112,16 +113,15 @@ int main(int argc, char** argv) {
         const Size& s = sizes[0];
         const double logMb = double(QFileInfo(s.path).size()) / (1024.0 * 1024.0);
         int points = 0, multis = 0;
-        double ms = 0;
-        const double peakMb = bench::PeakGrowthMb([&] {
+        auto evaluate = [&] {
             TErgTable table;
             TLogFile log(s.path);
-            ms = bench::TimeMs([&] {
-                const int rows = EvaluateContest(log, hundred, "JO31AB", lookups, table);
-                points = SumErgColumn(table, rows, ecPkt);
-                multis = SumErgColumn(table, rows, ecMlt);
-            }, 1);
-        });
+            const int rows = EvaluateContest(log, hundred, "JO31AB", lookups, table);
+            points = SumErgColumn(table, rows, ecPkt);
+            multis = SumErgColumn(table, rows, ecMlt);
+        };
+        const double peakMb = bench::PeakMb(evaluate);
+        const double ms = bench::TimeMs(evaluate);
         std::printf("100 rules on %d QSOs: %d points, %d multipliers\n", s.n, points, multis);
         bench::Report("contest evaluation, 100,000 QSOs, 100 rules", ms, "3 rules", s.eval);
         bench::ReportMemory("peak memory, 100,000 QSOs, 100 rules", peakMb, "log file size", logMb);

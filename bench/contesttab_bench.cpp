@@ -78,11 +78,14 @@ int main(int argc, char** argv) {
         tab.TabSheet5Show();
         tab.tstMainPageControl->setCurrentWidget(tab.tstRegelnTS);
         QCoreApplication::processEvents();
-        bench::ResetPeakRss();
+        const double peakMb = bench::PeakMb([&] {
+            tab.tstErgBtn->click();
+            QCoreApplication::processEvents();
+        });
+        malloc_trim(0);
         const double before = bench::RssMb();
         tab.tstErgBtn->click();
         QCoreApplication::processEvents();
-        const double peakMb = bench::PeakRssMb() - before;
         malloc_trim(0);
         const double heldMb = bench::RssMb() - before;
         if (tab.ErgRowCount() != n + 1 || tab.tstMainPageControl->currentWidget() != tab.tstErgTS) std::abort();

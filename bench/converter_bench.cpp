@@ -33,18 +33,17 @@ void TableRows(const QTemporaryDir& dir) {
         bench::GenerateLog(log, n);
         const double logMb = double(QFileInfo(log).size()) / (1024.0 * 1024.0);
         const double read = bench::TimeMs([&] { bench::ReadAllRecords(log); }, 1);
-        double exportMs = 0, importMs = 0;
-        const double exportPeak = bench::PeakGrowthMb([&] {
-            exportMs = bench::TimeMs([&] { converter::ExportAdif(adi, {log}, "https://kivo.example.org"); }, 1);
-        });
-        const double importPeak = bench::PeakGrowthMb([&] {
-            importMs = bench::TimeMs([&] {
-                QFile::remove(dir.filePath("tin.log"));
-                converter::ImportAdif(adi, dir.filePath("tin.log"));
-            }, 1);
-        });
-        bench::ReportRow((QByteArray("ADIF export, ") + size).constData(), exportMs, exportPeak, read, logMb, 5 * read);
-        bench::ReportRow((QByteArray("ADIF import, ") + size).constData(), importMs, importPeak, read, logMb, 5 * read);
+        auto exportAll = [&] { converter::ExportAdif(adi, {log}, "https://kivo.example.org"); };
+        auto importAll = [&] {
+            QFile::remove(dir.filePath("tin.log"));
+            converter::ImportAdif(adi, dir.filePath("tin.log"));
+        };
+        const double exportPeak = bench::PeakMb(exportAll);
+        const double exportMs = bench::TimeMs(exportAll);
+        const double importPeak = bench::PeakMb(importAll);
+        const double importMs = bench::TimeMs(importAll);
+        bench::ReportRow((QByteArray("ADIF export, ") + size).constData(), exportMs, exportPeak, read, logMb, 5 * read, bench::MemoryGoal(size));
+        bench::ReportRow((QByteArray("ADIF import, ") + size).constData(), importMs, importPeak, read, logMb, 5 * read, bench::MemoryGoal(size));
         QFile::remove(log);
         QFile::remove(adi);
         QFile::remove(dir.filePath("tin.log"));

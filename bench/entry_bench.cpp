@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
         const QString path = dir.filePath(QString("log%1.log").arg(n));
         bench::GenerateLog(path, n);
         TLogListModel rows;
-        double fillMs = 0;
-        const double fillPeak = bench::PeakGrowthMb([&] { fillMs = bench::TimeMs([&] { Fill(rows, path); }, 1); });
+        const double fillPeak = bench::PeakMb([&] { Fill(rows, path); });
+        const double fillMs = bench::TimeMs([&] { Fill(rows, path); });
         std::printf("\nlog list of %d QSOs (%.1f MB file): filled in %.1f ms, peak %.1f MB, rows %.1f MB\n", n,
                     QFileInfo(path).size() / 1e6, fillMs, fillPeak, rows.MemoryBytes() / 1e6);
         const qint64 indexBytes = rows.CallIndex().MemoryBytes();

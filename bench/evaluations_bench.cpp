@@ -100,11 +100,10 @@ Figures Measure(const QString& path, int runs, bool print) {
     return f;
 }
 
-// What each operation adds to the resident set at its peak, on a fresh state, beside the size
-// of the log file it reads.
+// The process's peak in each operation, on a fresh state, beside the size of the log file it reads.
 void ReportPeaks(const QString& path) {
     const double logMb = QFileInfo(path).size() / (1024.0 * 1024.0);
-    bench::ReportMemory("sequential read, 1000000 QSOs", bench::PeakGrowthMb([&] { bench::ReadAllRecords(path); }),
+    bench::ReportMemory("sequential read, 1000000 QSOs", bench::PeakMb([&] { bench::ReadAllRecords(path); }),
                         "log file", logMb);
     struct Row {
         const char* what;
@@ -116,7 +115,7 @@ void ReportPeaks(const QString& path) {
                          Row{"locator evaluation, 1000000 QSOs", &Operations::Locator},
                          Row{"statistics, 1000000 QSOs", &Operations::Statistics}}) {
         Operations op(path);
-        bench::ReportMemory(r.what, bench::PeakGrowthMb([&] { (op.*r.run)(); }), "log file", logMb, 3.0);
+        bench::ReportMemory(r.what, bench::PeakMb([&] { (op.*r.run)(); }), "log file", logMb, 3.0);
     }
 }
 

@@ -62,20 +62,20 @@ void TwoPassSetting(const QString& path, int field, int first, int last, const Q
     TLogFile(path).Repair();
 }
 
-struct Figure {
-    double ms = 0, peakMb = 0;
-};
+using bench::Figure;
 
+// The median time of the runs (one: a step timed once) and the process's peak over them (each
+// writes the log: in this process, not in a forked child).
 template <class Fn>
-Figure Measure(Fn&& fn, int runs = 1) {
+Figure Measure(Fn&& fn, int runs) {
     Figure f;
-    f.peakMb = bench::PeakGrowthMb([&] { f.ms = bench::TimeMs(fn, runs); });
+    f.peakMb = bench::PeakHereMb([&] { f.ms = runs == 1 ? bench::OnceMs(fn) : bench::TimeMs(fn, runs); });
     return f;
 }
 
 void Print(const char* what, const Figure& f, const char* baseline, const Figure& b) {
     bench::Report(what, f.ms, baseline, b.ms);
-    std::printf("%-44s %10.1f MB   %-30s %10.1f MB\n", "  peak memory above the start", f.peakMb, baseline, b.peakMb);
+    std::printf("%-44s %10.1f MB   %-30s %10.1f MB\n", "  peak memory of the process", f.peakMb, baseline, b.peakMb);
 }
 
 }  // namespace
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
         };
         // The first commit after the lists were filled grows their pool, which the refill left
         // without spare room; the later ones find room.
-        const Figure first = Measure(commitOne);
+        const Figure first = Measure(commitOne, 1);
         const Figure commit = Measure(commitOne, runs);
         const QByteArray line = TLogFile::BuildLine(form.LogRows->Record(form.LogRows->RecordCount())) + "\r\n";
         QFile::copy(path, folder + "raw.log");
@@ -131,31 +131,41 @@ int main(int argc, char** argv) {
             if (!p.pleRangeSetBtn->isEnabled()) std::abort();
         };
         p.pleRangeSetEdit->setText("20M");
-        // Each figure is the better of two runs, taken in turns: the machine's load changes
-        // between runs of seconds.
-        Figure setting{1e300, 0}, repair{1e300, 0}, refill{1e300, 0}, twoPass{1e300, 0};
-        auto keep = [](Figure& best, const Figure& f) {
-            best.ms = std::min(best.ms, f.ms);
-            best.peakMb = std::max(best.peakMb, f.peakMb);
-        };
-        for (int run = 0; run < 2; ++run) {
+        // Each figure is the median of the runs, taken in turns: the machine's load changes
+        // between runs of seconds; the peak is the highest.
+        std::vector<Figure> runsOf[4];
+        auto keep = [&](int i, const Figure& f) { runsOf[i].push_back(f); };
+        for (int run = 0; run < bench::kMinRuns; ++run) {
             select();
-            keep(setting, Measure([&] {
+            keep(0, Measure([&] {
                 p.pleRangeSetBtnClick();
                 QCoreApplication::processEvents();
-            }));
+            }, 1));
             if (form.LogRows->Field(r1, dsBand) != "20m") std::abort();
-            keep(repair, Measure([&] { TLogFile(path).Repair(); }));
-            keep(refill, Measure([&] { form.ListeNeuFuellen(); QCoreApplication::processEvents(); }));
-            keep(twoPass, Measure([&] { TwoPassSetting(path, dsBand, r1, r2, "40M"); }));
+            keep(1, Measure([&] { TLogFile(path).Repair(); }, 1));
+            keep(2, Measure([&] { form.ListeNeuFuellen(); QCoreApplication::processEvents(); }, 1));
+            keep(3, Measure([&] { TwoPassSetting(path, dsBand, r1, r2, "40M"); }, 1));
         }
+        auto median = [](const std::vector<Figure>& v) {
+            std::vector<double> ms;
+            Figure f;
+            for (const Figure& r : v) {
+                ms.push_back(r.ms);
+                f.peakMb = std::max(f.peakMb, r.peakMb);
+            }
+            f.ms = bench::Median(ms);
+            return f;
+        };
+        const Figure setting = median(runsOf[0]), repair = median(runsOf[1]), refill = median(runsOf[2]),
+                     twoPass = median(runsOf[3]);
         Print("range setting, 1,000 QSOs", setting, "repair of the log alone", repair);
         Print("", setting, "Listen neu laden alone", refill);
         Print("", setting, "set in memory, rewrite, repair", twoPass);
         std::printf("%-44s %10.2f   %-30s\n", "  range setting / (repair + refill)", setting.ms / (repair.ms + refill.ms),
                     "(its two steps: 1.0 at best)");
-        std::printf("%-44s %10.2f   %-30s %s\n", "  peak memory / log file size", setting.peakMb / fileMb, "target <= 3.0",
-                    setting.peakMb / fileMb <= 3 ? "ok" : "MISSED");
+        // The memory goal holds at a million QSOs: below, the program's own memory outweighs the log.
+        std::printf("%-44s %10.2f   %-30s %s\n", "  peak memory / log file size", setting.peakMb / fileMb,
+                    n == 1000000 ? "target <= 3.0" : "", n != 1000000 ? "" : setting.peakMb / fileMb <= 3 ? "ok" : "MISSED");
     }
     return 0;
 }

@@ -27,23 +27,27 @@ void WriteIni(const QString& folder, const QByteArray& qsl, const QByteArray& lo
     f.write("[Allgemein]\r\nUtcDiffAuto=0\r\nUtcDiff=0\r\nLastLogFileName=" + log + "\r\n[QSL]\r\n" + qsl);
 }
 
-// "Liste erstellen" once, on a fresh main window of the log that Kivo.ini names: its time and
-// its peak, the list laid out and painted; `rows` gets the list's rows.
+// "Liste erstellen" once on a fresh main window of the log that Kivo.ini names, on its
+// evaluations page, the list laid out and painted: the median time over fresh windows, and the
+// peak of a forked child that does it; `rows` gets the list's rows.
 std::pair<double, double> TimedCardList(int* rows = nullptr) {
-    TMainForm form;
-    form.show();
-    QCoreApplication::processEvents();
-    TQslTab& tab = *form.AuswertungenTS->QslTab;
-    form.MainPageControl->setCurrentWidget(form.AuswertungenTS);
-    QCoreApplication::processEvents();
-    double ms = 0;
-    const double peak = bench::PeakGrowthMb([&] {
-        ms = bench::TimeMs([&] {
+    double peak = 0;
+    const double ms = bench::MedianMs([&] {
+        TMainForm form;
+        form.show();
+        QCoreApplication::processEvents();
+        TQslTab& tab = *form.AuswertungenTS->QslTab;
+        form.MainPageControl->setCurrentWidget(form.AuswertungenTS);
+        QCoreApplication::processEvents();
+        auto click = [&] {
             tab.qslCreateListBtnClick();
             QCoreApplication::processEvents();  // the list lays out and paints its rows
-        }, 1);
+        };
+        if (peak == 0) peak = bench::PeakMb(click);
+        const double once = bench::OnceMs(click);
+        if (rows) *rows = tab.qslStringGrid->RowCount() - 1;
+        return once;
     });
-    if (rows) *rows = tab.qslStringGrid->RowCount() - 1;
     return {ms, peak};
 }
 
@@ -57,7 +61,7 @@ void TableRows(const QString& folder, const QString& name, const char* size) {
     for (const Case& c : {Case{"QSL card list, every QSO", "FirstQso=0\r\n"}, Case{"QSL card list, first QSO of a call", "FirstQso=1\r\n"}}) {
         WriteIni(folder, c.qsl, name.toLatin1());
         const auto [ms, peak] = TimedCardList();
-        bench::ReportRow((QByteArray(c.what) + ", " + size).constData(), ms, peak, read, logMb, 1000);
+        bench::ReportRow((QByteArray(c.what) + ", " + size).constData(), ms, peak, read, logMb, 1000, bench::MemoryGoal(size));
     }
 }
 

@@ -46,20 +46,28 @@ void OperatorCycle(const QStringList& logs, const char* size) {
         e.CallEdit->setText(text);
         QCoreApplication::processEvents();
     };
-    double first = 0, cleared = 0, next = 0, clearedAgain = 0;
-    const double firstPeak = bench::PeakGrowthMb([&] { first = Ms([&] { type("D"); }); });
+    // The first key reads the five logs once: timed in children that each start from the window
+    // before it. Then the cycle in place, again and again: the field cleared, a QSO saved, the
+    // next first key; the peaks of the first cycle's steps in forked children.
+    const bench::Figure first = bench::ChildRuns([&] { type("D"); });
+    type("D");
     if (form.Liste2StringGrid->Color() != kRefListColor) std::printf("the list did not turn yellow\n");
-    const double clearPeak = bench::PeakGrowthMb([&] { cleared = Ms([&] { type(""); }); });
-    type("DL1ZZZ");
-    e.SaveQso();
-    QCoreApplication::processEvents();
-    const double nextPeak = bench::PeakGrowthMb([&] { next = Ms([&] { type("D"); }); });
-    clearedAgain = Ms([&] { type(""); });
+    std::vector<double> clears, nexts;
+    double clearPeak = 0, nextPeak = 0;
+    for (int i = 0; i < bench::kMinRuns; ++i) {
+        if (i == 0) clearPeak = bench::PeakMb([&] { type(""); });
+        clears.push_back(Ms([&] { type(""); }));
+        type("DL1ZZZ");
+        e.SaveQso();
+        QCoreApplication::processEvents();
+        if (i == 0) nextPeak = bench::PeakMb([&] { type("D"); });
+        nexts.push_back(Ms([&] { type("D"); }));
+    }
+    type("");
     const QByteArray at = QByteArray(", ") + size;
-    bench::ReportRow(("reference logs, first key over five logs" + at).constData(), first, firstPeak, read, logsMb, 1000);
-    bench::ReportRow(("reference logs, clearing the field" + at).constData(), cleared, clearPeak, read, logsMb, 50);
-    bench::ReportRow(("reference logs, after a QSO the next first key" + at).constData(), next, nextPeak, read, logsMb, 50);
-    bench::ReportRow(("reference logs, clearing the field again" + at).constData(), clearedAgain, 0, read, logsMb, 50);
+    bench::ReportRow(("reference logs, first key over five logs" + at).constData(), first.ms, first.peakMb, read, logsMb, 1000, bench::MemoryGoal(size));
+    bench::ReportRow(("reference logs, clearing the field" + at).constData(), bench::Median(clears), clearPeak, read, logsMb, 50, bench::MemoryGoal(size));
+    bench::ReportRow(("reference logs, after a QSO the next first key" + at).constData(), bench::Median(nexts), nextPeak, read, logsMb, 50, bench::MemoryGoal(size));
     form.close();
 }
 
@@ -103,26 +111,27 @@ int main(int argc, char** argv) {
         e.AutoDateTimeTimer->stop();
         const QString first = frequent.left(1), two = frequent.left(2), longer = frequent.left(3);
 
-        double build = 1e300, narrow = 1e300, narrowLonger = 1e300;
+        std::vector<double> builds, narrows, longers;
         int shownFirst = 0, shownTwo = 0;
-        for (int r = 0; r < runs; ++r) {
+        for (int r = 0; r < std::max(runs, bench::kMinRuns); ++r) {
             e.CallEdit->clear();
             QCoreApplication::processEvents();
-            build = std::min(build, Ms([&] {
+            builds.push_back(Ms([&] {
                 e.CallEdit->setText(first);
                 QCoreApplication::processEvents();
             }));
             shownFirst = form.Liste2StringGrid->RowCount() - 1;
-            narrow = std::min(narrow, Ms([&] {
+            narrows.push_back(Ms([&] {
                 e.CallEdit->setText(two);
                 QCoreApplication::processEvents();
             }));
             shownTwo = form.Liste2StringGrid->RowCount() - 1;
-            narrowLonger = std::min(narrowLonger, Ms([&] {
+            longers.push_back(Ms([&] {
                 e.CallEdit->setText(longer);
                 QCoreApplication::processEvents();
             }));
         }
+        const double build = bench::Median(builds), narrow = bench::Median(narrows), narrowLonger = bench::Median(longers);
         if (form.Liste2StringGrid->Color() != kRefListColor) {
             std::printf("the list did not turn yellow\n");
             return 1;
@@ -158,19 +167,21 @@ int main(int argc, char** argv) {
     TEingabePage& e = *form.EingabeTS;
     e.AutoDateTimeTimer->stop();
     double ms = 0;
-    const double first = bench::PeakGrowthMb([&] {
-        ms = Ms([&] {
+    const double first = bench::PeakMb<double>([&] {
+        return Ms([&] {
             e.CallEdit->setText("D");
             QCoreApplication::processEvents();
         });
-    });
+    }, &ms);
+    e.CallEdit->setText("D");
+    QCoreApplication::processEvents();
     if (form.Liste2StringGrid->Color() != kRefListColor) {
         std::printf("the list did not turn yellow\n");
         return 1;
     }
     std::printf("first character \"D\", 1M: %d rows in %.0f ms\n", form.Liste2StringGrid->RowCount() - 1, ms);
     bench::ReportMemory("first character, five 1M logs, at its peak", first, "the five logs", logsMb, 3.0);
-    const double narrow = bench::PeakGrowthMb([&] {
+    const double narrow = bench::PeakMb([&] {
         for (const char* call : {"DL", "DL1", "D", "DL"}) {
             e.CallEdit->setText(call);
             QCoreApplication::processEvents();

@@ -3,12 +3,26 @@
 #include "platform/codec.h"
 #include "platform/fileio.h"
 
+#include <unordered_map>
+#include <vector>
+
 #include <algorithm>
 
 void DxccEvaluation::ReadLog(TLogFile& log, const EvalFilter& filter, const DxccNameLookup& lookup,
                              const ShortCallNotice& onShortCall) {
     entries_.clear();
     index_.clear();
+    // The lookup hands out the same few hundred shared names for the whole log: each name's bytes
+    // are folded and looked up once, then found by their address and length (the names held, so
+    // an address is never another name's; at most kHeld of them, for a lookup that makes a fresh
+    // copy each time).
+    constexpr size_t kHeld = 4096;
+    struct Known {
+        qsizetype size;
+        size_t at;
+    };
+    std::unordered_map<const QChar*, Known> byAddress;
+    std::vector<QString> held;
     ForEachFilteredQso(log, filter, EvalKind::Dxcc, [&](const TDS& ds) {
         const QString& call = ds[dsCall];
         if (call.size() < 3) {
@@ -17,14 +31,27 @@ void DxccEvaluation::ReadLog(TLogFile& log, const EvalFilter& filter, const Dxcc
         }
         const QString name = lookup ? lookup(call) : QString();
         if (name.isEmpty()) return;
-        const QString key = name.toCaseFolded();
-        const auto it = index_.constFind(key);
-        if (it == index_.constEnd()) {
-            index_.insert(key, entries_.size());
-            entries_.push_back({name, ds[dsQslIn].isEmpty() ? dxWorked : dxConfirmed});
-            return;
+        size_t at = 0;
+        if (const auto known = byAddress.find(name.constData());
+            known != byAddress.end() && known->second.size == name.size()) {
+            at = known->second.at;
+        } else {
+            const QString key = name.toCaseFolded();
+            const auto it = index_.constFind(key);
+            if (it == index_.constEnd()) {
+                at = entries_.size();
+                index_.insert(key, at);
+                entries_.push_back({name, ds[dsQslIn].isEmpty() ? dxWorked : dxConfirmed});
+            } else {
+                at = *it;
+            }
+            if (held.size() < kHeld) {
+                held.push_back(name);
+                byAddress[name.constData()] = {name.size(), at};
+            }
+            if (it == index_.constEnd()) return;
         }
-        DxccStateEntry& e = entries_[*it];
+        DxccStateEntry& e = entries_[at];
         // A confirmation takes the place of the worked entry, in the spelling of its QSO.
         if (!ds[dsQslIn].isEmpty() && e.state != dxConfirmed) e = {name, dxConfirmed};
     });

@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <cstdlib>
+#include <unordered_map>
+#include <vector>
 
 using namespace platform;
 
@@ -78,17 +80,48 @@ QString ColorToHtml(quint32 colour) {
 void LocatorCollect(TLogFile& log, const EvalFilter& filter, TTabellenFelder& list) {
     list.assign(1, {});
     std::vector<TTabellenZelle>& entries = list[0];
-    QHash<QString, size_t> index;
+    // A square of letter, letter, digit, digit (either case) is found in a table of all such
+    // texts, another one of four characters by its four UTF-16 units as one number, a shorter
+    // text by the text: exact as the text, and no string hashed a QSO.
+    const auto letter = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= u'A' && u <= u'Z' ? int(u - u'A') : u >= u'a' && u <= u'z' ? int(u - u'a') + 26 : -1;
+    };
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9' ? int(c.unicode() - u'0') : -1; };
+    std::vector<qint32> byGrid(52 * 52 * 100, -1);
+    std::unordered_map<quint64, size_t> bySquare;
+    QHash<QString, size_t> byText;
     ForEachFilteredQso(log, filter, EvalKind::Locator, [&](const TDS& ds) {
-        const QString square = ds[dsLocator].left(4);
+        const QStringView square = QStringView(ds[dsLocator]).left(4);
         const bool confirmed = !ds[dsQslIn].isEmpty();
-        const auto it = index.constFind(square);
-        if (it != index.constEnd()) {
-            if (confirmed) entries[*it].Colour = kLocRed;  // never back to green
+        size_t next = entries.size();
+        bool added = false;
+        if (square.size() == 4) {
+            const int a = letter(square[0]), b = letter(square[1]), c = digit(square[2]), d = digit(square[3]);
+            if (a >= 0 && b >= 0 && c >= 0 && d >= 0) {
+                qint32& at = byGrid[size_t(((a * 52 + b) * 10 + c) * 10 + d)];
+                added = at < 0;
+                if (added) at = qint32(next);
+                else next = size_t(at);
+            } else {
+                quint64 key = 0;
+                for (QChar ch : square) key = key << 16 | ch.unicode();
+                const auto [it, isNew] = bySquare.try_emplace(key, next);
+                next = it->second;
+                added = isNew;
+            }
+        } else {
+            const QString text = square.toString();
+            const auto it = byText.constFind(text);
+            added = it == byText.constEnd();
+            if (added) byText.insert(text, next);
+            else next = *it;
+        }
+        if (!added) {
+            if (confirmed) entries[next].Colour = kLocRed;  // never back to green
             return;
         }
-        index.insert(square, entries.size());
-        entries.push_back({square, confirmed ? kLocRed : kLocGreen});
+        entries.push_back({square.toString(), confirmed ? kLocRed : kLocGreen});
     });
 }
 

@@ -12,9 +12,38 @@
 
 namespace kivo {
 
-QString QslCardRule::Key(const TDS& ds) const {
-    QString key;
-    // One allocation for the whole key: the set holds one per call (band, mode, day, year).
+bool QslCardRule::KeySet::Insert(std::u16string_view key) {
+    if (2 * (count_ + 1) > slots_.size()) Grow();
+    const size_t hash = std::hash<std::u16string_view>()(key);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot& s = slots_[i];
+        if (!s.used) {
+            s = {hash, units_.size(), key.size(), true};
+            units_.append(key);
+            ++count_;
+            return true;
+        }
+        if (s.hash == hash && std::u16string_view(units_).substr(s.start, s.size) == key) return false;
+    }
+}
+
+void QslCardRule::KeySet::Grow() {
+    std::vector<Slot> old(std::max<size_t>(64, 2 * slots_.size()));
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+        if (!s.used) continue;
+        size_t i = s.hash & mask;
+        while (slots_[i].used) i = (i + 1) & mask;
+        slots_[i] = s;
+    }
+}
+
+void QslCardRule::Key(const TDS& ds) {
+    QString& key = key_;
+    key.resize(0);
+    // The key's room is kept: after the first records no key allocates.
     key.reserve(ds[dsCall].size() + (options_.band ? ds[dsBand].size() + 1 : 0) +
                 (options_.mode ? ds[dsMode].size() + 1 : 0) + (options_.day || options_.year ? 2 * ds[dsDate].size() + 4 : 0));
     key += ds[dsCall];
@@ -33,16 +62,14 @@ QString QslCardRule::Key(const TDS& ds) const {
         if (options_.day) add(ok ? QString::number(qint64(d)) : "?" + ds[dsDate]);
         if (options_.year) add(ok ? QString::number(y) : "?" + ds[dsDate]);
     }
-    return key;
 }
 
 bool QslCardRule::NeedsCard(const TDS& ds) {
     // Every QSO counts as an earlier one for the later ones, whatever its own card state.
     bool first = true;
     if (options_.firstQso) {
-        const qsizetype before = earlier_.size();
-        earlier_.insert(Key(ds));
-        first = earlier_.size() != before;
+        Key(ds);
+        first = earlier_.Insert(std::u16string_view(reinterpret_cast<const char16_t*>(key_.constData()), size_t(key_.size())));
     }
     if (!ds[dsQslOut].isEmpty()) return false;
     if (ds[dsComments].contains(QLatin1String("no qsl"), Qt::CaseInsensitive)) return false;

@@ -3,10 +3,10 @@
 // time of a received card as the operator types them.
 #include "logfile/LogFileAccess.h"
 
-#include <QSet>
 #include <QString>
 #include <functional>
 #include <string_view>
+#include <string>
 #include <vector>
 
 namespace kivo {
@@ -31,9 +31,26 @@ public:
     bool NeedsCard(std::string_view line);
 
 private:
-    QString Key(const TDS& ds) const;
+    // The compared key of a record into key_.
+    void Key(const TDS& ds);
+    // The keys seen, their UTF-16 units one after another in one buffer, found through an open
+    // table of their hashes: no allocation per key, and growing hashes no key anew.
+    class KeySet {
+    public:
+        bool Insert(std::u16string_view key);  // true when the key is new
+    private:
+        struct Slot {
+            size_t hash = 0, start = 0, size = 0;
+            bool used = false;
+        };
+        void Grow();
+        std::u16string units_;
+        std::vector<Slot> slots_;
+        size_t count_ = 0;
+    };
     QslCardOptions options_;
-    QSet<QString> earlier_;
+    QString key_;  // keeps its room from record to record
+    KeySet earlier_;
 };
 
 // The rule over a whole log at once, record n (1 .. count) being lineOf(n) as the file holds it:

@@ -35,6 +35,8 @@ TLogGrid::TLogGrid(const QString& name, QWidget* parent) : QTableView(parent) {
 
 void TLogGrid::SetLogModel(TLogListModel* model) {
     if (model == model_) return;
+    // A list not on screen takes its rows into its view when it first shows: Qt's row header
+    // keeps an entry for every row, which a page never opened would pay for at start-up.
     const bool now = attached_ || isVisible();
     if (attached_) {
         // The widths stay as they are when the view changes its rows.

@@ -1,35 +1,61 @@
 #pragma once
-// Timing helpers: best of several runs, printed beside the baseline of the same run.
+// Timing helpers: the median of several runs and the peak memory of a process, printed beside
+// the baseline of the same run.
+#include <QThreadPool>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <malloc.h>
 #include <string>
+#include <sys/wait.h>
+#include <type_traits>
+#include <unistd.h>
+#include <vector>
 
 namespace bench {
 
-// Best wall time in milliseconds of `runs` calls.
-inline double TimeMs(const std::function<void()>& fn, int runs = 3) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        fn();
-        const auto t1 = std::chrono::steady_clock::now();
-        const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
-        if (ms < best) best = ms;
-    }
-    return best;
+// Qt's own event loop instead of GLib's, set before any application object exists: a child
+// forked for a measurement starts threads, and GLib's allocator may be locked at the fork.
+inline const bool kNoGlib = (::setenv("QT_NO_GLIB", "1", 1), true);
+
+// Every time is the median of at least this many runs: one slow run on a shared machine then
+// moves no figure, and two runs of the benchmarks agree.
+constexpr int kMinRuns = 5;
+
+inline double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
-// The least of `runs` figures in milliseconds that each call measures itself (for work whose
-// clock stops before its cleanup).
-inline double BestMs(const std::function<double()>& timed, int runs = 3) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) best = std::min(best, timed());
-    return best;
+// The median of at least kMinRuns figures in milliseconds that each call measures itself (for
+// work whose clock starts or stops apart from its set-up and cleanup).
+inline double MedianMs(const std::function<double()>& timed, int runs = kMinRuns) {
+    std::vector<double> ms;
+    for (int i = 0; i < std::max(runs, kMinRuns); ++i) ms.push_back(timed());
+    return Median(ms);
+}
+
+// The wall time in milliseconds of one call: for a step that happens once by its nature (the
+// first of its kind), whose repeats would be another step.
+inline double OnceMs(const std::function<void()>& fn) {
+    const auto t0 = std::chrono::steady_clock::now();
+    fn();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The median wall time in milliseconds of at least kMinRuns calls.
+inline double TimeMs(const std::function<void()>& fn, int runs = kMinRuns) {
+    return MedianMs([&] {
+        const auto t0 = std::chrono::steady_clock::now();
+        fn();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }, runs);
 }
 
 // One line: what, its figure, the baseline's, their ratio and the target ratio (0: none);
@@ -66,33 +92,106 @@ inline double PeakRssMb() { return StatusMb("VmHWM:"); }
 // The present resident set in MB.
 inline double RssMb() { return StatusMb("VmRSS:"); }
 
-// Gives freed memory back and resets the high-water mark to the present resident set, so the
-// next peak is one operation's.
+// The resident pages of mapped files and shared memory in MB.
+inline double FileRssMb() { return StatusMb("RssFile:") + StatusMb("RssShmem:"); }
+
+// Gives freed memory back and resets the high-water mark to the present resident set.
 inline void ResetPeakRss() {
     malloc_trim(0);
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
 }
 
-// Peak memory in MB of fn, measured from the resident set before it.
-inline double PeakMb(const std::function<void()>& fn) {
+// The peak memory of a process that does fn, in MB, as a system monitor shows it: fn runs in a
+// child forked from this process (so it starts with what this process holds now, as the running
+// program would) and the figure is the child's VmHWM when fn is done, with the file pages the
+// parent holds. What fn returns (a value copied as bytes) comes back in *result.
+template <class T>
+double PeakMb(const std::function<T()>& fn, T* result) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    struct Answer {
+        double peakMb;
+        T value;
+    };
+    // A child has no thread but the one that forks: the pool's threads (Qt paints large areas on
+    // them) end first, or a paint in the child would wait for them for ever.
+    QThreadPool::globalInstance()->waitForDone();
+    malloc_trim(0);
+    const double parentFileMb = FileRssMb();
+    std::fflush(nullptr);
+    int fds[2];
+    if (::pipe(fds) != 0) std::abort();
+    const pid_t pid = ::fork();
+    if (pid < 0) std::abort();
+    if (pid == 0) {
+        ::close(fds[0]);
+        {
+            // The child's mark starts at what it holds, not at the parent's peak before it.
+            std::ofstream clear("/proc/self/clear_refs");
+            clear << "5";
+        }
+        Answer a{};
+        a.value = fn();
+        // A forked child maps the parent's files (the libraries) without their pages: those the
+        // parent holds and the child did not touch count as they would in one process.
+        a.peakMb = PeakRssMb() + std::max(0.0, parentFileMb - FileRssMb());
+        const bool ok = ::write(fds[1], &a, sizeof a) == ssize_t(sizeof a);
+        ::_exit(ok ? 0 : 1);
+    }
+    ::close(fds[1]);
+    Answer a{};
+    const ssize_t got = ::read(fds[0], &a, sizeof a);
+    ::close(fds[0]);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || got != ssize_t(sizeof a) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::abort();
+    if (result) *result = a.value;
+    return a.peakMb;
+}
+
+// The peak of this process while fn runs, in MB (its mark reset to the present resident set
+// first): for a step that writes files, which a forked child would change under this process.
+inline double PeakHereMb(const std::function<void()>& fn) {
     ResetPeakRss();
     fn();
     return PeakRssMb();
 }
 
-// What fn adds to the resident set at its peak, in MB.
-inline double PeakGrowthMb(const std::function<void()>& fn) {
-    ResetPeakRss();
-    const double before = RssMb();
-    fn();
-    return PeakRssMb() - before;
+inline double PeakMb(const std::function<void()>& fn) {
+    bool done = false;
+    return PeakMb<bool>([&] { fn(); return true; }, &done);
+}
+
+// A time and a peak.
+struct Figure {
+    double ms = 0, peakMb = 0;
+};
+
+// The medians of time and peak of at least kMinRuns children forked from this process, each
+// doing fn once from the state this process holds now: for a step that cannot be repeated in
+// place (what it reads once stays read).
+inline Figure ChildRuns(const std::function<void()>& fn, int runs = kMinRuns) {
+    std::vector<double> ms, mb;
+    for (int i = 0; i < std::max(runs, kMinRuns); ++i) {
+        double t = 0;
+        mb.push_back(PeakMb<double>([&] {
+            const auto t0 = std::chrono::steady_clock::now();
+            fn();
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        }, &t));
+        ms.push_back(t);
+    }
+    return {Median(ms), Median(mb)};
 }
 
 // A peak memory beside the size it works on.
 inline void ReportMemory(const char* what, double peakMb, const char* baseline, double baseMb, double target = 0) {
     ReportLine(what, peakMb, baseline, baseMb, target, "%10.1f MB");
 }
+
+// The memory goal of a row of the table: at most three times the logs shown, at 1,000,000 QSOs
+// ("1M"); on shorter logs the program's own fixed memory outweighs the logs, so no goal there.
+inline double MemoryGoal(const char* size) { return std::strcmp(size, "1M") == 0 ? 3.0 : 0.0; }
 
 // One row of the table of operations a user starts on a long log: its time and peak beside the
 // plain read of the same log in the same run and the size of the logs it shows, then the goal:

@@ -3,6 +3,7 @@
 #include "app/logic/dxcceval.h"
 #include "app/logic/evalfilter.h"
 #include "app/logic/locatoreval.h"
+#include "logfile/LogAppend.h"
 #include "platform/codec.h"
 #include "platform/exceptions.h"
 
@@ -296,6 +297,31 @@ TEST(DxccEvaluation, AConfirmationTakesTheSpellingOfItsQso) {
     DxccEvaluation ev;
     ev.ReadLog(log.log(), EvalFilter(), FakeDxcc(), {});
     EXPECT_EQ(ev.Entries(), Entries({{"AUSTRIA", dxConfirmed}}));
+}
+
+// Names that come back as fresh copies, more of them than are remembered by address, count as
+// the same shared names would: one entity however spelled, the last confirmation's spelling.
+TEST(DxccEvaluation, ALookupThatCopiesItsNamesCountsAsOneThatSharesThem) {
+    testutil::TempAppDir dir;
+    TLogFile log(dir.file("test.log"));
+    log.CreateNew();
+    QByteArray lines;
+    for (int n = 1; n <= 5002; ++n) {
+        Q q = n <= 5000 ? Call(n % 2 ? "OEX1" : "OE1A") : n == 5001 ? Call("OE2B").Card() : Call("DL1ABC");
+        q.nr = QString::number(n);
+        lines += TLogFile::BuildLine(Record(q)) + "\r\n";
+    }
+    AppendAndRepair(log, lines);
+    const DxccNameLookup shared = FakeDxcc();
+    const DxccNameLookup copies = [shared](const QString& call) {
+        const QString name = shared(call);
+        return QString(name.constData(), name.size());
+    };
+    for (const DxccNameLookup& lookup : {shared, copies}) {
+        DxccEvaluation ev;
+        ev.ReadLog(log, EvalFilter(), lookup, {});
+        EXPECT_EQ(ev.Entries(), Entries({{"Austria", dxConfirmed}, {"Germany", dxWorked}}));
+    }
 }
 
 TEST(DxccEvaluation, SortsByNameAndDigitWithoutRegardToCase) {
