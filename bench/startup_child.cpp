@@ -7,11 +7,7 @@
 #include "app/main/LogListModel.h"
 #include "app/main/MainForm.h"
 #include "app/main/Program.h"
-#include "app/language/Language.h"
-#include "app/windows/Clock.h"
-#include "logfile/ProgramFolder.h"
 #include "logfile/vru.h"
-#include "platform/application.h"
 #include "platform/codec.h"
 #include "platform/dialogs.h"
 
@@ -100,23 +96,14 @@ private:
 }
 
 int RunKivoUntilDrawn(int argc, char** argv, const QString& folder, int rows) {
-    // The steps of the program's main(), up to its message loop.
-    platform::TApplication app(argc, argv);
     SetAppPathForTesting(folder);  // the prepared folder stands for the program's own
-    platform::SetApplicationTitle("Kivo");
-    app.setApplicationName("Kivo");
-    app.setQuitOnLastWindowClosed(false);
-    if (!PrepareProgramFolderAtStart()) return 1;
-    TProgram program;
-    program.CreateWindows();
-    TMainForm* main = program.Main();
-    if (const int rc = language::RunFirstLanguageLoad([main] { main->LoadLanguage(); })) return rc;
-    PaintWatch watch(main->Liste2StringGrid, rows);
-    main->show();
-    ClockForm->FollowShowSetting();
-    watch.Wait();
-    main->LogRows->CallIndex();  // waits for the call index's thread
-    Drawn();
+    // The program's own run, up to its message loop; the list has not been painted yet.
+    return RunKivo(argc, argv, [rows](TMainForm& main) {
+        PaintWatch watch(main.Liste2StringGrid, rows);
+        watch.Wait();
+        main.LogRows->CallIndex();  // waits for the call index's thread
+        Drawn();
+    });
 }
 
 int RunBareUntilDrawn(int argc, char** argv, const QString& log, int rows) {

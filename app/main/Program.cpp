@@ -87,7 +87,7 @@ void TProgram::DestroyWindows() {
     order_.clear();
 }
 
-int RunKivo(int argc, char** argv) {
+int RunKivo(int argc, char** argv, const std::function<void(TMainForm&)>& shown) {
     platform::TApplication app(argc, argv);
     platform::SetApplicationTitle("Kivo");
     app.setApplicationName("Kivo");
@@ -104,6 +104,7 @@ int RunKivo(int argc, char** argv) {
     // The keyboard goes to the main window's call field, also when a message box of the start
     // had it and the window system gives it to no window after the box.
     main->activateWindow();
+    if (shown) shown(*main);
     const int code = app.exec();
     program.DestroyWindows();
     return code;

@@ -2,6 +2,7 @@
 // The program block: the twelve windows created in their order, owned for the whole run and
 // destroyed in reverse order, the main window last.
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,5 +28,7 @@ private:
     std::vector<QWidget*> order_;
 };
 
-// The whole run: windows, language, message loop. Returns the program's exit code.
-int RunKivo(int argc, char** argv);
+// The whole run: windows, language, message loop. Returns the program's exit code. `shown`, when
+// given, runs once the main window is shown, before the message loop (the start-up benchmark
+// watches the list being drawn there).
+int RunKivo(int argc, char** argv, const std::function<void(TMainForm&)>& shown = {});
