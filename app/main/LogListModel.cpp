@@ -59,6 +59,8 @@ void TLogListModel::ClearRows(qint64 sizeHint) {
     if (pool_.isDetached() && sizeHint > 0) pool_.resize(0);
     else pool_.clear();
     blocks_.clear();
+    QObject::disconnect(rowsOfChange_);
+    rowsOf_ = nullptr;
     rows_.clear();
     index_.Clear();
     sharedLines_ = false;
@@ -97,6 +99,7 @@ void TLogListModel::CheckRoom(quint64 bytes, quint64 size) {
 }
 
 void TLogListModel::AddLine(const char* data, qsizetype size) {
+    if (rowsOf_) Unshare();
     CheckRoom(quint64(pool_.size()), quint64(size));
     rows_.push_back({quint32(pool_.size()), quint32(size)});
     pool_.append(data, size);
@@ -150,10 +153,32 @@ void TLogListModel::AddSharedLine(int block, quint32 start, quint32 size) {
     if (!filling_) IndexRow(RecordCount());
 }
 
+void TLogListModel::AddRowOf(const TLogListModel& rows, int n) {
+    const std::string_view line = rows.Line(n);
+    const QByteArray& bytes = rows.pool_;
+    // Shared only while every row is: a line outside the rows' own bytes (shared from
+    // elsewhere), or rows that hold lines of their own already, take a copy.
+    const bool inPool = line.data() >= bytes.constData() && line.data() + line.size() <= bytes.constData() + bytes.size();
+    const bool shares = rowsOf_ == &rows || (!sharedLines_ && rows_.empty());
+    if (!inPool || &rows == this || !shares) {
+        AddLine(line.data(), qsizetype(line.size()));
+        return;
+    }
+    if (!rowsOf_) {
+        rowsOf_ = &rows;
+        sharedLines_ = true;
+        pool_ = QByteArray();  // the room reserved for lines of their own goes
+        rowsOfChange_ = connect(&rows, &TLogListModel::LinesAboutToChange, this, [this] { Unshare(); });
+    }
+    rows_.push_back({quint32(line.data() - bytes.constData()), quint32(line.size())});
+    if (!filling_) IndexRow(RecordCount());
+}
+
 void TLogListModel::Unshare() {
     if (!sharedLines_) return;
     emit LinesAboutToChange();
-    JoinIndex();
+    // The index holds no bytes of the lines: one left for later stays for later.
+    JoinIndexThread();
     ++generation_;
     // Only the lines shown are copied, not all the shared bytes.
     qint64 bytes = 0;
@@ -167,6 +192,8 @@ void TLogListModel::Unshare() {
     }
     pool_ = own;
     blocks_.clear();
+    QObject::disconnect(rowsOfChange_);
+    rowsOf_ = nullptr;
     sharedLines_ = false;
 }
 

@@ -67,6 +67,11 @@ public:
     // Inside RefillShared: the line at start, size bytes long, of shared block `block`.
     void AddSharedLine(int block, quint32 start, quint32 size);
     void AddSharedLine(quint32 start, quint32 size) { AddSharedLine(0, start, size); }
+    // Inside Refill: record n (from 1) of rows, its line shared with rows, not copied, as the
+    // card list shares them. The shared lines are copied into rows of their own before rows'
+    // lines change (LinesAboutToChange); a line that cannot be shared, or an AddLine, copies
+    // them at once.
+    void AddRowOf(const TLogListModel& rows, int n);
 
     void Clear();
     // A record added at the end, stored as the file would store it.
@@ -122,7 +127,7 @@ private:
     static constexpr int kBlockShift = 29;
     static constexpr quint32 kSizeMask = (1u << kBlockShift) - 1;
     std::string_view LineOf(const Row& r) const {
-        const QByteArray& b = r.size > kSizeMask ? blocks_[(r.size >> kBlockShift) - 1] : pool_;
+        const QByteArray& b = r.size > kSizeMask ? blocks_[(r.size >> kBlockShift) - 1] : rowsOf_ ? rowsOf_->pool_ : pool_;
         return std::string_view(b.constData() + r.start, r.size & kSizeMask);
     }
     void ShareBlocks(const std::vector<QByteArray>& blocks);
@@ -157,6 +162,9 @@ private:
     std::vector<Row> rows_;
     bool sharedLines_ = false;  // pool_ holds the lines of another owner, not only the rows'
     std::vector<QByteArray> blocks_;  // the shared blocks after the first (which is pool_)
+    // The rows whose bytes the lines lie in instead of pool_ (AddRowOf), told before they change.
+    const TLogListModel* rowsOf_ = nullptr;
+    QMetaObject::Connection rowsOfChange_;
     quint64 generation_ = 0;
     kivo::TCallIndex index_;
     bool filling_ = false;  // inside a refill: the index is built when it ends

@@ -191,10 +191,16 @@ void TSuchePage::SearchBtnClick() {
     // Room for every QSO being a hit: what is not used is given back after the refill.
     const qint64 size = QFileInfo(book_.LogFile->FileName()).size();
     hitRecords_.reserve(size_t(size / 64));
+    // The search reads the file; while the lists' rows mirror it, a hit shares its row's line
+    // (copied before the rows change) instead of holding a copy of it.
+    const TLogListModel* rows = book_.Session.RowsCurrent() ? book_.Session.Rows() : nullptr;
     results_->Refill(size, [&] {
         SearchLog(*book_.LogFile, query, dxcc, [&](const SearchHit& hit, std::string_view line) {
             // The hit's line as the file holds it: the list cuts and decodes its cells as drawn.
-            results_->AddLine(line.data(), qsizetype(line.size()));
+            if (rows && hit.recordNo <= rows->RecordCount() && rows->Line(hit.recordNo) == line)
+                results_->AddRowOf(*rows, hit.recordNo);
+            else
+                results_->AddLine(line.data(), qsizetype(line.size()));
             hitRecords_.push_back(hit.recordNo);
         });
     });

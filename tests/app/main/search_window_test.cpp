@@ -6,6 +6,8 @@
 #include "app/main/ListePage.h"
 #include "platform/exceptions.h"
 #include "app/main/LogGrid.h"
+#include "app/main/LogListModel.h"
+#include "app/main/Logbook.h"
 #include "app/main/ReferenceSeams.h"
 #include "app/main/SuchePage.h"
 
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 
 using namespace platform;
 
@@ -153,6 +156,61 @@ TEST_F(SearchPageTest, OpeningAHit) {
     s->sStringGrid->SetRow(1);
     EXPECT_THROW(s->sStringGridDblClick(), EConvertError) << "the empty row is no number";
     EXPECT_EQ(CurrentPage(), s);
+}
+
+// The hits share the bytes of the lists' rows while those mirror the file. Whatever the rows do
+// after the search (a QSO saved, a record replaced and read anew, the lists re-read, a cell
+// changed in place), the page shows what the search found.
+TEST_F(SearchPageTest, HitsShareTheRowsLinesAndStayWhenTheRowsChange) {
+    TLogSession& session = form->Logbook->Session;
+    // Long lines: they weigh more than the page's own rows.
+    auto big = [](int nr, char fill) {
+        TDS q = Qso(nr, "OK1EEE");
+        q[dsComments] = QString(60000, QChar(fill));
+        return q;
+    };
+    for (int nr = 5; nr <= 14; ++nr) session.Append(big(nr, 'x'), QString::number(nr + 1));
+    auto mirror = [&] {
+        // A file written within the last moment does not count as matched: read until it does.
+        ASSERT_TRUE(QTest::qWaitFor([&] { session.Reload(); return session.RowsCurrent(); }, 5000));
+    };
+    auto shown = [&] {
+        QList<QStringList> rows;
+        for (int r = 0; r < s->sStringGrid->RowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < kTdsFields; ++c) cells << s->sStringGrid->Cells(c, r);
+            cells[dsComments - 1] = QString::number(cells[dsComments - 1].size()) + cells[dsComments - 1].left(1);  // short when it fails
+            rows << cells;
+        }
+        return rows;
+    };
+    const TLogListModel* hits = s->sStringGrid->LogModel();
+    struct Change { const char* what; std::function<void()> run; };
+    TDS other = Qso(1, "DL9ZZZ", "09.09.2024");
+    const Change changes[] = {
+        // More than the room the rows keep for saves: their bytes move.
+        {"QSOs saved", [&] { for (int nr = 15; nr <= 20; ++nr) session.Append(big(nr, 'y'), QString::number(nr + 1)); }},
+        {"a record replaced and read anew", [&] { session.Replace(1, other); session.Follow(); }},
+        {"the lists re-read", [&] { form->ListeNeuFuellen(); }},
+        {"a cell changed in place", [&] { form->LogRows->SetField(2, dsCall, "XX9XX"); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        mirror();
+        s->SetQuery(SearchQuery::Of({Cond(sfCall, soNotEquals, "")}));
+        ASSERT_TRUE(s->Run());
+        ASSERT_EQ(s->HitCount(), session.Rows()->RecordCount());
+        qint64 lineBytes = 0;
+        for (int n = 1; n <= session.Rows()->RecordCount(); ++n) lineBytes += qint64(session.Rows()->Line(n).size());
+        EXPECT_LT(hits->MemoryBytes(), lineBytes) << "the hits hold no copy of the lines";
+        const QList<QStringList> before = shown();
+        change.run();
+        EXPECT_EQ(shown(), before);
+        // The query builder's records are read from the hits only now.
+        const std::vector<SearchHit>& records = s->Hits();
+        ASSERT_EQ(int(records.size()), before.size() - 1);
+        for (size_t i = 0; i < records.size(); ++i) EXPECT_EQ(records[i].record[dsCall], before[qsizetype(i) + 1][5]);
+    }
 }
 
 }  // namespace
