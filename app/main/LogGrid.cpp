@@ -23,6 +23,9 @@ void SetUpGridView(QTableView& view) {
     view.horizontalHeader()->setMinimumSectionSize(1);
     view.horizontalHeader()->setHighlightSections(false);
     view.horizontalHeader()->setSectionsClickable(false);
+    // Tab leaves a grid and Ctrl+Tab turns the page, as from any other control: a grid that
+    // walked its cells on them wrapped round to its last column and hid "#".
+    view.setTabKeyNavigation(false);
 }
 
 TLogGrid::TLogGrid(const QString& name, QWidget* parent) : QTableView(parent) {

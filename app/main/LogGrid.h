@@ -12,7 +12,8 @@
 inline const QColor kRefListColor = QColor(255, 255, 0);
 
 // The look and behaviour the main window's grids share: whole-row single selection, no
-// editing, 18-pixel rows without a row header, 64-pixel columns, a heading that takes no click.
+// editing, 18-pixel rows without a row header, 64-pixel columns, a heading that takes no click,
+// and no walking of the cells on Tab.
 void SetUpGridView(QTableView& view);
 
 class TLogGrid : public QTableView {

@@ -161,7 +161,6 @@ TQslCardGrid::TQslCardGrid(const QString& name, QWidget* parent) : QTableView(pa
     setObjectName(name);
     setModel(model_);
     SetUpGridView(*this);
-    setTabKeyNavigation(false);
     // A call with a prefix fits its column, as in the log lists.
     setColumnWidth(1, fontMetrics().horizontalAdvance("EA8/DL1ABC") + 10);
 }

@@ -56,7 +56,6 @@ TStringGrid::TStringGrid(const QString& name, int cols, QWidget* parent)
     model_->SetRowCount(2);
     setModel(model_);
     SetUpGridView(*this);
-    setTabKeyNavigation(false);
 }
 
 int TStringGrid::Row() const {

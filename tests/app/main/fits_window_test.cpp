@@ -14,6 +14,7 @@
 #include "app/windows/Clock.h"
 #include "app/windows/DxCluster.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,6 +115,41 @@ TEST_F(FitsTest, ThePaperLogOpensWithItsFirstColumnInSight) {
             QTest::qWait(0);
             EXPECT_EQ(grid->horizontalScrollBar()->value(), 0) << other;
             EXPECT_EQ(grid->horizontalHeader()->logicalIndexAt(2), 0) << other;
+        }
+    }
+}
+
+// Paging through the main window from the keyboard: the paper-log grid takes the focus when its
+// page opens, and the next Ctrl+Shift+Tab (or Ctrl+Tab) turns the page on; it never walks the
+// grid's cells, which wrapped round to the last column and hid "#".
+TEST_F(FitsTest, ThePageKeysTurnThePageFromThePaperLogGrid) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* next;  // the page after the paper log's one
+    };
+    const Case cases[] = {{Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, "OptionenTS"},
+                          {Qt::Key_Tab, Qt::ControlModifier, "EingabeTS"}};
+    for (const char* language : kLanguages) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(language) + (c.key == Qt::Key_Tab ? " Ctrl+Tab" : " Ctrl+Shift+Tab"));
+            auto form = StartIn(language);
+            QApplication::setActiveWindow(form.get());
+            form->EingabeTS->CallEdit->setFocus();
+            QTest::qWait(0);
+            // From the entry page back round to the last page, the paper log's.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+            QTest::qWait(0);
+            ASSERT_EQ(form->MainPageControl->currentWidget(), form->PleTS);
+            TLogGrid* grid = form->PleTS->pleStringGrid;
+            ASSERT_TRUE(grid->hasFocus()) << "the grid is where the page's focus lands";
+            QTest::keyClick(grid, c.key, c.modifiers);
+            QTest::qWait(0);
+            EXPECT_EQ(form->MainPageControl->currentWidget()->objectName(), QString(c.next));
+            form->MainPageControl->setCurrentWidget(form->PleTS);
+            QTest::qWait(0);
+            EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
+            EXPECT_EQ(grid->horizontalHeader()->logicalIndexAt(2), 0) << "\"#\" is hidden";
         }
     }
 }
