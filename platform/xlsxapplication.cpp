@@ -553,8 +553,11 @@ private:
                 sum = crc32(sum, reinterpret_cast<const Bytef*>(out.data()), uInt(n));
                 total += quint64(n);
                 if (xml) feed(out.data(), n);
-            } while (z.avail_out == 0 && state == Z_OK);
-            if (state != Z_OK && state != Z_STREAM_END) break;
+            } while (z.avail_out == 0 && state == Z_OK && total <= size);
+            // Z_BUF_ERROR: the output filled just as this input ran out; the stream goes on.
+            if (state == Z_BUF_ERROR) state = Z_OK;
+            // A part that inflates past its size is broken already: no reason to inflate on.
+            if ((state != Z_OK && state != Z_STREAM_END) || total > size) break;
         }
         if (method == Z_DEFLATED) inflateEnd(&z);
         if ((method == Z_DEFLATED && state != Z_STREAM_END) || total != size || sum != crc) return "ist besch\u00e4digt";
