@@ -108,12 +108,8 @@ public:
     bool EditKeyPress(QWidget* sender, QChar& key);
     bool CommentsMemoKeyPress(QChar& key);
     void SaveQso();
-    // A QSO that another program logged, saved as a typed one is (the next number, appended to
-    // the log, both lists following) while the mask keeps what the operator is typing. True
-    // when the duplicate check flags it. EInOutError when no log is open or the log refuses
-    // the record; the log, the lists and the number are as before then.
-    bool SaveLoggedQso(kivo::MaskValues values);
-    // A record appended to the open log from elsewhere (another program): the lower list shows it.
+    // A record appended to the open log by another way than this mask (the paper log, another
+    // program): the lower list shows it.
     void FollowAppended();
     // The open log read anew: band, mode and power of its last QSO, where it has them.
     void TakeLastQsoLabels();

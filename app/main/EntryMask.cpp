@@ -661,11 +661,6 @@ void TEingabePage::ShowLastRow() {
     }
 }
 
-bool TEingabePage::SaveLoggedQso(MaskValues v) {
-    // The operator may be typing: the focus and the mask stay; the lists follow.
-    return book_.Session.AppendLogged(std::move(v), book_.DupCheckMask);
-}
-
 void TEingabePage::ShowFromStart(std::initializer_list<QLineEdit*> fields) {
     for (QLineEdit* e : fields)
         if (!e->hasFocus()) e->setCursorPosition(0);

@@ -36,9 +36,9 @@ public:
     using Row = TLineSpan;
     // The error of lines of `bytes` bytes taking `size` more: the rows address at most 4 GB.
     static void CheckRoom(quint64 bytes, quint64 size);
-    // The records of a log file into empty bytes and rows: the file
-    // read whole into bytes (ReadWholeLog), or line by line past the rows' 4 GB. The errors of
-    // ReadRecordLines, the lines before an error kept.
+    // The records of a log file into empty bytes and rows: the file read whole into bytes
+    // (ReadWholeLog), or line by line past the rows' 4 GB. The errors of ReadRecordLines, the
+    // lines before an error kept.
     static void ReadLog(const QString& fileName, QByteArray& bytes, std::vector<Row>& rows);
     // Inside Refill, before any line: the records of the log file read by ReadLog.
     void AddLogFile(const QString& fileName);

@@ -42,8 +42,9 @@ public:
     // Appends a record to the file and the rows; `next` is the number the following QSO gets.
     // EInOutError when no log is open or the file refuses it: file, rows and number stay.
     void Append(const TDS& record, const QString& next);
-    // A QSO that another program logged, numbered and built as the mask saves a typed one.
-    // True when the duplicate check (dupMask as TLogbook::DupCheckMask) flags it.
+    // A QSO that another program logged, numbered and built as the mask saves a typed one, while
+    // the mask keeps what the operator is typing. True when the duplicate check (dupMask as
+    // TLogbook::DupCheckMask) flags it; EInOutError as Append.
     bool AppendLogged(kivo::MaskValues values, unsigned dupMask);
     // A record appended after the log's last, numbered after the last record's number (1 in
     // an empty log); the lists are read anew. Its position in the log, from 1.

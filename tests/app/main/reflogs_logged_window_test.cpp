@@ -5,6 +5,7 @@
 #include "app/logic/entrymask.h"
 #include "app/main/EingabePage.h"
 #include "app/main/LogGrid.h"
+#include "app/main/LogSession.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -50,7 +51,7 @@ TEST_F(RefLogsLoggedTest, AQsoLoggedWhileTheListIsYellowLeavesItsRowsAsTheyWere)
         v.mode = "FT8";
         v.call = QString("QQ9Z%1").arg(i);
         v.name = QString(400, 'x');
-        e()->SaveLoggedQso(v);
+        form->Logbook->Session.AppendLogged(v, form->Logbook->DupCheckMask);
     }
     EXPECT_EQ(lower()->Color(), kRefListColor);
     EXPECT_EQ(e()->CallEdit->text(), "QQ1A");
