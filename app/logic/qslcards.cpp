@@ -12,34 +12,6 @@
 
 namespace kivo {
 
-bool QslCardRule::KeySet::Insert(std::u16string_view key) {
-    if (2 * (count_ + 1) > slots_.size()) Grow();
-    const size_t hash = std::hash<std::u16string_view>()(key);
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        Slot& s = slots_[i];
-        if (!s.used) {
-            s = {hash, units_.size(), key.size(), true};
-            units_.append(key);
-            ++count_;
-            return true;
-        }
-        if (s.hash == hash && std::u16string_view(units_).substr(s.start, s.size) == key) return false;
-    }
-}
-
-void QslCardRule::KeySet::Grow() {
-    std::vector<Slot> old(std::max<size_t>(64, 2 * slots_.size()));
-    old.swap(slots_);
-    const size_t mask = slots_.size() - 1;
-    for (const Slot& s : old) {
-        if (!s.used) continue;
-        size_t i = s.hash & mask;
-        while (slots_[i].used) i = (i + 1) & mask;
-        slots_[i] = s;
-    }
-}
-
 void QslCardRule::Key(const TDS& ds) {
     QString& key = key_;
     key.resize(0);
@@ -69,7 +41,13 @@ bool QslCardRule::NeedsCard(const TDS& ds) {
     bool first = true;
     if (options_.firstQso) {
         Key(ds);
-        first = earlier_.Insert(std::u16string_view(reinterpret_cast<const char16_t*>(key_.constData()), size_t(key_.size())));
+        if (key_.isEmpty()) {
+            first = !emptySeen_;
+            emptySeen_ = true;
+        } else {
+            const quint32 numbered = earlier_.Count();
+            first = earlier_.Intern(key_) == numbered;  // a new key takes the next number
+        }
     }
     if (!ds[dsQslOut].isEmpty()) return false;
     if (ds[dsComments].contains(QLatin1String("no qsl"), Qt::CaseInsensitive)) return false;

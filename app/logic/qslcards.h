@@ -2,6 +2,7 @@
 // The QSL cards of the log: which QSOs still get a card, the "no QSL" mark, and the date and
 // time of a received card as the operator types them.
 #include "logfile/LogFileAccess.h"
+#include "valueids.h"
 
 #include <QString>
 #include <functional>
@@ -33,24 +34,10 @@ public:
 private:
     // The compared key of a record into key_.
     void Key(const TDS& ds);
-    // The keys seen, their UTF-16 units one after another in one buffer, found through an open
-    // table of their hashes: no allocation per key, and growing hashes no key anew.
-    class KeySet {
-    public:
-        bool Insert(std::u16string_view key);  // true when the key is new
-    private:
-        struct Slot {
-            size_t hash = 0, start = 0, size = 0;
-            bool used = false;
-        };
-        void Grow();
-        std::u16string units_;
-        std::vector<Slot> slots_;
-        size_t count_ = 0;
-    };
     QslCardOptions options_;
     QString key_;  // keeps its room from record to record
-    KeySet earlier_;
+    TValueIds earlier_;       // the keys seen: no allocation per key
+    bool emptySeen_ = false;  // the empty key, which the numbers give without keeping it
 };
 
 // The rule over a whole log at once, record n (1 .. count) being lineOf(n) as the file holds it:
