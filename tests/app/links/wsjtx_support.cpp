@@ -3,6 +3,7 @@
 #include "testutil.h"
 
 #include <QStringList>
+#include <QUdpSocket>
 #include <stdexcept>
 
 std::vector<TDatagramCase> DatagramTable() {
@@ -39,4 +40,10 @@ const TDatagramCase& DatagramCase(const QString& name) {
     for (const TDatagramCase& c : table)
         if (c.name == name) return c;
     throw std::runtime_error("no datagram " + name.toStdString());
+}
+
+quint16 FreeUdpPort() {
+    QUdpSocket s;
+    s.bind(QHostAddress::LocalHost, 0);
+    return s.localPort();
 }

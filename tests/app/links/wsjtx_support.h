@@ -16,4 +16,6 @@ struct TDatagramCase {
 };
 
 std::vector<TDatagramCase> DatagramTable();
+// A UDP port of this machine on which no one listens now.
+quint16 FreeUdpPort();
 const TDatagramCase& DatagramCase(const QString& name);

@@ -8,6 +8,7 @@
 #include "converter/LogConverterForm.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
+#include "tests/app/links/wsjtx_support.h"
 
 #include <QTextDocument>
 #include <QAbstractButton>
@@ -53,12 +54,6 @@ SeenBox ReadModalBox(const std::function<void()>& open) {
     return seen;
 }
 
-quint16 FreePort() {
-    QUdpSocket s;
-    s.bind(QHostAddress::LocalHost, 0);
-    return s.localPort();
-}
-
 class BoxesLanguageTest : public MainWinTest {
 protected:
     void TearDown() override {
@@ -66,12 +61,7 @@ protected:
         MainWinTest::TearDown();
     }
     std::unique_ptr<TMainForm> StartIn(const char* language, const QStringList& iniExtra = {}) {
-        dir.write(language, testutil::ReadFile(QStringLiteral(KIVO_BIN_DIR "/") + language));
-        auto form = StartOnLog(kOne, QStringList{"[Language]", QString("Language=") + language} + iniExtra);
-        form->LoadLanguage();
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        return form;
+        return StartInLanguage(language, kOne, iniExtra);
     }
 };
 
@@ -117,7 +107,7 @@ TEST_F(BoxesLanguageTest, TheToolkitsBoxesFollowTheLoadedLanguage) {
 // The link starts with the main window, before the language file is loaded; its line on the
 // status bar is said again in the language loaded then, and after each switch.
 TEST_F(BoxesLanguageTest, TheWsjtxStatusLineFollowsTheLanguage) {
-    const QStringList link = {"[WSJTX]", "Aktiv=1", "Port=" + QString::number(FreePort()), "AdifPort=0"};
+    const QStringList link = {"[WSJTX]", "Aktiv=1", "Port=" + QString::number(FreeUdpPort()), "AdifPort=0"};
     // A QSO a run before could not save: the notice at the start says so.
     WriteLog("WSJT-X-offen.txt", {"1;01.05.2024;10:00:00;20m;FT8;DL1XYZ;-10;-07;;;;JO31;100W;;;"});
     auto form = StartIn("english.lng", link);

@@ -47,12 +47,7 @@ QRect OnScreen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w-
 class FitsTest : public MainWinTest {
 protected:
     std::unique_ptr<TMainForm> StartIn(const char* language, const QStringList& iniExtra = {}) {
-        dir.write(language, testutil::ReadFile(QStringLiteral(KIVO_BIN_DIR "/") + language));
-        auto form = StartOnLog(kRecords, QStringList{"[Language]", QString("Language=") + language} + iniExtra);
-        form->LoadLanguage();
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        return form;
+        return StartInLanguage(language, kRecords, iniExtra);
     }
 };
 

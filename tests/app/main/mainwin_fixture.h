@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QTest>
 #include <memory>
 
 class MainWinTest : public ::testing::Test {
@@ -41,6 +42,16 @@ protected:
         WriteLog("dl.log", records);
         WriteIni(QStringList{"[Allgemein]", "LastLogFileName=dl.log", "UtcDiffAuto=0", "UtcDiff=0"} + iniExtra);
         return Start();
+    }
+    // The same in a shipped language (its file copied from the build), loaded, shown and exposed.
+    std::unique_ptr<TMainForm> StartInLanguage(const char* language, const QStringList& records,
+                                               const QStringList& iniExtra = {}) {
+        dir.write(language, testutil::ReadFile(QStringLiteral(KIVO_BIN_DIR "/") + language));
+        auto form = StartOnLog(records, QStringList{"[Language]", QString("Language=") + language} + iniExtra);
+        form->LoadLanguage();
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        return form;
     }
 
     // Lines joined with CR LF, Windows-1252, as the program's files are.

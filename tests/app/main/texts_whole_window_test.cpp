@@ -121,16 +121,11 @@ protected:
         }
     };
     std::unique_ptr<TMainForm> StartIn(const char* language) {
-        dir.write(language, testutil::ReadFile(QStringLiteral(KIVO_BIN_DIR "/") + language));
         // Every function key bound, every plain field shown: the captions at their longest.
-        auto form = StartOnLog(kRecords, {"[Language]", QString("Language=") + language, "[Buttons]", "BF1=a", "BF2=b",
-                                          "BF3=c", "BF4=d", "BF5=g", "BF6=j", "BF7=k", "BF8=l", "BF9=e", "BF10=f",
-                                          "BF11=h", "BF12=i", "[ShowAtStartUp]", "e=1", "f=1", "h=1", "i=1", "j=1",
-                                          "k=1", "l=1"});
-        form->LoadLanguage();
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        return form;
+        return StartInLanguage(language, kRecords,
+                               {"[Buttons]", "BF1=a", "BF2=b", "BF3=c", "BF4=d", "BF5=g", "BF6=j", "BF7=k", "BF8=l",
+                                "BF9=e", "BF10=f", "BF11=h", "BF12=i", "[ShowAtStartUp]", "e=1", "f=1", "h=1", "i=1",
+                                "j=1", "k=1", "l=1"});
     }
 };
 

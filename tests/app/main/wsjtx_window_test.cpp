@@ -29,12 +29,6 @@ namespace {
 constexpr int kWait = 5000;
 const QStringList kLog = {"1;01.05.2026;09:00:00;40m;CW;OK1AA;599;599;;;;;100W;;;"};
 
-// A port no one listens on now.
-quint16 FreePort() {
-    QUdpSocket s;
-    s.bind(QHostAddress::LocalHost, 0);
-    return s.localPort();
-}
 
 class WsjtxWindowTest : public MainWinTest {
 protected:
@@ -48,8 +42,8 @@ protected:
     }
     // The window on the log, the link switched on; UtcDiff -2: the table's local times are UTC+2.
     void Open(const QStringList& records = kLog, const QStringList& iniExtra = {}) {
-        port = FreePort();
-        adifPort = FreePort();
+        port = FreeUdpPort();
+        adifPort = FreeUdpPort();
         form = StartOnLog(records, QStringList{"[WSJTX]", "Aktiv=1", "Port=" + QString::number(port),
                                                "AdifPort=" + QString::number(adifPort)} +
                                        iniExtra);
@@ -227,7 +221,7 @@ TEST_F(WsjtxWindowTest, AQsoTheLogRefusesIsKeptAndSavedLater) {
 }
 
 TEST_F(WsjtxWindowTest, WithoutALogTheQsoIsKeptAcrossARestart) {
-    port = FreePort();
+    port = FreeUdpPort();
     WriteIni({"[WSJTX]", "Aktiv=1", "Port=" + QString::number(port), "AdifPort=0"});
     form = Start();
     ASSERT_TRUE(form->WsjtxLink->Receiver->IsListening());
@@ -255,7 +249,7 @@ TEST_F(WsjtxWindowTest, TheOptionsTabSwitchesTheLinkAndWritesItsSection) {
     EXPECT_EQ(t.RotorPortSpin->value(), 4533);
     EXPECT_EQ(t.RotorHostEdit->text(), "localhost");
     EXPECT_EQ(t.ClusterHostEdit->text(), "");
-    port = FreePort();
+    port = FreeUdpPort();
     t.WsjtxPortSpin->setValue(port);
     t.WsjtxAktivChkBox->setChecked(true);
     EXPECT_TRUE(IniHas("Aktiv=1"));
@@ -295,7 +289,7 @@ TEST_F(WsjtxWindowTest, AnAddressThatCannotBeBoundIsSaid) {
 }
 
 TEST_F(WsjtxWindowTest, AMulticastAddressJoinsTheGroup) {
-    port = FreePort();
+    port = FreeUdpPort();
     form = StartOnLog(kLog, {"[WSJTX]", "Aktiv=1", "Adresse=224.0.0.1", "Port=" + QString::number(port)});
     if (!form->WsjtxLink->Receiver->IsListening())
         GTEST_SKIP() << "no multicast here: " << form->WsjtxLink->Receiver->Error().toStdString();
@@ -358,7 +352,7 @@ TEST(WsjtxReceiverGroup, OnlyTheInterfaceJoinedReachesTheLog) {
     links::TWsjtxSettings s;
     s.Aktiv = true;
     s.Adresse = group.toString();
-    s.Port = FreePort();
+    s.Port = FreeUdpPort();
     if (!r.Start(s)) GTEST_SKIP() << "no multicast here: " << r.Error().toStdString();
     EXPECT_EQ(r.JoinedInterface().name(), lo.name());
     QUdpSocket unicast;
